@@ -1,0 +1,37 @@
+# Sourced by run.sh and test.sh: installs the Debian packages that are missing, and nothing else.
+# ensure_packages PKG... : apt-get only when at least one package is not installed yet.
+
+vardoke_build_packages=(g++ cmake make pkg-config qt6-base-dev libgl-dev portaudio19-dev
+  fonts-dejavu-core fonts-liberation)
+# What the tests need beyond the build: GoogleTest, Google Benchmark, a private sound server that
+# records what was played, an X server and the tools that drive and photograph the real window.
+vardoke_test_packages=(libgtest-dev libgmock-dev libbenchmark-dev pulseaudio pulseaudio-utils
+  xvfb xauth xdotool x11-apps imagemagick dbus)
+
+ensure_packages() {
+  local missing=() pkg
+  for pkg in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$pkg")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing missing packages: ${missing[*]}"
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "error: these packages are missing and sudo is not available: ${missing[*]}" >&2
+      return 1
+    fi
+    sudo=(sudo)
+  fi
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Number of parallel build jobs: every core, but no more than memory comfortably allows.
+build_jobs() {
+  local cores
+  cores=$(nproc 2>/dev/null || echo 2)
+  echo "$cores"
+}

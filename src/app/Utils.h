@@ -1,0 +1,49 @@
+#pragma once
+// The settings store: numbers and byte blocks under a per-user registry key, and the main
+// window's placement as a 20-byte record. Every routine opens the key, does one thing and
+// closes it; every failure is silent.
+
+#include <cstdint>
+#include <string>
+
+namespace vardoke::app {
+
+// The key the trainer keeps its settings under, below the current user's root.
+inline constexpr const char* kSettingsKey = "Software\\Quenwick\\Vardoke";
+
+enum class WindowState : std::uint8_t { Normal = 0, Minimized = 1, Maximized = 2 };
+
+// The window that the placement routines act on: outer bounds in screen pixels, each settable
+// on its own and applied at once.
+class PlacementWindow {
+ public:
+  virtual ~PlacementWindow() = default;
+  virtual int Top() const = 0;
+  virtual int Left() const = 0;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  virtual WindowState State() const = 0;
+  virtual void SetTop(int top) = 0;
+  virtual void SetLeft(int left) = 0;
+  virtual void SetWidth(int width) = 0;
+  virtual void SetHeight(int height) = 0;
+  virtual void SetState(WindowState state) = 0;
+  // Handles every pending message of the application.
+  virtual void ProcessMessages() = 0;
+  // Width of the primary screen [pixels].
+  virtual int PrimaryScreenWidth() const = 0;
+};
+
+std::int32_t ReadRegInt(const std::string& keyPath, const std::string& valueName,
+                        std::int32_t defaultValue);
+void WriteRegInt(const std::string& keyPath, const std::string& valueName, std::int32_t value);
+void ReadRegBinary(const std::string& keyPath, const std::string& valueName, void* buffer,
+                   std::uint32_t size);
+void WriteRegBinary(const std::string& keyPath, const std::string& valueName, const void* buffer,
+                    std::uint32_t size);
+void RestoreFormPlacement(const std::string& keyPath, const std::string& valueName,
+                          PlacementWindow& window, bool applySize);
+void SaveFormPlacement(const std::string& keyPath, const std::string& valueName,
+                       PlacementWindow& window);
+
+}  // namespace vardoke::app

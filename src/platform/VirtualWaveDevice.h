@@ -1,0 +1,59 @@
+#pragma once
+// A wave device for tests: it plays nothing, records every call with its arguments and every
+// sample "played", and lets the test decide when each buffer finishes. It honours the same
+// contract as the real device (WaveOut.h). Single-threaded: every call, including the
+// Complete* ones, comes from the test's thread; notifications are posted to the window given at
+// open time, never delivered inside a call.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/WaveDevice.h"
+
+namespace vardoke::platform {
+
+class VirtualWaveDevice : public WaveDevice {
+ public:
+  struct Call {
+    std::string name;            // "open", "prepare", "write", "reset", "unprepare", "close"
+    WAVEHDR* header = nullptr;   // prepare, write, unprepare
+    DWORD bufferLength = 0;      // the header's dwBufferLength at the call
+    MMRESULT result = 0;
+  };
+
+  VirtualWaveDevice();
+  ~VirtualWaveDevice() override;
+
+  MMRESULT Open(HWAVEOUT* phwo, UINT uDeviceID, const WAVEFORMATEX* pwfx, DWORD_PTR dwCallback,
+                DWORD_PTR dwInstance, DWORD fdwOpen) override;
+  MMRESULT PrepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) override;
+  MMRESULT Write(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) override;
+  MMRESULT Reset(HWAVEOUT hwo) override;
+  MMRESULT UnprepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) override;
+  MMRESULT Close(HWAVEOUT hwo) override;
+
+  // The next open fails with `code` and opens nothing (MMSYSERR_NOERROR: succeed again).
+  void FailNextOpen(MMRESULT code);
+  // Plays the oldest outstanding buffer to its end: its samples join PlayedSamples() and its
+  // MM_WOM_DONE is posted. False when nothing is outstanding.
+  bool CompleteNext();
+  // CompleteNext until nothing is outstanding; returns how many buffers finished.
+  int CompleteAll();
+
+  bool IsOpen() const;
+  std::size_t Outstanding() const;
+  const std::vector<Call>& Calls() const;
+  std::vector<std::string> CallNames() const;
+  void ClearCalls();
+  // Every sample of every buffer played to its end, in order; buffers cut by a reset add nothing.
+  const std::vector<std::int16_t>& PlayedSamples() const;
+  // The format passed to the last successful open.
+  const WAVEFORMATEX& Format() const;
+
+ private:
+  struct State;
+  State* state_;
+};
+
+}  // namespace vardoke::platform

@@ -1,0 +1,29 @@
+#pragma once
+// The seam behind the waveOut* calls: one WaveDevice serves them at a time. The default is the
+// system's sound output through PortAudio; tests select a VirtualWaveDevice.
+
+#include "platform/WaveOut.h"
+
+namespace vardoke::platform {
+
+class WaveDevice {
+ public:
+  virtual ~WaveDevice() = default;
+  virtual MMRESULT Open(HWAVEOUT* phwo, UINT uDeviceID, const WAVEFORMATEX* pwfx,
+                        DWORD_PTR dwCallback, DWORD_PTR dwInstance, DWORD fdwOpen) = 0;
+  virtual MMRESULT PrepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) = 0;
+  virtual MMRESULT Write(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) = 0;
+  virtual MMRESULT Reset(HWAVEOUT hwo) = 0;
+  virtual MMRESULT UnprepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) = 0;
+  virtual MMRESULT Close(HWAVEOUT hwo) = 0;
+};
+
+// Makes `device` serve the waveOut* calls; nullptr goes back to the PortAudio device. The
+// caller keeps ownership and must not select another device while one of this one's handles is
+// open.
+void SelectWaveDevice(WaveDevice* device);
+
+// The PortAudio device, created on first use and kept for the process's life.
+WaveDevice& PortAudioWaveDevice();
+
+}  // namespace vardoke::platform

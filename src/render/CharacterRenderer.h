@@ -1,0 +1,25 @@
+#pragma once
+// Renders one character of the test text, with its trailing gap, into a sample buffer.
+
+#include <cstdint>
+
+#include "render/ToneSynthesizer.h"
+
+namespace vardoke::render {
+
+// The timing values the renderer reads at every call.
+struct MorseTiming {
+  std::int32_t DotSamples = 800;  // one unit [samples]
+  std::int32_t ExtraSpacing = 0;  // whole units added to every character's gap, 0..7
+};
+
+// Writes the character's sound and trailing gap into buffer from index 0 and returns the bytes
+// written (samples x 2). Codes without a Morse code render as one character gap of silence.
+// The buffer must hold (22 + ExtraSpacing) x DotSamples samples.
+std::int32_t RenderCharacter(ToneSynthesizer& synth, const MorseTiming& timing,
+                             std::int16_t* buffer, unsigned char character);
+
+// Capacity of each playback buffer [bytes]: the longest character at 5 wpm with spacing 7.
+inline constexpr std::uint32_t kPlaybackBufferBytes = 112000;
+
+}  // namespace vardoke::render

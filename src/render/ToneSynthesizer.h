@@ -1,0 +1,52 @@
+#pragma once
+// The tone synthesizer: soft-edged sine tones and silences at 8000 samples per second, signed
+// 16-bit, mono. One object holds the whole state (sine table, phase, pitch, level); the main
+// window owns one.
+
+#include <cstdint>
+
+namespace vardoke::render {
+
+class ToneSynthesizer {
+ public:
+  static constexpr std::int32_t kSampleRate = 8000;          // [samples/s]
+  static constexpr std::int32_t kSineTableEntries = 32768;   // one period
+  static constexpr std::int32_t kPhaseBits = 30;             // 2^30 is one period
+
+  ToneSynthesizer();
+  ~ToneSynthesizer();
+  ToneSynthesizer(const ToneSynthesizer&) = delete;
+  ToneSynthesizer& operator=(const ToneSynthesizer&) = delete;
+
+  // Takes the sine table's memory (and whatever else the synthesizer needs, once, so that no
+  // tone ever allocates). False, with nothing held, when the memory cannot be had.
+  bool AcquireSineTable();
+  void ReleaseSineTable();
+  bool HasSineTable() const;
+
+  // Fills the sine table from VolumeLevel.
+  void BuildSineTable();
+  // Writes `count` shaped tone samples at buffer[position] onward and advances position. Every
+  // call is one complete tone starting at phase 0. count <= 0 writes nothing.
+  void AppendTone(std::int16_t* buffer, std::int32_t& position, std::int32_t count);
+  // Writes `count` zero samples at buffer[position] onward and advances position.
+  void AppendSilence(std::int16_t* buffer, std::int32_t& position, std::int32_t count);
+
+  long double ToneFrequency() const { return toneFrequency_; }  // [Hz]
+  void SetToneFrequency(long double hz) { toneFrequency_ = hz; }
+  std::int32_t VolumeLevel() const { return volumeLevel_; }     // eighths of full scale, 0..8
+  void SetVolumeLevel(std::int32_t level) { volumeLevel_ = level; }
+
+  const std::int16_t* SineTable() const { return sineTable_; }
+  std::int32_t PhaseAccumulator() const { return phaseAccumulator_; }
+
+ private:
+  std::int16_t* sineTable_ = nullptr;
+  std::int32_t phaseAccumulator_ = 0;
+  long double toneFrequency_ = 0;
+  std::int32_t volumeLevel_ = 0;
+  struct Cache;
+  Cache* cache_ = nullptr;  // optional speed-up state, owned
+};
+
+}  // namespace vardoke::render

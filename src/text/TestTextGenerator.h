@@ -1,0 +1,75 @@
+#pragma once
+// Builds the text of one test: random five-character groups, or a text file upper-cased and
+// cleaned line by line, with the optional tuning preamble. All text is Windows-1251 bytes.
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace vardoke::text {
+
+// Test types, as the indices of the test-type selector.
+enum TestType : int { kDigits = 0, kLatinLetters = 1, kRussianLetters = 2, kTextFile = 3 };
+
+inline constexpr std::string_view kPreamble = "VVV  VVV  \r\n";
+// "Файл для теста не выбран!" in Windows-1251.
+extern const std::string kNoFileStatusText;
+
+// The generator's random source, seeded once per run.
+class RandomSource {
+ public:
+  RandomSource();                         // seeded from the clock
+  explicit RandomSource(std::uint64_t seed);
+  void SeedFromClock();
+  void Seed(std::uint64_t seed);
+  // One draw: uniform over lo..hi, except that 218 comes back as 220.
+  unsigned char RandomChar(unsigned char lo, unsigned char hi);
+
+ private:
+  std::mt19937_64 engine_;
+};
+
+// A file that cannot be opened, read or closed. what() is the user's text ("File not found",
+// "Invalid filename", "Too many open files", "File access denied", "I/O error N").
+class InOutError : public std::runtime_error {
+ public:
+  InOutError(int errorNumber, const std::string& text)
+      : std::runtime_error(text), errorNumber_(errorNumber) {}
+  int ErrorNumber() const { return errorNumber_; }
+
+ private:
+  int errorNumber_;
+};
+
+struct TestTextInputs {
+  int testType = kDigits;          // any other value: no test type
+  std::string groupCountText = "10";  // the group-count control's text
+  bool preamble = false;
+  std::string testFileName;        // empty: no file chosen
+};
+
+// Results of GenerateTestText that live in the caller (the window's test state).
+struct TestTextOutputs {
+  std::string TestText;
+  std::int32_t TextPos = 0;
+  std::optional<std::string> statusText;  // set only when the status bar must change (1251)
+};
+
+// Replaces out.TestText; sets out.TextPos to 1 when the new text is not empty. Throws
+// InOutError when the file cannot be read; out.TestText then holds what was read before.
+void GenerateTestText(const TestTextInputs& in, RandomSource& random, TestTextOutputs& out);
+
+// The group count from the control's text: a whole number, or 10 when it is not one.
+std::int32_t ParseGroupCount(std::string_view text);
+
+// Trims bytes 0..32 at both ends, then shrinks runs of the 13 squeeze signs to their last.
+std::string SqueezeRepeats(std::string_view line);
+
+// Windows-1251 upper-casing of one byte / of a line in place.
+unsigned char UpperCase1251(unsigned char c);
+void UpperCase1251(std::string& line);
+
+}  // namespace vardoke::text
