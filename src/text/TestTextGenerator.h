@@ -51,16 +51,11 @@ struct TestTextInputs {
   std::string testFileName;        // empty: no file chosen
 };
 
-// Results of GenerateTestText that live in the caller (the window's test state).
-struct TestTextOutputs {
-  std::string TestText;
-  std::int32_t TextPos = 0;
-  std::optional<std::string> statusText;  // set only when the status bar must change (1251)
-};
-
-// Replaces out.TestText; sets out.TextPos to 1 when the new text is not empty. Throws
-// InOutError when the file cannot be read; out.TestText then holds what was read before.
-void GenerateTestText(const TestTextInputs& in, RandomSource& random, TestTextOutputs& out);
+// Replaces TestText; sets TextPos to 1 when the new text is not empty and leaves it alone
+// otherwise. Returns the status text (Windows-1251) when the status bar must change. Throws
+// InOutError when the file cannot be read; TestText then holds the lines read before the error.
+std::optional<std::string> GenerateTestText(const TestTextInputs& in, RandomSource& random,
+                                            std::string& TestText, std::int32_t& TextPos);
 
 // The group count from the control's text: a whole number, or 10 when it is not one.
 std::int32_t ParseGroupCount(std::string_view text);

@@ -1,0 +1,74 @@
+#pragma once
+// The playback engine: sends a test through the wave output device, one character per buffer
+// with two buffers queued, and echoes the text sent each time a space has finished sounding.
+// It runs entirely on the window's thread; the device's notifications reach it as posted
+// messages that the host routes to MMWomOpen, MMWomDone and MMWomClose.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/GlobalMemory.h"
+#include "platform/WaveOut.h"
+#include "playback/PlaybackView.h"
+#include "playback/TestState.h"
+#include "render/ToneSynthesizer.h"
+
+namespace vardoke::playback {
+
+class PlaybackEngine {
+ public:
+  PlaybackEngine(PlaybackView& view, render::ToneSynthesizer& synth, TestState& state);
+  ~PlaybackEngine();
+  PlaybackEngine(const PlaybackEngine&) = delete;
+  PlaybackEngine& operator=(const PlaybackEngine&) = delete;
+
+  // Window creation: the two headers and two sample buffers, each locked; the device handle
+  // none. False when a block cannot be had (nothing is then held and Start stays unusable).
+  bool AcquireResources();
+  // Window creation, after the sine table is built: stop requested and playing cleared.
+  void ClearFlags();
+  // Window destruction: stop requested, then the four blocks unlocked and freed.
+  void ReleaseResources();
+
+  void StartBtnClick();
+  void PauseBtnClick();
+  void FormCloseQuery(bool& canClose);
+
+  void MMWomOpen();
+  void MMWomDone(platform::LPARAM header);
+  void MMWomClose();
+
+  // Read-only views for the host and tests.
+  bool Playing() const { return playing; }
+  bool StopRequested() const { return stop_requested; }
+  std::int32_t DoneCount() const { return done_count; }
+  platform::HWAVEOUT DeviceHandle() const { return h_wave_out; }
+
+ private:
+  void OpenWaveDevice();
+  void QueueNextCharacter(platform::WAVEHDR* header);
+  void StopAndWait();
+
+  PlaybackView& view_;
+  render::ToneSynthesizer& synth_;
+  TestState& state_;
+
+  platform::WAVEHDR* p_wave_hdr1 = nullptr;
+  platform::WAVEHDR* p_wave_hdr2 = nullptr;
+  std::int16_t* p_buffer1 = nullptr;
+  std::int16_t* p_buffer2 = nullptr;
+  platform::HGLOBAL h_wave_hdr1 = nullptr;
+  platform::HGLOBAL h_wave_hdr2 = nullptr;
+  platform::HGLOBAL h_buffer1 = nullptr;
+  platform::HGLOBAL h_buffer2 = nullptr;
+  std::uint32_t buffer_size = 0;
+  std::int32_t done_count = 0;
+  platform::HWAVEOUT h_wave_out = nullptr;
+  platform::WAVEFORMATEX wave_format{};
+  bool playing = false;
+  bool stop_requested = false;
+  bool device_closed = false;
+  // The engine helper may add the members its decisions need below.
+};
+
+}  // namespace vardoke::playback
