@@ -7,11 +7,18 @@
 
 namespace vardoke::render {
 
+// One attenuation step of the tone's edges: a x 8 / 9, truncated toward zero (100 -> 88,
+// -100 -> -88). Samples are widened to 32 bits first, so the product cannot overflow.
+constexpr std::int32_t AttenuationStep(std::int32_t a) {
+  return a * 8 / 9;
+}
+
 class ToneSynthesizer {
  public:
-  static constexpr std::int32_t kSampleRate = 8000;          // [samples/s]
-  static constexpr std::int32_t kSineTableEntries = 32768;   // one period
-  static constexpr std::int32_t kPhaseBits = 30;             // 2^30 is one period
+  static constexpr std::int32_t kSampleRate = 8000;         // [samples/s]
+  static constexpr std::int32_t kSineTableEntries = 32768;  // one period
+  static constexpr std::int32_t kPhaseBits = 30;            // 2^30 is one period
+  static constexpr std::int32_t kEdgeSamples = 32;          // reach of lead-in and tail
 
   ToneSynthesizer();
   ~ToneSynthesizer();
@@ -24,17 +31,19 @@ class ToneSynthesizer {
   void ReleaseSineTable();
   bool HasSineTable() const;
 
-  // Fills the sine table from VolumeLevel.
+  // Fills the sine table from VolumeLevel (a level outside 0..8 is taken as the nearer end).
+  // Does nothing while no table is held.
   void BuildSineTable();
   // Writes `count` shaped tone samples at buffer[position] onward and advances position. Every
-  // call is one complete tone starting at phase 0. count <= 0 writes nothing.
+  // call is one complete tone starting at phase 0. count <= 0 writes nothing. While no sine
+  // table is held the tone is written as silence of the same length.
   void AppendTone(std::int16_t* buffer, std::int32_t& position, std::int32_t count);
   // Writes `count` zero samples at buffer[position] onward and advances position.
   void AppendSilence(std::int16_t* buffer, std::int32_t& position, std::int32_t count);
 
   long double ToneFrequency() const { return toneFrequency_; }  // [Hz]
   void SetToneFrequency(long double hz) { toneFrequency_ = hz; }
-  std::int32_t VolumeLevel() const { return volumeLevel_; }     // eighths of full scale, 0..8
+  std::int32_t VolumeLevel() const { return volumeLevel_; }  // eighths of full scale, 0..8
   void SetVolumeLevel(std::int32_t level) { volumeLevel_ = level; }
 
   const std::int16_t* SineTable() const { return sineTable_; }
