@@ -21,7 +21,7 @@ extern const std::string kNoFileStatusText;
 // The generator's random source, seeded once per run.
 class RandomSource {
  public:
-  RandomSource();                         // seeded from the clock
+  RandomSource();  // seeded from the clock
   explicit RandomSource(std::uint64_t seed);
   void SeedFromClock();
   void Seed(std::uint64_t seed);
@@ -33,7 +33,8 @@ class RandomSource {
 };
 
 // A file that cannot be opened, read or closed. what() is the user's text ("File not found",
-// "Invalid filename", "Too many open files", "File access denied", "I/O error N").
+// "Invalid filename", "Too many open files", "File access denied", "I/O error N"). ErrorNumber()
+// is 2, 3, 4 or 5 for the four named conditions, else the system's errno (N).
 class InOutError : public std::runtime_error {
  public:
   InOutError(int errorNumber, const std::string& text)
@@ -45,10 +46,10 @@ class InOutError : public std::runtime_error {
 };
 
 struct TestTextInputs {
-  int testType = kDigits;          // any other value: no test type
+  int testType = kDigits;             // any other value: no test type
   std::string groupCountText = "10";  // the group-count control's text
   bool preamble = false;
-  std::string testFileName;        // empty: no file chosen
+  std::string testFileName;  // empty: no file chosen
 };
 
 // Replaces TestText; sets TextPos to 1 when the new text is not empty and leaves it alone
