@@ -11,7 +11,7 @@
 // renderer asks for the same two lengths (dot and dash) over and over, so the last tones
 // rendered are kept and copied on a repeat. The cache lives in memory taken by
 // AcquireSineTable and is emptied whenever the sine table is rebuilt; tones longer than a slot
-// are rendered straight into the caller's buffer.
+// are rendered straight into the caller's buffer. The step of the last frequency is kept too.
 
 #include "render/ToneSynthesizer.h"
 
@@ -99,6 +99,18 @@ struct ToneSynthesizer::Cache {
   };
   std::array<Slot, kCacheSlots> slots{};
   std::uint64_t uses = 0;
+  // The step of the last frequency seen: rounding an extended-precision value costs more than
+  // copying a whole dot, and the frequency rarely changes.
+  long double stepHz = 0;
+  std::uint32_t step = 0;  // PhaseStep(stepHz)
+
+  std::uint32_t StepFor(long double hz) {
+    if (hz != stepHz) {
+      step = PhaseStep(hz);
+      stepHz = hz;
+    }
+    return step;
+  }
 
   void Clear() {
     for (Slot& slot : slots) {
@@ -159,7 +171,8 @@ void ToneSynthesizer::BuildSineTable() {
 
 void ToneSynthesizer::AppendTone(std::int16_t* buffer, std::int32_t& position, std::int32_t count) {
   phaseAccumulator_ = 0;
-  const std::uint32_t step = PhaseStep(toneFrequency_);
+  const std::uint32_t step =
+      cache_ != nullptr ? cache_->StepFor(toneFrequency_) : PhaseStep(toneFrequency_);
   if (count <= 0) {
     return;
   }
