@@ -1,0 +1,145 @@
+#include "app/Utils.h"
+
+#include <array>
+#include <cstring>
+
+#include "platform/Registry.h"
+
+namespace vardoke::app {
+namespace {
+
+namespace reg = vardoke::platform;
+
+// The WindowPos record: five 32-bit little-endian fields. Top comes before left.
+constexpr std::uint32_t kRecordBytes = 20;
+enum Field { kState = 0, kTop = 1, kLeft = 2, kWidth = 3, kHeight = 4 };
+// A height up to this counts as no placement stored; a width up to it is not applied.
+constexpr std::int32_t kMinSize = 40;
+
+using Record = std::array<reg::BYTE, kRecordBytes>;
+
+std::uint32_t GetU32(const reg::BYTE* p) {
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+         std::uint32_t{p[3]} << 24;
+}
+
+void PutU32(reg::BYTE* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i)
+    p[i] = static_cast<reg::BYTE>(v >> (8 * i));
+}
+
+std::int32_t GetField(const Record& r, Field f) {
+  return static_cast<std::int32_t>(GetU32(r.data() + 4 * f));
+}
+
+void SetField(Record& r, Field f, std::int32_t v) {
+  PutU32(r.data() + 4 * f, static_cast<std::uint32_t>(v));
+}
+
+// Creates or opens the key and stores one value; any failure skips the write.
+void WriteValue(const std::string& keyPath, const std::string& valueName, reg::DWORD type,
+                const reg::BYTE* data, reg::DWORD size) {
+  reg::HKEY key = nullptr;
+  if (reg::RegCreateKeyExA(reg::HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr,
+                           reg::REG_OPTION_NON_VOLATILE, reg::KEY_ALL_ACCESS, nullptr, &key,
+                           nullptr) != reg::ERROR_SUCCESS) {
+    return;
+  }
+  reg::RegSetValueExA(key, valueName.c_str(), 0, type, data, size);
+  reg::RegCloseKey(key);
+}
+
+}  // namespace
+
+std::int32_t ReadRegInt(const std::string& keyPath, const std::string& valueName,
+                        std::int32_t defaultValue) {
+  reg::HKEY key = nullptr;
+  // All access, as the key is asked for: a key the user may not write yields the default.
+  if (reg::RegOpenKeyExA(reg::HKEY_CURRENT_USER, keyPath.c_str(), 0, reg::KEY_ALL_ACCESS, &key) !=
+      reg::ERROR_SUCCESS) {
+    return defaultValue;
+  }
+  reg::BYTE data[4] = {};
+  reg::DWORD type = 0;
+  reg::DWORD size = sizeof data;
+  std::int32_t result = defaultValue;
+  if (reg::RegQueryValueExA(key, valueName.c_str(), nullptr, &type, data, &size) ==
+          reg::ERROR_SUCCESS &&
+      type == reg::REG_DWORD) {
+    result = static_cast<std::int32_t>(GetU32(data));
+  }
+  reg::RegCloseKey(key);
+  return result;
+}
+
+void WriteRegInt(const std::string& keyPath, const std::string& valueName, std::int32_t value) {
+  reg::BYTE data[4];
+  PutU32(data, static_cast<std::uint32_t>(value));
+  WriteValue(keyPath, valueName, reg::REG_DWORD, data, sizeof data);
+}
+
+void ReadRegBinary(const std::string& keyPath, const std::string& valueName, void* buffer,
+                   std::uint32_t size) {
+  if (size > 0)
+    std::memset(buffer, 0, size);
+  reg::HKEY key = nullptr;
+  if (reg::RegOpenKeyExA(reg::HKEY_CURRENT_USER, keyPath.c_str(), 0, reg::KEY_READ, &key) !=
+      reg::ERROR_SUCCESS) {
+    return;
+  }
+  // The type is not examined; a value longer than the buffer fails and leaves it zeroed.
+  reg::DWORD capacity = size;
+  reg::RegQueryValueExA(key, valueName.c_str(), nullptr, nullptr, static_cast<reg::BYTE*>(buffer),
+                        &capacity);
+  reg::RegCloseKey(key);
+}
+
+void WriteRegBinary(const std::string& keyPath, const std::string& valueName, const void* buffer,
+                    std::uint32_t size) {
+  WriteValue(keyPath, valueName, reg::REG_BINARY, static_cast<const reg::BYTE*>(buffer), size);
+}
+
+void RestoreFormPlacement(const std::string& keyPath, const std::string& valueName,
+                          PlacementWindow& window, bool applySize) {
+  Record r{};
+  ReadRegBinary(keyPath, valueName, r.data(), kRecordBytes);
+  const std::int32_t height = GetField(r, kHeight);
+  if (height <= kMinSize)
+    return;
+  window.SetTop(GetField(r, kTop));
+  // A left edge beyond the primary screen would put the window out of reach; a negative one
+  // is kept (a screen to the left of the primary one).
+  const std::int32_t left = GetField(r, kLeft);
+  if (left < window.PrimaryScreenWidth())
+    window.SetLeft(left);
+  if (applySize) {
+    const std::int32_t width = GetField(r, kWidth);
+    if (width > kMinSize)
+      window.SetWidth(width);
+    window.SetHeight(height);
+  }
+  window.ProcessMessages();
+  // Only maximized is restored: a window saved while minimized comes back normal.
+  if (r[0] == static_cast<reg::BYTE>(WindowState::Maximized)) {
+    window.SetState(WindowState::Maximized);
+  }
+}
+
+void SaveFormPlacement(const std::string& keyPath, const std::string& valueName,
+                       PlacementWindow& window) {
+  Record r{};
+  ReadRegBinary(keyPath, valueName, r.data(), kRecordBytes);
+  // Only the lowest byte of the state is ours; the upper three are kept as read.
+  const WindowState state = window.State();
+  r[0] = static_cast<reg::BYTE>(state);
+  // Minimized or maximized: keep the last normal bounds.
+  if (state == WindowState::Normal) {
+    SetField(r, kTop, window.Top());
+    SetField(r, kLeft, window.Left());
+    SetField(r, kWidth, window.Width());
+    SetField(r, kHeight, window.Height());
+  }
+  WriteRegBinary(keyPath, valueName, r.data(), kRecordBytes);
+}
+
+}  // namespace vardoke::app

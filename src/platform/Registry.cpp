@@ -1,0 +1,240 @@
+#include "platform/Registry.h"
+
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/RegistryDocument.h"
+#include "platform/RegistryFile.h"
+
+namespace vardoke::platform {
+
+struct RegistryKey {
+  std::string path;  // full path, e.g. HKEY_CURRENT_USER\Software\Quenwick
+  REGSAM access = 0;
+};
+
+namespace {
+
+constexpr std::string_view kRootName = "HKEY_CURRENT_USER";
+// Rights that need a writable file.
+constexpr REGSAM kWriteRights = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK |
+                                0x00010000 /* delete */ | 0x00040000 /* write DAC */ |
+                                0x00080000 /* write owner */;
+
+RegistryKey currentUserRoot;
+
+struct OpenKeys {
+  std::mutex mutex;
+  std::unordered_set<RegistryKey*> keys;
+};
+
+OpenKeys& Open() {
+  static OpenKeys open;
+  return open;
+}
+
+// The path and rights behind a handle; false for anything but the root or an open key.
+bool Resolve(HKEY key, std::string& path, REGSAM& access) {
+  if (key == HKEY_CURRENT_USER) {
+    path = kRootName;
+    access = KEY_ALL_ACCESS;
+    return true;
+  }
+  OpenKeys& open = Open();
+  std::lock_guard lock(open.mutex);
+  if (open.keys.count(key) == 0)
+    return false;
+  path = key->path;
+  access = key->access;
+  return true;
+}
+
+HKEY NewHandle(std::string path, REGSAM access) {
+  auto* key = new RegistryKey{std::move(path), access};
+  OpenKeys& open = Open();
+  std::lock_guard lock(open.mutex);
+  open.keys.insert(key);
+  return key;
+}
+
+// Names go into single lines of the file; line breaks cannot be kept there.
+bool ValidName(std::string_view name) {
+  return name.find_first_of("\r\n") == std::string_view::npos;
+}
+
+// The full path of subKey below the key at basePath.
+std::string Join(const std::string& basePath, const char* subKey) {
+  std::string path = basePath;
+  if (subKey != nullptr && subKey[0] != '\0') {
+    path += '\\';
+    path += subKey;
+  }
+  return registry::NormalizePath(path);
+}
+
+bool IsRoot(std::string_view path) {
+  return registry::NamesEqual(path, kRootName);
+}
+
+// Last step of both opens, for a key that exists: grant the rights asked for.
+LONG Grant(const registry::Location& where, std::string path, REGSAM access, HKEY* result) {
+  if ((access & kWriteRights) != 0 && !registry::MayWrite(where))
+    return ERROR_ACCESS_DENIED;
+  *result = NewHandle(std::move(path), access);
+  return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+const HKEY HKEY_CURRENT_USER = &currentUserRoot;
+
+LONG RegOpenKeyExA(HKEY hKey, const char* lpSubKey, DWORD /*ulOptions*/, REGSAM samDesired,
+                   HKEY* phkResult) {
+  if (phkResult == nullptr)
+    return ERROR_INVALID_PARAMETER;
+  *phkResult = nullptr;
+  std::string base;
+  REGSAM baseAccess = 0;
+  if (!Resolve(hKey, base, baseAccess))
+    return ERROR_INVALID_HANDLE;
+  if (lpSubKey != nullptr && !ValidName(lpSubKey))
+    return ERROR_INVALID_PARAMETER;
+  const std::string path = Join(base, lpSubKey);
+
+  registry::Location where;
+  if (const LONG rc = registry::Locate(where); rc != ERROR_SUCCESS)
+    return rc;
+  registry::Snapshot snap;
+  if (const LONG rc = registry::Load(where, snap); rc != ERROR_SUCCESS)
+    return rc;
+  if (!IsRoot(path) && !snap.document.HasKey(path))
+    return ERROR_FILE_NOT_FOUND;
+  return Grant(where, path, samDesired, phkResult);
+}
+
+LONG RegCreateKeyExA(HKEY hKey, const char* lpSubKey, DWORD /*Reserved*/, char* /*lpClass*/,
+                     DWORD /*dwOptions*/, REGSAM samDesired, void* /*lpSecurityAttributes*/,
+                     HKEY* phkResult, DWORD* lpdwDisposition) {
+  if (phkResult == nullptr || lpSubKey == nullptr)
+    return ERROR_INVALID_PARAMETER;
+  *phkResult = nullptr;
+  std::string base;
+  REGSAM baseAccess = 0;
+  if (!Resolve(hKey, base, baseAccess))
+    return ERROR_INVALID_HANDLE;
+  if (!ValidName(lpSubKey))
+    return ERROR_INVALID_PARAMETER;
+  const std::string path = Join(base, lpSubKey);
+
+  registry::Location where;
+  if (const LONG rc = registry::Locate(where); rc != ERROR_SUCCESS)
+    return rc;
+  registry::Snapshot snap;
+  if (const LONG rc = registry::Load(where, snap); rc != ERROR_SUCCESS)
+    return rc;
+  DWORD disposition = REG_OPENED_EXISTING_KEY;
+  if (!IsRoot(path) && !snap.document.HasKey(path)) {
+    const LONG rc = registry::Update([&](registry::Document& doc) -> LONG {
+      if (doc.HasKey(path))
+        return registry::kNoChange;  // created meanwhile by another process
+      disposition = REG_CREATED_NEW_KEY;
+      // A section for every key along the path, as an export lists them.
+      for (std::size_t pos = path.find('\\', path.find('\\') + 1); pos != std::string::npos;
+           pos = path.find('\\', pos + 1)) {
+        doc.SectionFor(std::string_view(path).substr(0, pos));
+      }
+      doc.SectionFor(path);
+      return ERROR_SUCCESS;
+    });
+    if (rc != ERROR_SUCCESS)
+      return rc;
+  }
+  const LONG rc = Grant(where, path, samDesired, phkResult);
+  if (rc == ERROR_SUCCESS && lpdwDisposition != nullptr)
+    *lpdwDisposition = disposition;
+  return rc;
+}
+
+LONG RegQueryValueExA(HKEY hKey, const char* lpValueName, DWORD* lpReserved, DWORD* lpType,
+                      BYTE* lpData, DWORD* lpcbData) {
+  if (lpReserved != nullptr || (lpData != nullptr && lpcbData == nullptr)) {
+    return ERROR_INVALID_PARAMETER;
+  }
+  std::string path;
+  REGSAM access = 0;
+  if (!Resolve(hKey, path, access))
+    return ERROR_INVALID_HANDLE;
+  if ((access & KEY_QUERY_VALUE) == 0)
+    return ERROR_ACCESS_DENIED;
+
+  registry::Location where;
+  if (const LONG rc = registry::Locate(where); rc != ERROR_SUCCESS)
+    return rc;
+  registry::Snapshot snap;
+  if (const LONG rc = registry::Load(where, snap); rc != ERROR_SUCCESS)
+    return rc;
+  const registry::Entry* value =
+      snap.document.FindValue(path, lpValueName != nullptr ? lpValueName : "");
+  if (value == nullptr)
+    return ERROR_FILE_NOT_FOUND;
+  if (value->data.size() > 0xFFFFFFFFu)
+    return ERROR_REGISTRY_IO_FAILED;
+  const auto size = static_cast<DWORD>(value->data.size());
+  if (lpType != nullptr)
+    *lpType = value->type;
+  if (lpData != nullptr) {
+    if (*lpcbData < size) {
+      *lpcbData = size;
+      return ERROR_MORE_DATA;
+    }
+    if (size > 0)
+      std::memcpy(lpData, value->data.data(), size);
+  }
+  if (lpcbData != nullptr)
+    *lpcbData = size;
+  return ERROR_SUCCESS;
+}
+
+LONG RegSetValueExA(HKEY hKey, const char* lpValueName, DWORD /*Reserved*/, DWORD dwType,
+                    const BYTE* lpData, DWORD cbData) {
+  if (lpData == nullptr && cbData > 0)
+    return ERROR_INVALID_PARAMETER;
+  const std::string name = lpValueName != nullptr ? lpValueName : "";
+  if (!ValidName(name))
+    return ERROR_INVALID_PARAMETER;
+  std::string path;
+  REGSAM access = 0;
+  if (!Resolve(hKey, path, access))
+    return ERROR_INVALID_HANDLE;
+  if ((access & KEY_SET_VALUE) == 0)
+    return ERROR_ACCESS_DENIED;
+
+  std::vector<BYTE> data;
+  if (cbData > 0)
+    data.assign(lpData, lpData + cbData);
+  return registry::Update([&](registry::Document& doc) -> LONG {
+    doc.SetValue(path, name, dwType, std::move(data));
+    return ERROR_SUCCESS;
+  });
+}
+
+LONG RegCloseKey(HKEY hKey) {
+  if (hKey == HKEY_CURRENT_USER)
+    return ERROR_SUCCESS;
+  OpenKeys& open = Open();
+  std::lock_guard lock(open.mutex);
+  if (open.keys.erase(hKey) == 0)
+    return ERROR_INVALID_HANDLE;
+  delete hKey;
+  return ERROR_SUCCESS;
+}
+
+void FailRegistryWriteAfter(std::int64_t bytes) {
+  registry::FailWriteAfter(bytes);
+}
+
+}  // namespace vardoke::platform
