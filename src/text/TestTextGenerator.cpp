@@ -90,11 +90,12 @@ std::size_t CleanLine(unsigned char* d, std::size_t first, std::size_t last, std
     return out;
   }
   for (std::size_t i = first; i + 1 < last; ++i) {
+    // Branch-free: the byte is always stored and the write position moves on only when it is
+    // kept. out <= i, so the store never overwrites the byte after it.
     const unsigned char c = d[i];
-    if (kTables.squeeze[c] && d[i + 1] == c) {
-      continue;
-    }
-    d[out++] = kUpper ? kTables.upper[c] : c;
+    const bool drop = kTables.squeeze[c] & (d[i + 1] == c);
+    d[out] = kUpper ? kTables.upper[c] : c;
+    out += !drop;
   }
   d[out++] = kUpper ? kTables.upper[d[last - 1]] : d[last - 1];  // the last byte always stays
   return out;
