@@ -319,6 +319,8 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceKeepEachOthersValues) {
   const int parentFailures = writeAll("Parent");
   int status = 0;
   waitpid(pid, &status, 0);
+  close(go[0]);
+  close(go[1]);
   EXPECT_EQ(parentFailures, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
