@@ -432,6 +432,9 @@ TEST_F(TextFileTest, AccessDenied) {
 
 TEST_F(TextFileTest, TooManyOpenFiles) {
   const std::string path = Write("a.txt", "abc");
+  // An error thrown before the limit: the sanitizers' first type check of an object may need
+  // descriptors of its own.
+  EXPECT_THROW(Read((dir_ / "missing").string()), InOutError);
   rlimit saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
   // The lowest free descriptor becomes the limit, so the next open fails.
