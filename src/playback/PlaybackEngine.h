@@ -4,6 +4,7 @@
 // It runs entirely on the window's thread; the device's notifications reach it as posted
 // messages that the host routes to MMWomOpen, MMWomDone and MMWomClose.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -23,11 +24,15 @@ class PlaybackEngine {
   PlaybackEngine& operator=(const PlaybackEngine&) = delete;
 
   // Window creation: the two headers and two sample buffers, each locked; the device handle
-  // none. False when a block cannot be had (nothing is then held and Start stays unusable).
+  // none. False when a block cannot be had: nothing is then held, the view's ShowMessage has
+  // said so, and every Start says so again instead of playing. Call it once the view can show
+  // a message box (from the window's constructor body or later).
   bool AcquireResources();
   // Window creation, after the sine table is built: stop requested and playing cleared.
   void ClearFlags();
-  // Window destruction: stop requested, then the four blocks unlocked and freed.
+  // Window destruction: stop requested, then the four blocks unlocked and freed. A device still
+  // open with no close under way is reset and closed first, so that it never plays freed memory.
+  // Safe to call more than once; the destructor calls it.
   void ReleaseResources();
 
   void StartBtnClick();
@@ -43,11 +48,18 @@ class PlaybackEngine {
   bool StopRequested() const { return stop_requested; }
   std::int32_t DoneCount() const { return done_count; }
   platform::HWAVEOUT DeviceHandle() const { return h_wave_out; }
+  bool ResourcesHeld() const { return h_buffer1 != nullptr; }
+  const platform::WAVEHDR* WaveHeader1() const { return p_wave_hdr1; }
+  const platform::WAVEHDR* WaveHeader2() const { return p_wave_hdr2; }
 
  private:
   void OpenWaveDevice();
   void QueueNextCharacter(platform::WAVEHDR* header);
   void StopAndWait();
+  void ResetAndClose();
+  bool LockHeadersForRun();
+  void OfferRetry();
+  void Echo(std::int32_t n);
 
   PlaybackView& view_;
   render::ToneSynthesizer& synth_;
@@ -68,7 +80,15 @@ class PlaybackEngine {
   bool playing = false;
   bool stop_requested = false;
   bool device_closed = false;
-  // The engine helper may add the members its decisions need below.
+  // The reset and close of the current run have been asked for; the handle must not be used
+  // again, and the done notifications still to come only count and echo. Cleared at each open.
+  bool close_requested = false;
+  // The current (or last) run wrote at least one character, so its last one may have been cut
+  // by the reset and Continue must resend it. Cleared whenever an open is attempted, so a run
+  // that never started (failed open, stop while opening) does not move the positions back again.
+  bool run_wrote = false;
+  // Bytes of EchoText that the text window already shows; the echo appends only what is new.
+  std::size_t echo_shown = 0;
 };
 
 }  // namespace vardoke::playback

@@ -1,0 +1,339 @@
+// The playback engine. A run goes like this:
+//  1. OpenWaveDevice opens device 0 with a window callback; the device posts MM_WOM_OPEN.
+//  2. MMWomOpen prepares both headers (once per run, at full capacity) and queues the first two
+//     characters: each is rendered into its header's buffer, appended to EchoText and written.
+//  3. Each MM_WOM_DONE counts the finished buffer, echoes the text up to it when its character is
+//     a space, then refills that buffer with the next character.
+//  4. When a buffer finishes after the last character was written, or after a stop was asked
+//     for, the device is reset (which cuts the buffer queued behind), both headers are
+//     unprepared while the handle is still valid, and the device is closed. The done
+//     notifications still to come only count and echo.
+//  5. MM_WOM_CLOSE locks the header blocks again and shows a finished or a stopped test.
+// Continue moves the positions back by the character the reset cut and opens again.
+
+#include "playback/PlaybackEngine.h"
+
+#include <algorithm>
+
+#include "playback/mmErrMsg.h"
+#include "render/CharacterRenderer.h"
+
+namespace vardoke::playback {
+
+namespace {
+
+using platform::kWaveHeaderBytes;
+
+constexpr const char* kStatusStart = "Старт теста";
+constexpr const char* kStatusContinue = "Продолжение теста";
+constexpr const char* kStatusFinished = "Тест закончен";
+constexpr const char* kStatusStopped = "Тест остановлен";
+constexpr const char* kCaptionPause = "&Пауза";
+constexpr const char* kCaptionContinue = "&Продолж.";
+constexpr const char* kOpenErrorText = "Error opening waveform audio!\r\n";
+constexpr const char* kRelockError1 = "Failed to re-lock buffer p_wave_hdr1!";
+constexpr const char* kRelockError2 = "Failed to re-lock buffer p_wave_hdr2!";
+constexpr const char* kNoBuffersError =
+    "Failed to allocate the wave buffers!\r\nThe test cannot be played.";
+
+constexpr platform::UINT kBlockFlags =
+    platform::GMEM_MOVEABLE | platform::GMEM_ZEROINIT | platform::GMEM_DDESHARE;
+
+// Allocates a block and locks it; both stay null when either step fails.
+template <typename T>
+bool AllocateLocked(std::size_t bytes, platform::HGLOBAL& handle, T*& address) {
+  handle = platform::GlobalAlloc(kBlockFlags, bytes);
+  if (handle == nullptr) {
+    return false;
+  }
+  address = static_cast<T*>(platform::GlobalLock(handle));
+  if (address == nullptr) {
+    platform::GlobalFree(handle);
+    handle = nullptr;
+    return false;
+  }
+  return true;
+}
+
+template <typename T>
+void UnlockAndFree(platform::HGLOBAL& handle, T*& address) {
+  if (handle != nullptr) {
+    platform::GlobalUnlock(handle);
+    platform::GlobalFree(handle);
+  }
+  handle = nullptr;
+  address = nullptr;
+}
+
+void FillHeader(platform::WAVEHDR& header, std::int16_t* buffer, std::uint32_t bytes) {
+  header.lpData = reinterpret_cast<char*>(buffer);
+  header.dwBufferLength = bytes;
+  header.dwBytesRecorded = 0;
+  header.dwUser = 0;
+  header.dwFlags = 0;
+  header.dwLoops = 1;
+  header.lpNext = nullptr;
+  header.reserved = 0;
+}
+
+}  // namespace
+
+PlaybackEngine::PlaybackEngine(PlaybackView& view, render::ToneSynthesizer& synth, TestState& state)
+    : view_(view), synth_(synth), state_(state) {}
+
+PlaybackEngine::~PlaybackEngine() {
+  ReleaseResources();
+}
+
+bool PlaybackEngine::AcquireResources() {
+  buffer_size = render::kPlaybackBufferBytes;
+  h_wave_out = nullptr;
+  if (AllocateLocked(kWaveHeaderBytes, h_wave_hdr1, p_wave_hdr1) &&
+      AllocateLocked(kWaveHeaderBytes, h_wave_hdr2, p_wave_hdr2) &&
+      AllocateLocked(buffer_size, h_buffer1, p_buffer1) &&
+      AllocateLocked(buffer_size, h_buffer2, p_buffer2)) {
+    return true;
+  }
+  ReleaseResources();
+  view_.ShowMessage(kNoBuffersError);
+  return false;
+}
+
+void PlaybackEngine::ClearFlags() {
+  stop_requested = false;
+  playing = false;
+}
+
+void PlaybackEngine::ReleaseResources() {
+  stop_requested = true;
+  if (h_wave_out != nullptr && !close_requested) {
+    ResetAndClose();
+    h_wave_out = nullptr;
+  }
+  UnlockAndFree(h_wave_hdr1, p_wave_hdr1);
+  UnlockAndFree(h_buffer1, p_buffer1);
+  UnlockAndFree(h_wave_hdr2, p_wave_hdr2);
+  UnlockAndFree(h_buffer2, p_buffer2);
+}
+
+void PlaybackEngine::StartBtnClick() {
+  if (!ResourcesHeld()) {
+    view_.ShowMessage(kNoBuffersError);
+    return;
+  }
+  view_.DeriveTiming();
+  view_.GenerateTestText();
+  state_.EchoText.clear();
+  echo_shown = 0;
+  view_.ClearTextWindow();
+  if (state_.TestText.empty()) {
+    return;
+  }
+  view_.SetStatusText(kStatusStart);
+  view_.SetPauseCaption(kCaptionPause);
+  view_.SetPauseEnabled(true);
+  view_.SetStartEnabled(false);
+  done_count = 0;
+  OpenWaveDevice();
+}
+
+void PlaybackEngine::PauseBtnClick() {
+  if (playing) {
+    stop_requested = true;
+    return;
+  }
+  if (state_.TextPos > static_cast<std::int32_t>(state_.TestText.size())) {
+    return;
+  }
+  // Resend the character the reset cut, but only when the last run wrote one: after a run that
+  // never started nothing was cut, and the positions must not move back again.
+  if (run_wrote && state_.TextPos > 1 && !state_.EchoText.empty()) {
+    --state_.TextPos;
+    done_count = std::max(done_count - 1, 0);
+    state_.EchoText.pop_back();
+  }
+  view_.SetStatusText(kStatusContinue);
+  view_.SetPauseCaption(kCaptionPause);
+  view_.SetStartEnabled(false);
+  OpenWaveDevice();
+}
+
+void PlaybackEngine::FormCloseQuery(bool& canClose) {
+  StopAndWait();
+  canClose = true;
+}
+
+void PlaybackEngine::OpenWaveDevice() {
+  if (playing) {
+    StopAndWait();
+  }
+  run_wrote = false;
+  if (!LockHeadersForRun()) {
+    OfferRetry();
+    return;
+  }
+  wave_format.wFormatTag = platform::WAVE_FORMAT_PCM;
+  wave_format.nChannels = 1;
+  wave_format.nSamplesPerSec = 8000;
+  wave_format.nAvgBytesPerSec = 16000;
+  wave_format.nBlockAlign = 2;
+  wave_format.wBitsPerSample = 16;
+  wave_format.cbSize = 0;
+  stop_requested = false;
+  close_requested = false;
+  const platform::MMRESULT r = platform::waveOutOpen(
+      &h_wave_out, 0, &wave_format, reinterpret_cast<platform::DWORD_PTR>(view_.MessageHandle()), 0,
+      platform::CALLBACK_WINDOW);
+  if (r == platform::MMSYSERR_NOERROR) {
+    playing = true;
+    device_closed = false;
+    return;
+  }
+  playing = false;
+  h_wave_out = nullptr;
+  OfferRetry();
+  view_.ShowWarningDialog(std::string(kOpenErrorText) + MMErrorText(r));
+}
+
+// A run that could not begin leaves the controls as a stopped test leaves them: Continue (the
+// Pause button) retries the same position, and Start is free to begin a new test, so a device
+// that never comes back does not lock the trainee in.
+void PlaybackEngine::OfferRetry() {
+  view_.SetPauseCaption(kCaptionContinue);
+  view_.SetPauseEnabled(true);
+  view_.SetStartEnabled(true);
+}
+
+// A header whose second lock failed at the end of the last run gets one more try here; a run
+// never starts without both headers.
+bool PlaybackEngine::LockHeadersForRun() {
+  if (p_wave_hdr1 == nullptr) {
+    p_wave_hdr1 = static_cast<platform::WAVEHDR*>(platform::GlobalLock(h_wave_hdr1));
+    if (p_wave_hdr1 == nullptr) {
+      view_.ShowMessage(kRelockError1);
+      return false;
+    }
+  }
+  if (p_wave_hdr2 == nullptr) {
+    p_wave_hdr2 = static_cast<platform::WAVEHDR*>(platform::GlobalLock(h_wave_hdr2));
+    if (p_wave_hdr2 == nullptr) {
+      view_.ShowMessage(kRelockError2);
+      return false;
+    }
+  }
+  return true;
+}
+
+void PlaybackEngine::QueueNextCharacter(platform::WAVEHDR* header) {
+  if (stop_requested) {
+    return;
+  }
+  if (state_.TextPos < 1 || state_.TextPos > static_cast<std::int32_t>(state_.TestText.size())) {
+    return;
+  }
+  const unsigned char c = static_cast<unsigned char>(state_.TestText[state_.TextPos - 1]);
+  header->dwBufferLength = static_cast<platform::DWORD>(render::RenderCharacter(
+      synth_, state_.Timing, reinterpret_cast<std::int16_t*>(header->lpData), c));
+  state_.EchoText.push_back(static_cast<char>(c));
+  ++state_.TextPos;
+  run_wrote = true;
+  platform::waveOutWrite(h_wave_out, header, kWaveHeaderBytes);
+}
+
+void PlaybackEngine::StopAndWait() {
+  if (!playing) {
+    return;
+  }
+  stop_requested = true;
+  device_closed = false;
+  while (!device_closed) {
+    view_.ProcessMessages(true);
+  }
+}
+
+void PlaybackEngine::ResetAndClose() {
+  close_requested = true;
+  platform::waveOutReset(h_wave_out);
+  platform::waveOutUnprepareHeader(h_wave_out, p_wave_hdr1, kWaveHeaderBytes);
+  platform::waveOutUnprepareHeader(h_wave_out, p_wave_hdr2, kWaveHeaderBytes);
+  platform::waveOutClose(h_wave_out);
+}
+
+void PlaybackEngine::MMWomOpen() {
+  FillHeader(*p_wave_hdr1, p_buffer1, buffer_size);
+  FillHeader(*p_wave_hdr2, p_buffer2, buffer_size);
+  platform::waveOutPrepareHeader(h_wave_out, p_wave_hdr1, kWaveHeaderBytes);
+  QueueNextCharacter(p_wave_hdr1);
+  platform::waveOutPrepareHeader(h_wave_out, p_wave_hdr2, kWaveHeaderBytes);
+  QueueNextCharacter(p_wave_hdr2);
+  // A stop asked for before this notification was handled leaves nothing written, so no done
+  // notification will ever act on it: close the device here.
+  if (!run_wrote) {
+    stop_requested = true;
+    ResetAndClose();
+  }
+}
+
+void PlaybackEngine::MMWomDone(platform::LPARAM header) {
+  ++done_count;
+  Echo(done_count);
+  if (close_requested) {
+    return;
+  }
+  if (!stop_requested) {
+    if (state_.TextPos > static_cast<std::int32_t>(state_.TestText.size())) {
+      stop_requested = true;
+      playing = false;
+    } else {
+      QueueNextCharacter(reinterpret_cast<platform::WAVEHDR*>(header));
+    }
+  }
+  if (stop_requested) {
+    ResetAndClose();
+  }
+}
+
+// Shows EchoText up to its n-th character when that character is a space. Only the bytes the
+// window does not show yet are appended, so the cost does not grow with the test. A failing view
+// is ignored: the run must go on refilling or stopping; the bytes it did not take are offered
+// again with the next echo.
+void PlaybackEngine::Echo(std::int32_t n) {
+  if (n < 1 || static_cast<std::size_t>(n) > state_.EchoText.size() ||
+      state_.EchoText[n - 1] != ' ') {
+    return;
+  }
+  const auto end = static_cast<std::size_t>(n);
+  try {
+    if (end > echo_shown) {
+      view_.EchoAppend(std::string_view(state_.EchoText).substr(echo_shown, end - echo_shown));
+      echo_shown = end;
+    } else {
+      view_.EchoPlaceCaret(n - 1);
+    }
+  } catch (...) {
+  }
+}
+
+void PlaybackEngine::MMWomClose() {
+  p_wave_hdr1 = static_cast<platform::WAVEHDR*>(platform::GlobalLock(h_wave_hdr1));
+  if (p_wave_hdr1 == nullptr) {
+    view_.ShowMessage(kRelockError1);
+  }
+  p_wave_hdr2 = static_cast<platform::WAVEHDR*>(platform::GlobalLock(h_wave_hdr2));
+  if (p_wave_hdr2 == nullptr) {
+    view_.ShowMessage(kRelockError2);
+  }
+  h_wave_out = nullptr;
+  if (state_.TextPos > static_cast<std::int32_t>(state_.TestText.size())) {
+    view_.SetStatusText(kStatusFinished);
+    view_.SetPauseEnabled(false);
+  } else {
+    view_.SetStatusText(kStatusStopped);
+    view_.SetPauseCaption(kCaptionContinue);
+  }
+  playing = false;
+  device_closed = true;
+  view_.SetStartEnabled(true);
+}
+
+}  // namespace vardoke::playback

@@ -1,0 +1,155 @@
+#pragma once
+// A PlaybackView that records what the engine shows and queues the device's notifications in a
+// plain deque. ProcessMessages hands the queued notifications to the engine; when asked to wait
+// with nothing queued, it lets the virtual device finish its oldest buffer, which stands in for
+// time passing. A wait with nothing that could ever arrive fails the test instead of hanging.
+
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/VirtualWaveDevice.h"
+#include "platform/WaveOut.h"
+#include "playback/PlaybackEngine.h"
+#include "playback/PlaybackView.h"
+#include "playback/TestState.h"
+#include "text/TestTextGenerator.h"
+
+namespace vardoke::playback::test_support {
+
+class FakePlaybackView : public PlaybackView, public platform::MessageWindow {
+ public:
+  struct Posted {
+    platform::UINT message;
+    platform::LPARAM lParam;
+  };
+
+  FakePlaybackView(TestState& state, platform::VirtualWaveDevice& device)
+      : state_(state), device_(device) {}
+
+  void Attach(PlaybackEngine& engine) { engine_ = &engine; }
+
+  // MessageWindow
+  void PostMessage(platform::UINT message, platform::WPARAM, platform::LPARAM lParam) override {
+    queue.push_back(Posted{message, lParam});
+  }
+
+  // PlaybackView
+  platform::HWND MessageHandle() override { return this; }
+  void DeriveTiming() override { state_.Timing = timing; }
+  void GenerateTestText() override {
+    ++generateCalls;
+    if (generateError) {
+      throw text::InOutError(2, "File not found");
+    }
+    state_.TestText = nextText;
+    if (!state_.TestText.empty()) {
+      state_.TextPos = 1;
+    } else if (fileTestWithoutFile) {
+      status = "Файл для теста не выбран!";
+    }
+  }
+  void SetStatusText(const std::string& text) override { status = text; }
+  void SetStartEnabled(bool enabled) override { startEnabled = enabled; }
+  void SetPauseEnabled(bool enabled) override { pauseEnabled = enabled; }
+  void SetPauseCaption(const std::string& caption) override { pauseCaption = caption; }
+  void ClearTextWindow() override {
+    shown.clear();
+    caret = -1;
+    echoLog.push_back("clear");
+  }
+  void EchoAppend(std::string_view cp1251) override {
+    if (echoFailures > 0) {
+      --echoFailures;
+      throw std::runtime_error("text window full");
+    }
+    shown.append(cp1251);
+    caret = static_cast<int>(shown.size()) - 1;
+    echoLog.push_back("+" + std::string(cp1251));
+  }
+  void EchoPlaceCaret(int index) override {
+    if (echoFailures > 0) {
+      --echoFailures;
+      throw std::runtime_error("text window full");
+    }
+    caret = index;
+    echoLog.push_back("^" + std::to_string(index));
+  }
+  void ShowWarningDialog(const std::string& text) override { dialogs.push_back(text); }
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  void ProcessMessages(bool waitForMore) override {
+    if (waitForMore) {
+      ++waitPasses;
+      if (duringWait) {
+        // A handler that runs a nested loop of its own; like a real pass that handled an event,
+        // this pass then returns.
+        auto hook = std::move(duringWait);
+        duringWait = nullptr;
+        hook();
+        return;
+      }
+      if (queue.empty() && !device_.CompleteNext()) {
+        throw std::runtime_error("waiting for a notification that can never come");
+      }
+    }
+    Pump();
+  }
+
+  // Hands every queued notification, and those posted meanwhile, to the engine.
+  void Pump() {
+    while (DeliverOne()) {
+    }
+  }
+  bool DeliverOne() {
+    if (queue.empty()) {
+      return false;
+    }
+    const Posted p = queue.front();
+    queue.pop_front();
+    switch (p.message) {
+      case platform::MM_WOM_OPEN:
+        engine_->MMWomOpen();
+        break;
+      case platform::MM_WOM_DONE:
+        engine_->MMWomDone(p.lParam);
+        break;
+      case platform::MM_WOM_CLOSE:
+        engine_->MMWomClose();
+        break;
+      default:
+        break;
+    }
+    return true;
+  }
+
+  // What the "controls" say, and how GenerateTestText behaves.
+  render::MorseTiming timing;
+  std::string nextText;
+  bool generateError = false;
+  bool fileTestWithoutFile = false;
+  int echoFailures = 0;  // the next n echo calls throw
+  std::function<void()> duringWait;
+
+  // What the engine showed.
+  std::string status;
+  bool startEnabled = true;
+  bool pauseEnabled = false;
+  std::string pauseCaption = "&Пауза";
+  std::string shown;  // the text window
+  int caret = -1;
+  std::vector<std::string> echoLog;  // "clear", "+bytes" appended, "^index" caret placed
+  std::vector<std::string> dialogs;
+  std::vector<std::string> messages;
+  int generateCalls = 0;
+  int waitPasses = 0;
+  std::deque<Posted> queue;
+
+ private:
+  TestState& state_;
+  platform::VirtualWaveDevice& device_;
+  PlaybackEngine* engine_ = nullptr;
+};
+
+}  // namespace vardoke::playback::test_support

@@ -1,0 +1,707 @@
+#include "playback/PlaybackEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/GlobalMemory.h"
+#include "platform/VirtualWaveDevice.h"
+#include "platform/WaveDevice.h"
+#include "playback/FakePlaybackView.h"
+#include "render/CharacterRenderer.h"
+#include "render/ToneSynthesizer.h"
+#include "text/TestTextGenerator.h"
+
+namespace vardoke::playback {
+namespace {
+
+using platform::VirtualWaveDevice;
+using test_support::FakePlaybackView;
+using Names = std::vector<std::string>;
+
+constexpr const char* kStart = "Старт теста";
+constexpr const char* kContinue = "Продолжение теста";
+constexpr const char* kFinished = "Тест закончен";
+constexpr const char* kStopped = "Тест остановлен";
+constexpr const char* kPauseCaption = "&Пауза";
+constexpr const char* kContinueCaption = "&Продолж.";
+
+class PlaybackEngineTest : public ::testing::Test {
+ public:
+  PlaybackEngineTest() : view(state, device), engine(view, synth, state) { view.Attach(engine); }
+
+  void SetUp() override {
+    platform::SelectWaveDevice(&device);
+    ASSERT_TRUE(synth.AcquireSineTable());
+    synth.SetToneFrequency(800);
+    synth.SetVolumeLevel(4);
+    synth.BuildSineTable();
+    ASSERT_TRUE(engine.AcquireResources());
+    engine.ClearFlags();
+    h1 = engine.WaveHeader1();
+    h2 = engine.WaveHeader2();
+  }
+
+  void TearDown() override {
+    engine.ReleaseResources();
+    EXPECT_FALSE(device.IsOpen());
+    platform::SelectWaveDevice(nullptr);
+    platform::FailGlobalAllocAt(0);
+    platform::FailGlobalLockAt(0);
+  }
+
+  void Start(const std::string& text) {
+    view.nextText = text;
+    engine.StartBtnClick();
+    view.Pump();
+  }
+  // One buffer plays to its end and its notifications are handled.
+  bool Step() {
+    if (!device.CompleteNext()) {
+      return false;
+    }
+    view.Pump();
+    return true;
+  }
+  void Steps(int n) {
+    for (int i = 0; i < n; ++i) {
+      ASSERT_TRUE(Step());
+    }
+  }
+  void RunOut() {
+    while (Step()) {
+    }
+  }
+  void Pause() {
+    engine.PauseBtnClick();
+    view.Pump();
+  }
+  bool Close() {
+    bool canClose = false;
+    engine.FormCloseQuery(canClose);
+    return canClose;
+  }
+
+  // The device's calls, each header named h1 or h2.
+  Names Calls() const {
+    Names out;
+    for (const auto& c : device.Calls()) {
+      std::string name = c.name;
+      if (c.header != nullptr) {
+        name += c.header == h1 ? " h1" : c.header == h2 ? " h2" : " ?";
+      }
+      out.push_back(name);
+    }
+    return out;
+  }
+  // The calls of one run that writes `writes` buffers and ends with a reset: the opened
+  // notification prepares and fills header 1, then header 2; the refills alternate.
+  static Names RunCalls(std::size_t writes) {
+    Names out = {"open", "prepare h1"};
+    if (writes >= 1) {
+      out.push_back("write h1");
+    }
+    out.push_back("prepare h2");
+    for (std::size_t i = 1; i < writes; ++i) {
+      out.push_back(i % 2 == 0 ? "write h1" : "write h2");
+    }
+    for (const char* tail : {"reset", "unprepare h1", "unprepare h2", "close"}) {
+      out.push_back(tail);
+    }
+    return out;
+  }
+
+  std::vector<std::int16_t> Render(std::string_view text) {
+    std::vector<std::int16_t> out;
+    std::vector<std::int16_t> scratch(render::kPlaybackBufferBytes / 2);
+    for (const char c : text) {
+      const auto bytes = render::RenderCharacter(synth, state.Timing, scratch.data(),
+                                                 static_cast<unsigned char>(c));
+      out.insert(out.end(), scratch.begin(), scratch.begin() + bytes / 2);
+    }
+    return out;
+  }
+  // Everything but the final space, which the reset at the end always cuts.
+  std::vector<std::int16_t> RenderedTest() {
+    return Render(std::string_view(state.TestText).substr(0, state.TestText.size() - 1));
+  }
+
+  void ExpectFinished() {
+    EXPECT_EQ(view.status, kFinished);
+    EXPECT_FALSE(view.pauseEnabled);
+    EXPECT_TRUE(view.startEnabled);
+    EXPECT_FALSE(engine.Playing());
+    EXPECT_FALSE(device.IsOpen());
+    EXPECT_EQ(engine.DeviceHandle(), nullptr);
+    EXPECT_EQ(view.shown, state.TestText);
+  }
+  void ExpectPaused() {
+    EXPECT_EQ(view.status, kStopped);
+    EXPECT_EQ(view.pauseCaption, kContinueCaption);
+    EXPECT_TRUE(view.pauseEnabled);
+    EXPECT_TRUE(view.startEnabled);
+    EXPECT_FALSE(engine.Playing());
+    EXPECT_FALSE(device.IsOpen());
+  }
+  void ExpectAllCallsSucceeded() {
+    for (const auto& c : device.Calls()) {
+      EXPECT_EQ(c.result, 0u) << c.name;
+    }
+  }
+
+  VirtualWaveDevice device;
+  render::ToneSynthesizer synth;
+  TestState state;
+  FakePlaybackView view;
+  PlaybackEngine engine;
+  const platform::WAVEHDR* h1 = nullptr;
+  const platform::WAVEHDR* h2 = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Whole tests without a pause.
+
+struct WholeTestCase {
+  const char* name;
+  std::string text;
+  Names echo;  // after the initial "clear"
+};
+
+class WholeTest : public PlaybackEngineTest, public ::testing::WithParamInterface<WholeTestCase> {};
+
+TEST_P(WholeTest, PlaysEveryCharacterEchoesAtSpacesAndCutsTheFinalSpace) {
+  const WholeTestCase& tc = GetParam();
+  Start(tc.text);
+  EXPECT_EQ(view.status, kStart);
+  EXPECT_EQ(view.pauseCaption, kPauseCaption);
+  EXPECT_TRUE(view.pauseEnabled);
+  EXPECT_FALSE(view.startEnabled);
+  RunOut();
+
+  ExpectFinished();
+  Names echo = {"clear"};
+  echo.insert(echo.end(), tc.echo.begin(), tc.echo.end());
+  EXPECT_EQ(view.echoLog, echo);
+  EXPECT_EQ(Calls(), RunCalls(tc.text.size()));
+  ExpectAllCallsSucceeded();
+  EXPECT_EQ(engine.DoneCount(), static_cast<std::int32_t>(tc.text.size()));
+  EXPECT_EQ(state.EchoText, tc.text);
+  EXPECT_EQ(device.PlayedSamples(), RenderedTest());
+
+  // Each write carries the length of its character; the prepares carry the full capacity.
+  std::size_t next = 0;
+  std::vector<std::int16_t> scratch(render::kPlaybackBufferBytes / 2);
+  for (const auto& c : device.Calls()) {
+    if (c.name == "prepare") {
+      EXPECT_EQ(c.bufferLength, render::kPlaybackBufferBytes);
+    } else if (c.name == "write") {
+      const auto bytes = render::RenderCharacter(synth, state.Timing, scratch.data(),
+                                                 static_cast<unsigned char>(tc.text[next++]));
+      EXPECT_EQ(c.bufferLength, static_cast<platform::DWORD>(bytes));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, WholeTest,
+    ::testing::Values(
+        // The first done finds everything written and stops; the reset returns the second space.
+        WholeTestCase{"TwoSpaces", "  ", {"+ ", "+ "}},
+        WholeTestCase{"LetterAndTwoSpaces", "E  ", {"+E ", "+ "}},
+        WholeTestCase{"Groups", "PARIS 73TU  ", {"+PARIS ", "+73TU ", "+ "}},
+        // Double spaces echo twice; CR LF and Windows-1251 bytes reach the window raw.
+        WholeTestCase{"PreambleAndCyrillic",
+                      "VVV  VVV  \r\n\xC0\xC1\xC2  ",
+                      {"+VVV ", "+ ", "+VVV ", "+ ", "+\r\n\xC0\xC1\xC2 ", "+ "}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlaybackEngineTest, OpensWithTheAudioFormatAndFillsTheHeaders) {
+  view.nextText = "EE  ";
+  engine.StartBtnClick();
+  const platform::WAVEFORMATEX& f = device.Format();
+  EXPECT_EQ(f.wFormatTag, platform::WAVE_FORMAT_PCM);
+  EXPECT_EQ(f.nChannels, 1);
+  EXPECT_EQ(f.nSamplesPerSec, 8000u);
+  EXPECT_EQ(f.nAvgBytesPerSec, 16000u);
+  EXPECT_EQ(f.nBlockAlign, 2);
+  EXPECT_EQ(f.wBitsPerSample, 16);
+  EXPECT_EQ(f.cbSize, 0);
+  view.Pump();
+  for (const platform::WAVEHDR* h : {h1, h2}) {
+    EXPECT_NE(h->lpData, nullptr);
+    EXPECT_EQ(h->dwBytesRecorded, 0u);
+    EXPECT_EQ(h->dwUser, 0u);
+    EXPECT_EQ(h->dwLoops, 1u);
+    EXPECT_EQ(h->lpNext, nullptr);
+    EXPECT_EQ(h->reserved, 0u);
+  }
+  EXPECT_NE(h1->lpData, h2->lpData);
+  RunOut();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pause and Continue.
+
+TEST_F(PlaybackEngineTest, PauseAndContinueResendTheCutCharacter) {
+  Start("ABCDE  ");
+  Steps(2);  // A and B done: C sounds, D is queued
+  EXPECT_EQ(state.TextPos, 5);
+  EXPECT_EQ(state.EchoText, "ABCD");
+  EXPECT_EQ(engine.DoneCount(), 2);
+
+  // Nothing changes at the click, nor at a second one.
+  for (int click = 0; click < 2; ++click) {
+    engine.PauseBtnClick();
+    EXPECT_EQ(view.status, kStart);
+    EXPECT_EQ(view.pauseCaption, kPauseCaption);
+    EXPECT_FALSE(view.startEnabled);
+    EXPECT_TRUE(engine.Playing());
+  }
+
+  ASSERT_TRUE(device.CompleteNext());  // C ends; the reset cuts D
+  view.Pump();
+  ExpectPaused();
+  EXPECT_EQ(state.TextPos, 5);
+  EXPECT_EQ(engine.DoneCount(), 4);
+  EXPECT_EQ(state.EchoText, "ABCD");
+  EXPECT_EQ(Calls(), RunCalls(4));
+
+  device.ClearCalls();
+  engine.PauseBtnClick();  // Continue
+  EXPECT_EQ(state.TextPos, 4);
+  EXPECT_EQ(engine.DoneCount(), 3);
+  EXPECT_EQ(state.EchoText, "ABC");
+  EXPECT_EQ(view.status, kContinue);
+  EXPECT_EQ(view.pauseCaption, kPauseCaption);
+  EXPECT_TRUE(view.pauseEnabled);
+  EXPECT_FALSE(view.startEnabled);
+
+  view.Pump();  // opened: D and E written
+  EXPECT_EQ(state.EchoText, "ABCDE");
+  EXPECT_EQ(state.TextPos, 6);
+  Steps(1);
+  EXPECT_EQ(engine.DoneCount(), 4);
+  Steps(1);
+  EXPECT_EQ(engine.DoneCount(), 5);
+  EXPECT_EQ(view.shown, "");  // no space has finished yet
+  RunOut();
+  ExpectFinished();
+  EXPECT_EQ(Calls(), RunCalls(4));  // D E space space
+  EXPECT_EQ(device.PlayedSamples(), RenderedTest());
+}
+
+// A pause at every point of a test: the sound is the whole test once, without a gap or a
+// repeat, and the window shows every byte exactly once.
+TEST_F(PlaybackEngineTest, PauseAtAnyPointLosesAndRepeatsNothing) {
+  const std::string text = "AB C  ";
+  for (int steps = 0; steps <= static_cast<int>(text.size()); ++steps) {
+    SCOPED_TRACE("steps before the pause: " + std::to_string(steps));
+    VirtualWaveDevice fresh;
+    platform::SelectWaveDevice(&fresh);
+    FakePlaybackView v(state, fresh);
+    PlaybackEngine e(v, synth, state);
+    v.Attach(e);
+    ASSERT_TRUE(e.AcquireResources());
+    e.ClearFlags();
+    v.nextText = text;
+    e.StartBtnClick();
+    v.Pump();
+    for (int i = 0; i < steps && fresh.CompleteNext(); ++i) {
+      v.Pump();
+    }
+    e.PauseBtnClick();
+    while (fresh.CompleteNext()) {
+      v.Pump();
+    }
+    if (state.TextPos <= static_cast<std::int32_t>(text.size())) {
+      EXPECT_EQ(v.status, kStopped);
+      e.PauseBtnClick();
+      v.Pump();
+      while (fresh.CompleteNext()) {
+        v.Pump();
+      }
+    }
+    EXPECT_EQ(v.status, kFinished);
+    EXPECT_FALSE(v.pauseEnabled);
+    EXPECT_EQ(v.shown, text);
+    EXPECT_EQ(fresh.PlayedSamples(), RenderedTest());
+    e.ReleaseResources();
+    platform::SelectWaveDevice(&device);
+  }
+}
+
+TEST_F(PlaybackEngineTest, EchoOfASpaceAlreadyShownOnlyPlacesTheCaret) {
+  Start("AB CD  ");
+  Steps(1);  // A done, the space queued behind B
+  Pause();
+  Steps(1);  // B done; the reset returns the space, which echoes "AB "
+  ExpectPaused();
+  EXPECT_EQ(view.shown, "AB ");
+  Pause();   // Continue resends the space
+  Steps(1);  // the space again
+  EXPECT_EQ(view.echoLog, (Names{"clear", "+AB ", "^2"}));
+  RunOut();
+  ExpectFinished();
+  EXPECT_EQ(device.PlayedSamples(), RenderedTest());
+}
+
+TEST_F(PlaybackEngineTest, PauseActedOnAfterTheLastCharacterFinishesTheTest) {
+  Start("EE  ");
+  Steps(2);  // the final space is written
+  EXPECT_EQ(state.TextPos, 5);
+  Pause();
+  Steps(1);
+  ExpectFinished();
+  engine.PauseBtnClick();  // nothing to continue
+  EXPECT_EQ(Calls(), RunCalls(4));
+}
+
+TEST_F(PlaybackEngineTest, StartWhilePausedBeginsANewTest) {
+  Start("ABCDE  ");
+  Steps(2);
+  Pause();
+  Steps(1);
+  ExpectPaused();
+  Start("XY  ");
+  EXPECT_EQ(state.TestText, "XY  ");
+  EXPECT_EQ(state.EchoText, "XY");  // written by the opened notification
+  EXPECT_EQ(view.shown, "");
+  EXPECT_EQ(engine.DoneCount(), 0);
+  EXPECT_EQ(view.status, kStart);
+  EXPECT_EQ(view.pauseCaption, kPauseCaption);
+  EXPECT_FALSE(view.startEnabled);
+  device.ClearCalls();
+  RunOut();
+  ExpectFinished();
+}
+
+TEST_F(PlaybackEngineTest, FileTestWithoutAFileLeavesTheControlsAndPauseDoesNothing) {
+  Start("ABCDE  ");
+  Steps(2);
+  Pause();
+  Steps(1);
+  ExpectPaused();
+  device.ClearCalls();
+  view.fileTestWithoutFile = true;
+  Start("");
+  EXPECT_EQ(view.shown, "");
+  EXPECT_EQ(view.status, "Файл для теста не выбран!");
+  EXPECT_EQ(view.pauseCaption, kContinueCaption);
+  EXPECT_TRUE(view.pauseEnabled);
+  EXPECT_TRUE(view.startEnabled);
+  engine.PauseBtnClick();
+  view.Pump();
+  EXPECT_TRUE(device.Calls().empty());
+  EXPECT_EQ(view.status, "Файл для теста не выбран!");
+}
+
+TEST_F(PlaybackEngineTest, AFailingTextFileEndsStartBeforeAnythingChanges) {
+  Start("AB  ");
+  RunOut();
+  device.ClearCalls();
+  view.generateError = true;
+  EXPECT_THROW(engine.StartBtnClick(), text::InOutError);
+  EXPECT_EQ(view.shown, "AB  ");
+  EXPECT_EQ(state.EchoText, "AB  ");
+  EXPECT_TRUE(device.Calls().empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing the window.
+
+struct CloseCase {
+  const char* name;
+  void (*setUp)(PlaybackEngineTest&);
+  bool waits;
+  const char* status;  // after the close
+};
+
+class CloseQuery : public PlaybackEngineTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseQuery, WaitsOnlyWhileARunIsInProgressAndLeavesTheDeviceClosed) {
+  const CloseCase& tc = GetParam();
+  tc.setUp(*this);
+  const std::size_t playedBefore = device.PlayedSamples().size();
+  EXPECT_TRUE(Close());
+  EXPECT_EQ(view.waitPasses > 0, tc.waits);
+  view.Pump();  // whatever a close that did not wait left queued
+  EXPECT_FALSE(device.IsOpen());
+  EXPECT_EQ(engine.DeviceHandle(), nullptr);
+  EXPECT_EQ(view.status, tc.status);
+  if (tc.waits && std::string(tc.name) != "Opening") {
+    // The sounding character was played to its end before the device closed.
+    EXPECT_GT(device.PlayedSamples().size(), playedBefore);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, CloseQuery,
+    ::testing::Values(CloseCase{"Idle", [](PlaybackEngineTest&) {}, false, ""},
+                      CloseCase{
+                          "Opening",
+                          [](PlaybackEngineTest& t) {
+                            t.view.nextText = "ABC  ";
+                            t.engine.StartBtnClick();  // the opened notification is still queued
+                          },
+                          true, kStopped},
+                      CloseCase{"Playing",
+                                [](PlaybackEngineTest& t) {
+                                  t.Start("ABC  ");
+                                  t.Steps(1);
+                                },
+                                true, kStopped},
+                      CloseCase{"Stopping",
+                                [](PlaybackEngineTest& t) {
+                                  t.Start("ABC  ");
+                                  t.engine.PauseBtnClick();
+                                },
+                                true, kStopped},
+                      CloseCase{"NestedCloseWhileWaiting",
+                                [](PlaybackEngineTest& t) {
+                                  t.Start("ABC  ");
+                                  t.view.duringWait = [&t] {
+                                    bool inner = false;
+                                    t.engine.FormCloseQuery(inner);
+                                    EXPECT_TRUE(inner);
+                                  };
+                                },
+                                true, kStopped},
+                      CloseCase{"ClosingAfterTheEndOfTheText",
+                                [](PlaybackEngineTest& t) {
+                                  t.Start(
+                                      "  ");  // both characters written by the opened notification
+                                  t.device.CompleteNext();
+                                  while (t.view.queue.size() > 0 &&
+                                         t.view.queue.front().message != platform::MM_WOM_CLOSE) {
+                                    t.view.DeliverOne();
+                                  }
+                                },
+                                false, kFinished},
+                      CloseCase{"Paused",
+                                [](PlaybackEngineTest& t) {
+                                  t.Start("ABC  ");
+                                  t.Pause();
+                                  t.Steps(1);
+                                },
+                                false, kStopped},
+                      CloseCase{"Finished",
+                                [](PlaybackEngineTest& t) {
+                                  t.Start("E  ");
+                                  t.Steps(2);
+                                },
+                                false, kFinished}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Settings changed during a test.
+
+TEST_F(PlaybackEngineTest, SpeedAndLevelChangesApplyFromTheNextCharacterWritten) {
+  Start("TEST  ");  // T and E written at the old settings
+  std::vector<std::int16_t> expected = Render("TE");
+  state.Timing.DotSamples = 480;
+  state.Timing.ExtraSpacing = 2;
+  synth.SetVolumeLevel(8);
+  synth.BuildSineTable();
+  synth.SetToneFrequency(1200);
+  const std::vector<std::int16_t> rest = Render("ST ");
+  expected.insert(expected.end(), rest.begin(), rest.end());
+  RunOut();
+  ExpectFinished();
+  EXPECT_EQ(device.PlayedSamples(), expected);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Failures.
+
+struct OpenFailureCase {
+  platform::MMRESULT code;
+  const char* dialog;
+};
+
+class OpenFailure : public PlaybackEngineTest,
+                    public ::testing::WithParamInterface<OpenFailureCase> {};
+
+TEST_P(OpenFailure, ShowsTheErrorAndLetsTheTraineeRetryOrStartAgain) {
+  const OpenFailureCase& tc = GetParam();
+  device.FailNextOpen(tc.code);
+  Start("ABC  ");
+  EXPECT_EQ(view.dialogs, Names{tc.dialog});
+  EXPECT_FALSE(engine.Playing());
+  EXPECT_EQ(engine.DeviceHandle(), nullptr);
+  EXPECT_EQ(view.status, kStart);
+  EXPECT_TRUE(view.pauseEnabled);
+  EXPECT_EQ(view.pauseCaption, kContinueCaption);
+  EXPECT_TRUE(view.startEnabled);
+
+  // Failed retries never move the positions back.
+  device.FailNextOpen(tc.code);
+  Pause();
+  EXPECT_EQ(view.dialogs.size(), 2u);
+  EXPECT_EQ(state.TextPos, 1);
+  EXPECT_EQ(engine.DoneCount(), 0);
+  EXPECT_EQ(state.EchoText, "");
+
+  Pause();  // the device is back
+  EXPECT_EQ(view.status, kContinue);
+  EXPECT_EQ(state.EchoText, "AB");
+  RunOut();
+  ExpectFinished();
+  EXPECT_EQ(device.PlayedSamples(), RenderedTest());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, OpenFailure,
+    ::testing::Values(OpenFailureCase{platform::MMSYSERR_ALLOCATED,
+                                      "Error opening waveform audio!\r\ndevice already allocated"},
+                      OpenFailureCase{platform::WAVERR_BADFORMAT,
+                                      "Error opening waveform audio!\r\nunsupported wave format"}));
+
+TEST_F(PlaybackEngineTest, FailedOpensOfAContinueMoveThePositionsBackOnce) {
+  Start("ABCDE  ");
+  Steps(2);
+  Pause();
+  Steps(1);
+  ExpectPaused();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    device.FailNextOpen(platform::MMSYSERR_ALLOCATED);
+    Pause();
+    EXPECT_EQ(state.TextPos, 4);
+    EXPECT_EQ(engine.DoneCount(), 3);
+    EXPECT_EQ(state.EchoText, "ABC");
+  }
+  Pause();
+  RunOut();
+  ExpectFinished();
+  EXPECT_EQ(device.PlayedSamples(), RenderedTest());
+}
+
+TEST_F(PlaybackEngineTest, StartAfterAFailedOpenBeginsANewTest) {
+  device.FailNextOpen(platform::MMSYSERR_NODRIVER);
+  Start("ABC  ");
+  Start("XY  ");
+  EXPECT_EQ(view.status, kStart);
+  EXPECT_EQ(view.pauseCaption, kPauseCaption);
+  RunOut();
+  ExpectFinished();
+}
+
+struct RelockCase {
+  int failingLock;  // counted from the closed notification's first lock
+  const char* message;
+};
+
+class RelockFailure : public PlaybackEngineTest,
+                      public ::testing::WithParamInterface<RelockCase> {};
+
+TEST_P(RelockFailure, IsReportedAndRetriedBeforeTheNextOpen) {
+  const RelockCase& tc = GetParam();
+  Start("ABCDE  ");
+  Steps(1);
+  Pause();
+  platform::FailGlobalLockAt(tc.failingLock);
+  Steps(1);
+  ExpectPaused();
+  EXPECT_EQ(view.messages, Names{tc.message});
+
+  // The header is still missing at Continue: said again, and no open.
+  device.ClearCalls();
+  platform::FailGlobalLockAt(1);
+  Pause();
+  EXPECT_EQ(view.messages, (Names{tc.message, tc.message}));
+  EXPECT_TRUE(device.Calls().empty());
+  EXPECT_FALSE(engine.Playing());
+  EXPECT_TRUE(view.startEnabled);
+  EXPECT_EQ(view.pauseCaption, kContinueCaption);
+
+  Pause();  // the lock works again
+  EXPECT_TRUE(engine.Playing());
+  RunOut();
+  ExpectFinished();
+  EXPECT_EQ(device.PlayedSamples(), RenderedTest());
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, RelockFailure,
+                         ::testing::Values(RelockCase{1, "Failed to re-lock buffer p_wave_hdr1!"},
+                                           RelockCase{2, "Failed to re-lock buffer p_wave_hdr2!"}));
+
+// Each of the four allocations and four locks of window creation failing in turn.
+TEST_F(PlaybackEngineTest, AFailedAllocationIsReportedAndStartSaysSo) {
+  for (int n = 1; n <= 8; ++n) {
+    SCOPED_TRACE("failing call " + std::to_string(n));
+    FakePlaybackView v(state, device);
+    PlaybackEngine e(v, synth, state);
+    v.Attach(e);
+    if (n <= 4) {
+      platform::FailGlobalAllocAt(n);
+    } else {
+      platform::FailGlobalLockAt(n - 4);
+    }
+    EXPECT_FALSE(e.AcquireResources());
+    platform::FailGlobalAllocAt(0);
+    platform::FailGlobalLockAt(0);
+    EXPECT_FALSE(e.ResourcesHeld());
+    EXPECT_EQ(e.WaveHeader1(), nullptr);
+    ASSERT_EQ(v.messages.size(), 1u);
+    e.ClearFlags();
+
+    device.ClearCalls();
+    v.nextText = "ABC  ";
+    e.StartBtnClick();
+    EXPECT_EQ(v.messages.size(), 2u);
+    EXPECT_EQ(v.messages[1], v.messages[0]);
+    EXPECT_EQ(v.generateCalls, 0);
+    EXPECT_TRUE(device.Calls().empty());
+  }
+}
+
+TEST_F(PlaybackEngineTest, StopRequestedWhileOpeningStillClosesTheDevice) {
+  view.nextText = "ABC  ";
+  engine.StartBtnClick();
+  engine.PauseBtnClick();  // before the opened notification is handled
+  view.Pump();
+  ExpectPaused();
+  EXPECT_EQ(Calls(), RunCalls(0));
+  ExpectAllCallsSucceeded();
+  EXPECT_EQ(state.TextPos, 1);
+  EXPECT_EQ(engine.DoneCount(), 0);
+
+  Pause();  // Continue: nothing was written, so nothing moves back
+  EXPECT_EQ(state.EchoText, "AB");
+  RunOut();
+  ExpectFinished();
+  EXPECT_EQ(device.PlayedSamples(), RenderedTest());
+}
+
+TEST_F(PlaybackEngineTest, AFailingTextWindowNeverStopsTheRun) {
+  view.echoFailures = 1;
+  Start("AB CD  ");
+  RunOut();
+  EXPECT_EQ(view.status, kFinished);
+  EXPECT_FALSE(device.IsOpen());
+  EXPECT_EQ(view.shown, state.TestText);  // what the window refused came with the next echo
+  EXPECT_EQ(device.PlayedSamples(), RenderedTest());
+
+  view.echoFailures = 1000;
+  Start("AB CD  ");
+  RunOut();
+  EXPECT_EQ(view.status, kFinished);
+  EXPECT_FALSE(device.IsOpen());
+  EXPECT_EQ(Calls().back(), "close");
+}
+
+TEST_F(PlaybackEngineTest, ReleasingWhilePlayingClosesTheDeviceFirst) {
+  Start("ABC  ");
+  Steps(1);
+  device.ClearCalls();
+  engine.ReleaseResources();
+  EXPECT_FALSE(device.IsOpen());
+  EXPECT_EQ(Calls(), (Names{"reset", "unprepare h1", "unprepare h2", "close"}));
+  ExpectAllCallsSucceeded();
+  EXPECT_FALSE(engine.ResourcesHeld());
+  view.queue.clear();  // the window is gone; its notifications are never handled
+}
+
+}  // namespace
+}  // namespace vardoke::playback
