@@ -16,14 +16,16 @@ namespace vardoke::platform {
 class VirtualWaveDevice : public WaveDevice {
  public:
   struct Call {
-    std::string name;            // "open", "prepare", "write", "reset", "unprepare", "close"
-    WAVEHDR* header = nullptr;   // prepare, write, unprepare
-    DWORD bufferLength = 0;      // the header's dwBufferLength at the call
+    std::string name;           // "open", "prepare", "write", "reset", "unprepare", "close"
+    WAVEHDR* header = nullptr;  // prepare, write, unprepare
+    DWORD bufferLength = 0;     // the header's dwBufferLength at the call
     MMRESULT result = 0;
   };
 
   VirtualWaveDevice();
   ~VirtualWaveDevice() override;
+  VirtualWaveDevice(const VirtualWaveDevice&) = delete;
+  VirtualWaveDevice& operator=(const VirtualWaveDevice&) = delete;
 
   MMRESULT Open(HWAVEOUT* phwo, UINT uDeviceID, const WAVEFORMATEX* pwfx, DWORD_PTR dwCallback,
                 DWORD_PTR dwInstance, DWORD fdwOpen) override;
@@ -40,6 +42,14 @@ class VirtualWaveDevice : public WaveDevice {
   bool CompleteNext();
   // CompleteNext until nothing is outstanding; returns how many buffers finished.
   int CompleteAll();
+  // Lets `samples` sample periods pass on a virtual clock: the outstanding buffers play in order,
+  // each one whose last sample is reached finishes as by CompleteNext (a zero-length buffer as
+  // soon as it is reached); time with nothing queued passes as silence. Returns how many
+  // buffers finished.
+  int AdvanceClock(std::uint64_t samples);
+  // Sample periods passed on the virtual clock since construction (CompleteNext advances it by
+  // what was left of the buffer it finishes).
+  std::uint64_t ClockSamples() const;
 
   bool IsOpen() const;
   std::size_t Outstanding() const;

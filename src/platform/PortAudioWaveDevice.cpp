@@ -1,0 +1,471 @@
+// The wave device on PortAudio.
+//
+// How a buffer travels:
+//  1. Write (caller's thread) appends an entry {header, samples, length} to a fixed ring and
+//     publishes it by advancing `written` (release).
+//  2. The stream's callback (audio thread) copies samples from the oldest unfinished entry into
+//     PortAudio's output buffer, padding with silence when nothing is queued. When an entry's last
+//     sample has been copied it advances `consumed` (release) and wakes the notifier.
+//  3. The notifier thread (owned by the open stream) takes the device mutex, marks each newly
+//     consumed header done and posts its MM_WOM_DONE, advancing `notified`. A ring slot is reused
+//     only once it is notified.
+//  4. Reset holds the callback off for the instant it takes (see HoldOffCallback), finishes
+//     every entry not yet notified, in order, and lets the callback go on with an empty queue.
+//  5. Close refuses while anything is not notified, lets the sound already handed to the system
+//     play out, stops and closes the stream, and only then posts MM_WOM_CLOSE. PortAudio is
+//     initialised at each open and terminated at each close, so nothing of the sound system is
+//     held while no handle is open.
+
+#include "platform/PortAudioWaveDevice.h"
+
+#include <fcntl.h>
+#include <portaudio.h>
+#include <semaphore.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "platform/WaveDeviceSupport.h"
+
+namespace vardoke::platform {
+
+namespace ws = wave_support;
+
+namespace {
+
+constexpr double kSampleRate = 8000.0;  // [samples/s]
+constexpr std::size_t kRingSlots = 32;  // buffers written and not yet notified, at most
+// Asked-for output latency [s]; the sound system rounds it to what it can do.
+constexpr double kSuggestedLatency = 0.03;
+// Longest wait at close for handed sound to be played [s].
+constexpr double kLongestPlayOut = 0.25;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Sends file descriptor 2 to /dev/null for its lifetime. PortAudio's host APIs (ALSA, JACK)
+// print pages of probing messages while they start; errors that matter come back as codes.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) {
+      ::dup2(null, 2);
+    }
+    if (null >= 0) {
+      ::close(null);
+    }
+  }
+  ~QuietStderr() {
+    if (saved_ >= 0) {
+      std::fflush(stderr);
+      ::dup2(saved_, 2);
+      ::close(saved_);
+    }
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+MMRESULT FromPaError(PaError error) {
+  switch (error) {
+    case paNoError:
+      return MMSYSERR_NOERROR;
+    case paDeviceUnavailable:
+      return MMSYSERR_ALLOCATED;
+    case paInvalidSampleRate:
+    case paSampleFormatNotSupported:
+    case paInvalidChannelCount:
+    case paBadIODeviceCombination:
+      return WAVERR_BADFORMAT;
+    case paInsufficientMemory:
+      return MMSYSERR_NOMEM;
+    case paInvalidDevice:
+    case paNotInitialized:
+    case paHostApiNotFound:
+      return MMSYSERR_NODRIVER;
+    default:
+      return MMSYSERR_ERROR;
+  }
+}
+
+struct Entry {
+  WAVEHDR* header = nullptr;
+  const char* samples = nullptr;  // int16 little-endian, possibly unaligned
+  std::uint32_t frames = 0;
+  double endDacTime = kNaN;  // written by the callback before `consumed` passes this entry
+};
+
+struct Stream {
+  HWAVEOUT handle = nullptr;
+  HWND window = nullptr;
+  PaStream* pa = nullptr;
+  double outputLatency = kNaN;
+
+  std::array<Entry, kRingSlots> ring{};
+  std::atomic<std::uint64_t> written{0};   // entries published by Write
+  std::atomic<std::uint64_t> consumed{0};  // entries wholly handed to the sound system
+  std::uint64_t notified = 0;              // entries whose MM_WOM_DONE is posted (device mutex)
+  std::uint32_t position = 0;              // frames of ring[consumed] handed so far (callback)
+
+  std::atomic<bool> holdOff{false};
+  std::atomic<bool> inCallback{false};
+  std::atomic<double> lastSoundDacTime{0.0};  // when the last handed buffer sample plays [s]
+  std::atomic<std::uint64_t> underflows{0};
+
+  sem_t wake{};
+  std::atomic<bool> quit{false};
+  std::thread notifier;
+
+  Stream() { ::sem_init(&wake, 0, 0); }
+  ~Stream() { ::sem_destroy(&wake); }
+  Stream(const Stream&) = delete;
+  Stream& operator=(const Stream&) = delete;
+
+  // The audio callback. Its rules, which everything else in this file relies on:
+  //  - It runs on PortAudio's audio thread and must finish in a small fraction of its period:
+  //    it never allocates, never takes a lock, never waits, never logs and never calls into the
+  //    application or the toolkit.
+  //  - It only reads entries published by `written` (acquire), copies their samples, writes
+  //    `position`, the finished entry's endDacTime and `consumed` (release), and wakes the
+  //    notifier with sem_post, which does not block.
+  //  - It marks itself in `inCallback` and does nothing with the ring while `holdOff` is set, so
+  //    that Reset can take the ring over for an instant without the callback ever waiting.
+  //  - It always returns paContinue: the stream keeps running, playing silence when idle.
+  static int Callback(const void* /*input*/, void* output, unsigned long frames,
+                      const PaStreamCallbackTimeInfo* time, PaStreamCallbackFlags flags,
+                      void* user) {
+    Stream& s = *static_cast<Stream*>(user);
+    auto* out = static_cast<char*>(output);
+    if ((flags & paOutputUnderflow) != 0) {
+      s.underflows.fetch_add(1, std::memory_order_relaxed);
+    }
+    s.inCallback.store(true, std::memory_order_seq_cst);
+    unsigned long filled = 0;
+    bool finished = false;
+    if (!s.holdOff.load(std::memory_order_seq_cst)) {
+      std::uint64_t consumed = s.consumed.load(std::memory_order_relaxed);
+      const std::uint64_t written = s.written.load(std::memory_order_acquire);
+      while (consumed < written && filled <= frames) {
+        Entry& e = s.ring[consumed % kRingSlots];
+        const unsigned long n = std::min<unsigned long>(frames - filled, e.frames - s.position);
+        std::memcpy(out + filled * 2, e.samples + std::size_t{s.position} * 2, n * 2);
+        filled += n;
+        s.position += static_cast<std::uint32_t>(n);
+        if (s.position < e.frames) {
+          break;
+        }
+        e.endDacTime = time->outputBufferDacTime + static_cast<double>(filled) / kSampleRate;
+        s.position = 0;
+        ++consumed;
+        s.consumed.store(consumed, std::memory_order_release);
+        finished = true;
+      }
+      if (filled > 0) {
+        s.lastSoundDacTime.store(
+            time->outputBufferDacTime + static_cast<double>(filled) / kSampleRate,
+            std::memory_order_relaxed);
+      }
+    }
+    s.inCallback.store(false, std::memory_order_seq_cst);
+    if (filled < frames) {
+      std::memset(out + filled * 2, 0, (frames - filled) * 2);
+    }
+    if (finished) {
+      ::sem_post(&s.wake);
+    }
+    return paContinue;
+  }
+
+  // Keeps the callback off the ring until ReleaseCallback. The callback announces itself before
+  // it looks at holdOff, and we set holdOff before we look at inCallback (both sequentially
+  // consistent), so once this returns no callback is inside the ring and every later one sees
+  // holdOff. The wait lasts at most the rest of one callback's copying, microseconds.
+  void HoldOffCallback() {
+    holdOff.store(true, std::memory_order_seq_cst);
+    while (inCallback.load(std::memory_order_seq_cst)) {
+      std::this_thread::yield();
+    }
+  }
+  void ReleaseCallback() { holdOff.store(false, std::memory_order_seq_cst); }
+};
+
+}  // namespace
+
+struct PortAudioOutput::Impl {
+  std::mutex lifecycle;      // serialises Open and Close
+  mutable std::mutex mutex;  // the stream pointer, `notified`, header flags and posting
+  std::unique_ptr<Stream> stream;
+  bool recordEnds = false;
+  std::vector<double> ends;
+
+  Stream* Find(HWAVEOUT hwo) const {
+    return stream && hwo != nullptr && stream->handle == hwo ? stream.get() : nullptr;
+  }
+
+  // Posts MM_WOM_DONE for every consumed entry not yet notified. Mutex held.
+  void NotifyConsumed(Stream& s) {
+    const std::uint64_t consumed = s.consumed.load(std::memory_order_acquire);
+    for (; s.notified < consumed; ++s.notified) {
+      const Entry& e = s.ring[s.notified % kRingSlots];
+      if (recordEnds) {
+        ends.push_back(e.endDacTime);
+      }
+      ws::FinishHeader(s.window, s.handle, e.header);
+    }
+  }
+
+  void NotifierLoop(Stream& s) {
+    for (;;) {
+      while (::sem_wait(&s.wake) != 0 && errno == EINTR) {
+      }
+      if (s.quit.load(std::memory_order_acquire)) {
+        return;
+      }
+      std::lock_guard lock(mutex);
+      NotifyConsumed(s);
+    }
+  }
+
+  void StopNotifier(Stream& s) {
+    if (s.notifier.joinable()) {
+      s.quit.store(true, std::memory_order_release);
+      ::sem_post(&s.wake);
+      s.notifier.join();
+    }
+  }
+
+  // Stops and closes the stream and PortAudio; with `playOut`, first lets what was handed to the
+  // sound system be heard (the stream keeps running on silence meanwhile).
+  static void Shut(Stream& s, bool playOut) {
+    if (playOut) {
+      const double until = s.lastSoundDacTime.load(std::memory_order_relaxed);
+      const auto give_up =
+          std::chrono::steady_clock::now() + std::chrono::duration<double>(kLongestPlayOut);
+      while (Pa_GetStreamTime(s.pa) < until && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    }
+    QuietStderr quiet;
+    Pa_AbortStream(s.pa);
+    Pa_CloseStream(s.pa);
+    s.pa = nullptr;
+    Pa_Terminate();
+  }
+};
+
+PortAudioOutput::PortAudioOutput() : impl_(std::make_unique<Impl>()) {}
+
+PortAudioOutput::~PortAudioOutput() {
+  // Only reached at process exit with a handle still open: release the sound device anyway.
+  if (impl_->stream) {
+    impl_->StopNotifier(*impl_->stream);
+    Impl::Shut(*impl_->stream, false);
+  }
+}
+
+MMRESULT PortAudioOutput::Open(HWAVEOUT* phwo, UINT uDeviceID, const WAVEFORMATEX* pwfx,
+                               DWORD_PTR dwCallback, DWORD_PTR /*dwInstance*/, DWORD fdwOpen) {
+  HWND window = nullptr;
+  if (MMRESULT r = ws::CheckOpen(phwo, uDeviceID, pwfx, dwCallback, fdwOpen, &window)) {
+    return r;
+  }
+  std::lock_guard life(impl_->lifecycle);
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->stream) {
+      return MMSYSERR_ALLOCATED;
+    }
+  }
+
+  auto s = std::make_unique<Stream>();
+  s->window = window;
+  {
+    QuietStderr quiet;
+    if (Pa_Initialize() != paNoError) {
+      return MMSYSERR_NODRIVER;
+    }
+    const PaDeviceIndex device = Pa_GetDefaultOutputDevice();
+    if (device == paNoDevice) {
+      Pa_Terminate();
+      return MMSYSERR_NODRIVER;
+    }
+    PaStreamParameters params{};
+    params.device = device;
+    params.channelCount = 1;
+    params.sampleFormat = paInt16;
+    params.suggestedLatency = kSuggestedLatency;
+    PaError err = Pa_OpenStream(&s->pa, nullptr, &params, kSampleRate, paFramesPerBufferUnspecified,
+                                paClipOff | paDitherOff, &Stream::Callback, s.get());
+    if (err != paNoError) {
+      Pa_Terminate();
+      return FromPaError(err);
+    }
+    err = Pa_StartStream(s->pa);
+    if (err != paNoError) {
+      Pa_CloseStream(s->pa);
+      Pa_Terminate();
+      return FromPaError(err);
+    }
+  }
+  if (const PaStreamInfo* info = Pa_GetStreamInfo(s->pa)) {
+    s->outputLatency = info->outputLatency;
+  }
+  Stream& stream = *s;
+  stream.notifier = std::thread([this, &stream] { impl_->NotifierLoop(stream); });
+
+  std::lock_guard lock(impl_->mutex);
+  stream.handle = ws::NewHandle();
+  impl_->stream = std::move(s);
+  impl_->ends.clear();
+  *phwo = stream.handle;
+  ws::Post(window, MM_WOM_OPEN, stream.handle);
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT PortAudioOutput::PrepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
+  std::lock_guard lock(impl_->mutex);
+  if (impl_->Find(hwo) == nullptr) {
+    return MMSYSERR_INVALHANDLE;
+  }
+  if (MMRESULT r = ws::CheckHeader(pwh, cbwh)) {
+    return r;
+  }
+  pwh->dwFlags |= WHDR_PREPARED;
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT PortAudioOutput::Write(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
+  std::lock_guard lock(impl_->mutex);
+  Stream* s = impl_->Find(hwo);
+  if (s == nullptr) {
+    return MMSYSERR_INVALHANDLE;
+  }
+  MMRESULT r = ws::CheckHeader(pwh, cbwh);
+  if (r == MMSYSERR_NOERROR) {
+    r = ws::CheckWritable(*pwh);
+  }
+  if (r != MMSYSERR_NOERROR) {
+    return r;
+  }
+  const std::uint64_t written = s->written.load(std::memory_order_relaxed);
+  if (written - s->notified >= kRingSlots) {
+    return MMSYSERR_NOMEM;
+  }
+  Entry& e = s->ring[written % kRingSlots];
+  e.header = pwh;
+  e.samples = pwh->lpData;
+  e.frames = pwh->dwBufferLength / 2u;
+  e.endDacTime = kNaN;
+  pwh->dwFlags = (pwh->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
+  s->written.store(written + 1, std::memory_order_release);
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT PortAudioOutput::Reset(HWAVEOUT hwo) {
+  std::lock_guard lock(impl_->mutex);
+  Stream* s = impl_->Find(hwo);
+  if (s == nullptr) {
+    return MMSYSERR_INVALHANDLE;
+  }
+  s->HoldOffCallback();
+  // Buffers the callback finished come back first, then those it had not finished, in order.
+  impl_->NotifyConsumed(*s);
+  const std::uint64_t written = s->written.load(std::memory_order_relaxed);
+  for (; s->notified < written; ++s->notified) {
+    if (impl_->recordEnds) {
+      impl_->ends.push_back(kNaN);
+    }
+    ws::FinishHeader(s->window, s->handle, s->ring[s->notified % kRingSlots].header);
+  }
+  s->position = 0;
+  s->consumed.store(written, std::memory_order_relaxed);
+  s->ReleaseCallback();
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT PortAudioOutput::UnprepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
+  std::lock_guard lock(impl_->mutex);
+  if (impl_->Find(hwo) == nullptr) {
+    return MMSYSERR_INVALHANDLE;
+  }
+  MMRESULT r = ws::CheckHeader(pwh, cbwh);
+  if (r == MMSYSERR_NOERROR) {
+    r = ws::CheckUnpreparable(*pwh);
+  }
+  if (r != MMSYSERR_NOERROR) {
+    return r;
+  }
+  pwh->dwFlags &= ~WHDR_PREPARED;
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT PortAudioOutput::Close(HWAVEOUT hwo) {
+  std::lock_guard life(impl_->lifecycle);
+  std::unique_ptr<Stream> s;
+  {
+    std::lock_guard lock(impl_->mutex);
+    Stream* live = impl_->Find(hwo);
+    if (live == nullptr) {
+      return MMSYSERR_INVALHANDLE;
+    }
+    if (live->notified != live->written.load(std::memory_order_relaxed)) {
+      return WAVERR_STILLPLAYING;
+    }
+    s = std::move(impl_->stream);  // the handle is dead from here on
+  }
+  impl_->StopNotifier(*s);
+  Impl::Shut(*s, true);
+  ws::Post(s->window, MM_WOM_CLOSE, s->handle);
+  return MMSYSERR_NOERROR;
+}
+
+double PortAudioOutput::StreamTime() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->stream ? Pa_GetStreamTime(impl_->stream->pa) : kNaN;
+}
+
+double PortAudioOutput::OutputLatency() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->stream ? impl_->stream->outputLatency : kNaN;
+}
+
+std::uint64_t PortAudioOutput::Underflows() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->stream ? impl_->stream->underflows.load(std::memory_order_relaxed) : 0;
+}
+
+void PortAudioOutput::RecordBufferEnds(bool on) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->recordEnds = on;
+}
+
+std::vector<double> PortAudioOutput::TakeBufferEnds() {
+  std::lock_guard lock(impl_->mutex);
+  return std::exchange(impl_->ends, {});
+}
+
+PortAudioOutput& PortAudioOutputDevice() {
+  static PortAudioOutput device;
+  return device;
+}
+
+WaveDevice& PortAudioWaveDevice() {
+  return PortAudioOutputDevice();
+}
+
+}  // namespace vardoke::platform

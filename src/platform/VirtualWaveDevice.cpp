@@ -1,0 +1,235 @@
+#include "platform/VirtualWaveDevice.h"
+
+#include <cstring>
+#include <deque>
+
+#include "platform/WaveDeviceSupport.h"
+
+namespace vardoke::platform {
+
+namespace ws = wave_support;
+
+struct VirtualWaveDevice::State {
+  struct Queued {
+    WAVEHDR* header;
+    std::uint64_t samples;  // length at the write
+  };
+
+  HWAVEOUT handle = nullptr;  // the open handle; null while closed
+  HWND window = nullptr;
+  std::deque<Queued> queue;
+  std::uint64_t headPlayed = 0;  // samples of queue.front() already played
+  std::uint64_t clock = 0;
+  std::vector<Call> calls;
+  std::vector<std::int16_t> played;
+  WAVEFORMATEX format{};
+  MMRESULT failNextOpen = MMSYSERR_NOERROR;
+
+  MMRESULT Record(const char* name, WAVEHDR* header, MMRESULT result) {
+    calls.push_back(Call{name, header, header != nullptr ? header->dwBufferLength : 0, result});
+    return result;
+  }
+
+  bool Live(HWAVEOUT hwo) const { return handle != nullptr && hwo == handle; }
+
+  void FinishHead() {
+    const Queued done = queue.front();
+    queue.pop_front();
+    headPlayed = 0;
+    const std::size_t first = played.size();
+    played.resize(first + done.samples);
+    if (done.samples > 0) {
+      std::memcpy(played.data() + first, done.header->lpData, done.samples * 2);
+    }
+    ws::FinishHeader(window, handle, done.header);
+  }
+};
+
+VirtualWaveDevice::VirtualWaveDevice() : state_(new State) {}
+
+VirtualWaveDevice::~VirtualWaveDevice() {
+  delete state_;
+}
+
+MMRESULT VirtualWaveDevice::Open(HWAVEOUT* phwo, UINT uDeviceID, const WAVEFORMATEX* pwfx,
+                                 DWORD_PTR dwCallback, DWORD_PTR /*dwInstance*/, DWORD fdwOpen) {
+  State& s = *state_;
+  if (s.failNextOpen != MMSYSERR_NOERROR) {
+    const MMRESULT code = s.failNextOpen;
+    s.failNextOpen = MMSYSERR_NOERROR;
+    if (phwo != nullptr) {
+      *phwo = nullptr;
+    }
+    return s.Record("open", nullptr, code);
+  }
+  HWND window = nullptr;
+  if (MMRESULT r = ws::CheckOpen(phwo, uDeviceID, pwfx, dwCallback, fdwOpen, &window)) {
+    return s.Record("open", nullptr, r);
+  }
+  if (s.handle != nullptr) {
+    return s.Record("open", nullptr, MMSYSERR_ALLOCATED);
+  }
+  s.handle = ws::NewHandle();
+  s.window = window;
+  s.format = *pwfx;
+  s.queue.clear();
+  s.headPlayed = 0;
+  *phwo = s.handle;
+  ws::Post(window, MM_WOM_OPEN, s.handle);
+  return s.Record("open", nullptr, MMSYSERR_NOERROR);
+}
+
+MMRESULT VirtualWaveDevice::PrepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
+  State& s = *state_;
+  if (!s.Live(hwo)) {
+    return s.Record("prepare", pwh, MMSYSERR_INVALHANDLE);
+  }
+  if (MMRESULT r = ws::CheckHeader(pwh, cbwh)) {
+    return s.Record("prepare", pwh, r);
+  }
+  pwh->dwFlags |= WHDR_PREPARED;
+  return s.Record("prepare", pwh, MMSYSERR_NOERROR);
+}
+
+MMRESULT VirtualWaveDevice::Write(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
+  State& s = *state_;
+  if (!s.Live(hwo)) {
+    return s.Record("write", pwh, MMSYSERR_INVALHANDLE);
+  }
+  MMRESULT r = ws::CheckHeader(pwh, cbwh);
+  if (r == MMSYSERR_NOERROR) {
+    r = ws::CheckWritable(*pwh);
+  }
+  if (r != MMSYSERR_NOERROR) {
+    return s.Record("write", pwh, r);
+  }
+  pwh->dwFlags = (pwh->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
+  s.queue.push_back(State::Queued{pwh, pwh->dwBufferLength / 2u});
+  return s.Record("write", pwh, MMSYSERR_NOERROR);
+}
+
+MMRESULT VirtualWaveDevice::Reset(HWAVEOUT hwo) {
+  State& s = *state_;
+  if (!s.Live(hwo)) {
+    return s.Record("reset", nullptr, MMSYSERR_INVALHANDLE);
+  }
+  // Cut buffers add nothing to what was played.
+  for (const State::Queued& q : s.queue) {
+    ws::FinishHeader(s.window, s.handle, q.header);
+  }
+  s.queue.clear();
+  s.headPlayed = 0;
+  return s.Record("reset", nullptr, MMSYSERR_NOERROR);
+}
+
+MMRESULT VirtualWaveDevice::UnprepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
+  State& s = *state_;
+  if (!s.Live(hwo)) {
+    return s.Record("unprepare", pwh, MMSYSERR_INVALHANDLE);
+  }
+  MMRESULT r = ws::CheckHeader(pwh, cbwh);
+  if (r == MMSYSERR_NOERROR) {
+    r = ws::CheckUnpreparable(*pwh);
+  }
+  if (r != MMSYSERR_NOERROR) {
+    return s.Record("unprepare", pwh, r);
+  }
+  pwh->dwFlags &= ~WHDR_PREPARED;
+  return s.Record("unprepare", pwh, MMSYSERR_NOERROR);
+}
+
+MMRESULT VirtualWaveDevice::Close(HWAVEOUT hwo) {
+  State& s = *state_;
+  if (!s.Live(hwo)) {
+    return s.Record("close", nullptr, MMSYSERR_INVALHANDLE);
+  }
+  if (!s.queue.empty()) {
+    return s.Record("close", nullptr, WAVERR_STILLPLAYING);
+  }
+  ws::Post(s.window, MM_WOM_CLOSE, s.handle);
+  s.handle = nullptr;
+  s.window = nullptr;
+  return s.Record("close", nullptr, MMSYSERR_NOERROR);
+}
+
+void VirtualWaveDevice::FailNextOpen(MMRESULT code) {
+  state_->failNextOpen = code;
+}
+
+bool VirtualWaveDevice::CompleteNext() {
+  State& s = *state_;
+  if (s.queue.empty()) {
+    return false;
+  }
+  s.clock += s.queue.front().samples - s.headPlayed;
+  s.FinishHead();
+  return true;
+}
+
+int VirtualWaveDevice::CompleteAll() {
+  int finished = 0;
+  while (CompleteNext()) {
+    ++finished;
+  }
+  return finished;
+}
+
+int VirtualWaveDevice::AdvanceClock(std::uint64_t samples) {
+  State& s = *state_;
+  int finished = 0;
+  for (;;) {
+    if (s.queue.empty()) {
+      s.clock += samples;
+      return finished;
+    }
+    const std::uint64_t left = s.queue.front().samples - s.headPlayed;
+    if (left > samples) {
+      s.headPlayed += samples;
+      s.clock += samples;
+      return finished;
+    }
+    samples -= left;
+    s.clock += left;
+    s.FinishHead();
+    ++finished;
+  }
+}
+
+std::uint64_t VirtualWaveDevice::ClockSamples() const {
+  return state_->clock;
+}
+
+bool VirtualWaveDevice::IsOpen() const {
+  return state_->handle != nullptr;
+}
+
+std::size_t VirtualWaveDevice::Outstanding() const {
+  return state_->queue.size();
+}
+
+const std::vector<VirtualWaveDevice::Call>& VirtualWaveDevice::Calls() const {
+  return state_->calls;
+}
+
+std::vector<std::string> VirtualWaveDevice::CallNames() const {
+  std::vector<std::string> names;
+  names.reserve(state_->calls.size());
+  for (const Call& call : state_->calls) {
+    names.push_back(call.name);
+  }
+  return names;
+}
+
+void VirtualWaveDevice::ClearCalls() {
+  state_->calls.clear();
+}
+
+const std::vector<std::int16_t>& VirtualWaveDevice::PlayedSamples() const {
+  return state_->played;
+}
+
+const WAVEFORMATEX& VirtualWaveDevice::Format() const {
+  return state_->format;
+}
+
+}  // namespace vardoke::platform

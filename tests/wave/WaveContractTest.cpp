@@ -1,0 +1,471 @@
+// The contract of WaveOut.h, checked through the waveOut* calls against every device: the virtual
+// one always, the PortAudio one when VARDOKE_REAL_SOUND=1 (ctest runs it under
+// scripts/with-pulse.sh, whose null sink "cap" records what is played).
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/PortAudioWaveDevice.h"
+#include "platform/VirtualWaveDevice.h"
+#include "platform/WaveDevice.h"
+#include "platform/WaveOut.h"
+#include "wave/SinkRecorder.h"
+#include "wave/WaveTestWindow.h"
+
+namespace vardoke::platform {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::PostedMessage;
+using testing::SinkRecorder;
+using testing::WaveTestWindow;
+using Clock = std::chrono::steady_clock;
+
+enum class Device { Virtual, PortAudio };
+
+void PrintTo(Device device, std::ostream* os) {
+  *os << (device == Device::Virtual ? "Virtual" : "PortAudio");
+}
+
+std::vector<Device> DevicesToTest() {
+  std::vector<Device> devices{Device::Virtual};
+  const char* real = std::getenv("VARDOKE_REAL_SOUND");
+  if (real != nullptr && std::string(real) == "1") {
+    devices.push_back(Device::PortAudio);
+  }
+  return devices;
+}
+
+WAVEFORMATEX ProgramFormat() {
+  return WAVEFORMATEX{WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0};
+}
+
+// Nonzero samples that never repeat within a run, so a dropped, inserted or changed sample shows
+// and the start of a run can be found in a recording.
+std::vector<std::int16_t> Pattern(std::size_t count, std::uint32_t seed) {
+  std::vector<std::int16_t> samples(count);
+  std::uint32_t x = seed;
+  for (auto& s : samples) {
+    x = x * 1664525u + 1013904223u;
+    s = static_cast<std::int16_t>((x >> 16) % 30000 + 1);
+    if ((x & 1) != 0) {
+      s = static_cast<std::int16_t>(-s);
+    }
+  }
+  return samples;
+}
+
+struct Buffer {
+  std::vector<std::int16_t> samples;
+  WAVEHDR header{};
+
+  void Fill(std::vector<std::int16_t> data) {
+    samples = std::move(data);
+    header.lpData = reinterpret_cast<char*>(samples.data());
+    header.dwBufferLength = static_cast<DWORD>(samples.size() * 2);
+  }
+};
+
+// Captures what is written to file descriptor 2 while it lives.
+class StderrCapture {
+ public:
+  StderrCapture() {
+    std::fflush(stderr);
+    file_ = std::tmpfile();
+    saved_ = ::dup(2);
+    ::dup2(::fileno(file_), 2);
+  }
+  std::string Finish() {
+    std::fflush(stderr);
+    ::dup2(saved_, 2);
+    ::close(saved_);
+    std::string text;
+    std::rewind(file_);
+    for (int c; (c = std::fgetc(file_)) != EOF;) {
+      text.push_back(static_cast<char>(c));
+    }
+    std::fclose(file_);
+    return text;
+  }
+
+ private:
+  std::FILE* file_ = nullptr;
+  int saved_ = -1;
+};
+
+class WaveContract : public ::testing::TestWithParam<Device> {
+ protected:
+  bool Real() const { return GetParam() == Device::PortAudio; }
+
+  void SetUp() override { SelectWaveDevice(Real() ? nullptr : &virtual_); }
+
+  void TearDown() override {
+    if (hwo_ != nullptr) {  // a failed test left the device open
+      waveOutReset(hwo_);
+      for (Buffer& b : buffers_) {
+        waveOutUnprepareHeader(hwo_, &b.header, kWaveHeaderBytes);
+      }
+      waveOutClose(hwo_);
+    }
+    SelectWaveDevice(nullptr);
+  }
+
+  MMRESULT Open(HWAVEOUT* phwo) {
+    const WAVEFORMATEX format = ProgramFormat();
+    return waveOutOpen(phwo, 0, &format, window_.Callback(), 0, CALLBACK_WINDOW);
+  }
+
+  // Opens hwo_ and takes its MM_WOM_OPEN.
+  void OpenAndTakeOpen() {
+    ASSERT_EQ(Open(&hwo_), MMSYSERR_NOERROR);
+    auto opened = window_.Take(0ms);
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(opened->message, MM_WOM_OPEN);
+  }
+
+  void CloseAndTakeClose() {
+    ASSERT_EQ(waveOutClose(hwo_), MMSYSERR_NOERROR);
+    hwo_ = nullptr;
+    auto closed = Next();
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(closed->message, MM_WOM_CLOSE);
+    EXPECT_TRUE(Quiet());
+  }
+
+  Buffer& NewBuffer(std::size_t samples, std::uint32_t seed) {
+    Buffer& b = buffers_.emplace_back();
+    b.Fill(Pattern(samples, seed));
+    return b;
+  }
+
+  MMRESULT Prepare(Buffer& b) { return waveOutPrepareHeader(hwo_, &b.header, kWaveHeaderBytes); }
+  MMRESULT Write(Buffer& b) { return waveOutWrite(hwo_, &b.header, kWaveHeaderBytes); }
+  MMRESULT Unprepare(Buffer& b) {
+    return waveOutUnprepareHeader(hwo_, &b.header, kWaveHeaderBytes);
+  }
+
+  // The next notification. The real device plays in real time; the virtual one plays its oldest
+  // buffer to the end when nothing is pending.
+  std::optional<PostedMessage> Next() {
+    if (!Real() && window_.Pending() == 0) {
+      virtual_.CompleteNext();
+    }
+    return window_.Take(Real() ? 3000ms : 0ms);
+  }
+
+  // True when nothing more is posted.
+  bool Quiet() { return !window_.Take(Real() ? 150ms : 0ms); }
+
+  VirtualWaveDevice virtual_;
+  WaveTestWindow window_;
+  HWAVEOUT hwo_ = nullptr;
+  std::deque<Buffer> buffers_;
+};
+
+TEST_P(WaveContract, OpenPostsOneOpenCloseOneCloseAndTheHandleDiesQuietly) {
+  StderrCapture err;
+  ASSERT_EQ(Open(&hwo_), MMSYSERR_NOERROR);
+  ASSERT_NE(hwo_, nullptr);
+  auto opened = window_.Take(0ms);  // posted by the time the open returns
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->message, MM_WOM_OPEN);
+  EXPECT_EQ(opened->wParam, reinterpret_cast<WPARAM>(hwo_));
+  EXPECT_TRUE(Quiet());
+
+  const HWAVEOUT dead = hwo_;
+  CloseAndTakeClose();
+  EXPECT_EQ(err.Finish(), "") << "nothing may reach the user's stderr";
+
+  // A new open gets a new handle; the old one stays dead while the new one lives.
+  ASSERT_EQ(Open(&hwo_), MMSYSERR_NOERROR);
+  ASSERT_NE(hwo_, dead);
+  ASSERT_TRUE(window_.Take(0ms));
+  Buffer& b = NewBuffer(240, 1);
+  b.header.dwFlags = WHDR_PREPARED;
+  EXPECT_EQ(waveOutPrepareHeader(dead, &b.header, kWaveHeaderBytes), MMSYSERR_INVALHANDLE);
+  EXPECT_EQ(waveOutWrite(dead, &b.header, kWaveHeaderBytes), MMSYSERR_INVALHANDLE);
+  EXPECT_EQ(waveOutUnprepareHeader(dead, &b.header, kWaveHeaderBytes), MMSYSERR_INVALHANDLE);
+  EXPECT_EQ(waveOutReset(dead), MMSYSERR_INVALHANDLE);
+  EXPECT_EQ(waveOutClose(dead), MMSYSERR_INVALHANDLE);
+  EXPECT_EQ(b.header.dwFlags, WHDR_PREPARED) << "a dead handle touches no header";
+  CloseAndTakeClose();
+  EXPECT_EQ(waveOutClose(dead), MMSYSERR_INVALHANDLE);
+}
+
+TEST_P(WaveContract, EveryBufferComesBackOnceInTheOrderWritten) {
+  OpenAndTakeOpen();
+  std::vector<Buffer*> written;
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    Buffer& b = NewBuffer(800 + i, 10 + i);
+    ASSERT_EQ(Prepare(b), MMSYSERR_NOERROR);
+    EXPECT_EQ(b.header.dwFlags, WHDR_PREPARED);
+    ASSERT_EQ(Write(b), MMSYSERR_NOERROR);
+    EXPECT_EQ(b.header.dwFlags, WHDR_PREPARED | WHDR_INQUEUE);
+    written.push_back(&b);
+  }
+  EXPECT_EQ(Write(*written[0]), WAVERR_STILLPLAYING) << "a queued header cannot be queued again";
+  EXPECT_EQ(Unprepare(*written[0]), WAVERR_STILLPLAYING);
+  EXPECT_EQ(waveOutClose(hwo_), WAVERR_STILLPLAYING);
+
+  for (Buffer* b : written) {
+    auto done = Next();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->message, MM_WOM_DONE);
+    EXPECT_EQ(done->wParam, reinterpret_cast<WPARAM>(hwo_));
+    EXPECT_EQ(done->header(), &b->header);
+    EXPECT_EQ(b->header.dwFlags, WHDR_PREPARED | WHDR_DONE);
+  }
+  EXPECT_TRUE(Quiet());
+  for (Buffer* b : written) {
+    EXPECT_EQ(Unprepare(*b), MMSYSERR_NOERROR);
+    EXPECT_EQ(b->header.dwFlags, WHDR_DONE);
+  }
+  CloseAndTakeClose();
+}
+
+TEST_P(WaveContract, ResetReturnsEveryOutstandingBufferAtOnceAndBeforeTheClose) {
+  OpenAndTakeOpen();
+  std::vector<Buffer*> written;
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    Buffer& b = NewBuffer(8000, 20 + i);  // a second each
+    ASSERT_EQ(Prepare(b), MMSYSERR_NOERROR);
+    ASSERT_EQ(Write(b), MMSYSERR_NOERROR);
+    written.push_back(&b);
+  }
+  const auto before = Clock::now();
+  ASSERT_EQ(waveOutReset(hwo_), MMSYSERR_NOERROR);
+  for (Buffer* b : written) {
+    EXPECT_EQ(b->header.dwFlags, WHDR_PREPARED | WHDR_DONE) << "returned when the reset returns";
+    EXPECT_EQ(Unprepare(*b), MMSYSERR_NOERROR);
+  }
+  ASSERT_EQ(waveOutClose(hwo_), MMSYSERR_NOERROR);
+  hwo_ = nullptr;
+  for (Buffer* b : written) {
+    auto done = window_.Take(Real() ? 3000ms : 0ms);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->message, MM_WOM_DONE);
+    EXPECT_EQ(done->header(), &b->header);
+  }
+  auto closed = window_.Take(Real() ? 3000ms : 0ms);
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(closed->message, MM_WOM_CLOSE);
+  EXPECT_LT(Clock::now() - before, 500ms) << "the reset must not let the buffers play out";
+  EXPECT_TRUE(Quiet());
+  if (!Real()) {
+    EXPECT_TRUE(virtual_.PlayedSamples().empty()) << "cut buffers are not played";
+  }
+}
+
+TEST_P(WaveContract, TheDeviceGoesOnPlayingAfterAReset) {
+  OpenAndTakeOpen();
+  Buffer& cut = NewBuffer(8000, 30);
+  Buffer& next = NewBuffer(400, 31);
+  ASSERT_EQ(Prepare(cut), MMSYSERR_NOERROR);
+  ASSERT_EQ(Prepare(next), MMSYSERR_NOERROR);
+  ASSERT_EQ(Write(cut), MMSYSERR_NOERROR);
+  ASSERT_EQ(waveOutReset(hwo_), MMSYSERR_NOERROR);
+  ASSERT_EQ(Write(next), MMSYSERR_NOERROR);
+  for (Buffer* b : {&cut, &next}) {
+    auto done = Next();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->message, MM_WOM_DONE);
+    EXPECT_EQ(done->header(), &b->header);
+  }
+  if (!Real()) {
+    EXPECT_EQ(virtual_.PlayedSamples(), next.samples);
+  }
+  EXPECT_EQ(Unprepare(cut), MMSYSERR_NOERROR);
+  EXPECT_EQ(Unprepare(next), MMSYSERR_NOERROR);
+  CloseAndTakeClose();
+}
+
+TEST_P(WaveContract, HeaderMisuseIsAResultCode) {
+  OpenAndTakeOpen();
+  Buffer& b = NewBuffer(240, 40);
+  EXPECT_EQ(Write(b), WAVERR_UNPREPARED);
+  EXPECT_EQ(waveOutPrepareHeader(hwo_, &b.header, kWaveHeaderBytes - 1), MMSYSERR_INVALPARAM);
+  EXPECT_EQ(waveOutPrepareHeader(hwo_, nullptr, kWaveHeaderBytes), MMSYSERR_INVALPARAM);
+  ASSERT_EQ(Prepare(b), MMSYSERR_NOERROR);
+  EXPECT_EQ(waveOutWrite(hwo_, &b.header, 32), MMSYSERR_INVALPARAM);
+  EXPECT_EQ(waveOutWrite(hwo_, nullptr, kWaveHeaderBytes), MMSYSERR_INVALPARAM);
+  EXPECT_EQ(waveOutUnprepareHeader(hwo_, &b.header, 0), MMSYSERR_INVALPARAM);
+  EXPECT_EQ(Unprepare(b), MMSYSERR_NOERROR);
+  EXPECT_EQ(Write(b), WAVERR_UNPREPARED);
+  EXPECT_EQ(b.header.dwFlags, 0u);
+
+  for (HWAVEOUT bogus : {static_cast<HWAVEOUT>(nullptr), reinterpret_cast<HWAVEOUT>(&b)}) {
+    EXPECT_EQ(waveOutPrepareHeader(bogus, &b.header, kWaveHeaderBytes), MMSYSERR_INVALHANDLE);
+    EXPECT_EQ(waveOutReset(bogus), MMSYSERR_INVALHANDLE);
+    EXPECT_EQ(waveOutClose(bogus), MMSYSERR_INVALHANDLE);
+  }
+  EXPECT_TRUE(Quiet()) << "failed calls post nothing";
+  CloseAndTakeClose();
+}
+
+struct OpenCase {
+  const char* name;
+  UINT deviceId;
+  void (*change)(WAVEFORMATEX&);
+  DWORD flags;
+  bool nullFormat;
+  MMRESULT expected;
+};
+
+const OpenCase kOpenCases[] = {
+    {"device 1", 1, nullptr, CALLBACK_WINDOW, false, MMSYSERR_BADDEVICEID},
+    {"mapper", 0xFFFFFFFFu, nullptr, CALLBACK_WINDOW, false, MMSYSERR_BADDEVICEID},
+    {"stereo", 0, [](WAVEFORMATEX& f) { f.nChannels = 2; }, CALLBACK_WINDOW, false,
+     WAVERR_BADFORMAT},
+    {"44100 Hz", 0, [](WAVEFORMATEX& f) { f.nSamplesPerSec = 44100; }, CALLBACK_WINDOW, false,
+     WAVERR_BADFORMAT},
+    {"8 bits", 0, [](WAVEFORMATEX& f) { f.wBitsPerSample = 8; }, CALLBACK_WINDOW, false,
+     WAVERR_BADFORMAT},
+    {"not PCM", 0, [](WAVEFORMATEX& f) { f.wFormatTag = 3; }, CALLBACK_WINDOW, false,
+     WAVERR_BADFORMAT},
+    {"block align", 0, [](WAVEFORMATEX& f) { f.nBlockAlign = 4; }, CALLBACK_WINDOW, false,
+     WAVERR_BADFORMAT},
+    {"no format", 0, nullptr, CALLBACK_WINDOW, true, MMSYSERR_INVALPARAM},
+    {"function callback", 0, nullptr, 0x00030000, false, MMSYSERR_INVALFLAG},
+};
+
+TEST_P(WaveContract, OpenFailuresAreResultCodesAndPostNothing) {
+  for (const OpenCase& c : kOpenCases) {
+    SCOPED_TRACE(c.name);
+    WAVEFORMATEX format = ProgramFormat();
+    if (c.change != nullptr) {
+      c.change(format);
+    }
+    HWAVEOUT h = reinterpret_cast<HWAVEOUT>(&format);  // must be cleared
+    EXPECT_EQ(waveOutOpen(&h, c.deviceId, c.nullFormat ? nullptr : &format, window_.Callback(), 0,
+                          c.flags),
+              c.expected);
+    EXPECT_EQ(h, nullptr);
+  }
+  const WAVEFORMATEX format = ProgramFormat();
+  EXPECT_EQ(waveOutOpen(nullptr, 0, &format, window_.Callback(), 0, CALLBACK_WINDOW),
+            MMSYSERR_INVALPARAM);
+  EXPECT_EQ(waveOutOpen(&hwo_, 0, &format, 0, 0, CALLBACK_WINDOW), MMSYSERR_INVALPARAM);
+  EXPECT_TRUE(Quiet());
+
+  // One handle at a time.
+  OpenAndTakeOpen();
+  HWAVEOUT second = nullptr;
+  EXPECT_EQ(Open(&second), MMSYSERR_ALLOCATED);
+  EXPECT_EQ(second, nullptr);
+  EXPECT_TRUE(Quiet());
+  CloseAndTakeClose();
+}
+
+// The engine's way of playing: two buffers queued, each refilled with the next chunk as soon as
+// its MM_WOM_DONE arrives. Many buffers are 240 samples (30 ms), the shortest the engine writes.
+TEST_P(WaveContract, ADoubleBufferedRunPlaysBackToBackSampleForSample) {
+  constexpr std::size_t kBuffers = 200;
+  const std::size_t kLengths[] = {240, 240, 240, 240, 481, 240, 240, 240, 240, 1600};
+  std::vector<std::size_t> lengths;
+  for (std::size_t i = 0; i < kBuffers; ++i) {
+    lengths.push_back(kLengths[i % std::size(kLengths)]);
+  }
+  std::size_t total = 0;
+  for (std::size_t n : lengths) {
+    total += n;
+  }
+  const std::vector<std::int16_t> expected = Pattern(total, 0xC0FFEE);
+
+  std::unique_ptr<SinkRecorder> recorder;
+  if (Real()) {
+    recorder = std::make_unique<SinkRecorder>(::testing::TempDir() + "wave_contract_sink.raw");
+    ASSERT_TRUE(recorder->Started()) << "parec did not start";
+  }
+
+  OpenAndTakeOpen();
+  Buffer* pair[2] = {&NewBuffer(0, 0), &NewBuffer(0, 0)};
+  for (Buffer* b : pair) {
+    b->samples.resize(1600);
+    b->header.lpData = reinterpret_cast<char*>(b->samples.data());
+    b->header.dwBufferLength = 1600 * 2;
+    ASSERT_EQ(Prepare(*b), MMSYSERR_NOERROR);
+  }
+  std::size_t nextBuffer = 0;
+  std::size_t nextSample = 0;
+  auto writeNext = [&](Buffer& b) {
+    const std::size_t n = lengths[nextBuffer++];
+    std::copy_n(expected.begin() + static_cast<std::ptrdiff_t>(nextSample), n, b.samples.begin());
+    b.header.dwBufferLength = static_cast<DWORD>(n * 2);
+    nextSample += n;
+    return Write(b);
+  };
+
+  const auto start = Clock::now();
+  ASSERT_EQ(writeNext(*pair[0]), MMSYSERR_NOERROR);
+  ASSERT_EQ(writeNext(*pair[1]), MMSYSERR_NOERROR);
+  const double latency = Real() ? PortAudioOutputDevice().OutputLatency() : 0.0;
+  std::size_t endSample = 0;  // end of the buffer whose DONE comes next
+  double worstLate = -1e9;
+  for (std::size_t k = 0; k < kBuffers; ++k) {
+    auto done = Next();
+    ASSERT_TRUE(done) << "no MM_WOM_DONE for buffer " << k;
+    ASSERT_EQ(done->message, MM_WOM_DONE);
+    Buffer& finished = *pair[k % 2];
+    ASSERT_EQ(done->header(), &finished.header) << "buffer " << k << " out of order";
+    endSample += lengths[k];
+    if (Real()) {
+      // The buffer cannot have ended playing before `start` plus the sound before it; it must
+      // be reported no later than its end plus the output latency, and not before its last
+      // sample can have been handed over (a latency before its end).
+      const double ends = static_cast<double>(endSample) / 8000.0;
+      const double at = std::chrono::duration<double>(done->postedAt - start).count();
+      worstLate = std::max(worstLate, at - ends);
+      EXPECT_LE(at, ends + latency + 0.02) << "buffer " << k << " reported late";
+      EXPECT_GE(at, ends - latency - 0.02) << "buffer " << k << " reported early";
+    } else {
+      EXPECT_EQ(virtual_.ClockSamples(), endSample);
+    }
+    if (nextBuffer < kBuffers) {
+      ASSERT_EQ(writeNext(finished), MMSYSERR_NOERROR);
+    }
+  }
+  ASSERT_EQ(Unprepare(*pair[0]), MMSYSERR_NOERROR);
+  ASSERT_EQ(Unprepare(*pair[1]), MMSYSERR_NOERROR);
+  const std::uint64_t underflows = Real() ? PortAudioOutputDevice().Underflows() : 0;
+  CloseAndTakeClose();
+
+  std::vector<std::int16_t> played;
+  if (Real()) {
+    std::printf(
+        "output latency %.1f ms, worst DONE relative to buffer end %+.1f ms, underflows %llu\n",
+        latency * 1e3, worstLate * 1e3, static_cast<unsigned long long>(underflows));
+    const std::vector<std::int16_t> capture = recorder->Finish();
+    const auto head =
+        std::search(capture.begin(), capture.end(), expected.begin(), expected.begin() + 32);
+    ASSERT_NE(head, capture.end())
+        << "the run's first samples are not in the recording of " << capture.size() << " samples";
+    const std::size_t offset = static_cast<std::size_t>(head - capture.begin());
+    played.assign(head, capture.begin() +
+                            static_cast<std::ptrdiff_t>(std::min(capture.size(), offset + total)));
+  } else {
+    played = virtual_.PlayedSamples();
+  }
+  ASSERT_EQ(played.size(), expected.size());
+  const auto diff = std::mismatch(played.begin(), played.end(), expected.begin());
+  EXPECT_EQ(diff.first, played.end())
+      << "first difference at sample " << (diff.first - played.begin());
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, WaveContract, ::testing::ValuesIn(DevicesToTest()),
+                         [](const ::testing::TestParamInfo<Device>& info) {
+                           return info.param == Device::Virtual ? "Virtual" : "PortAudio";
+                         });
+
+}  // namespace
+}  // namespace vardoke::platform

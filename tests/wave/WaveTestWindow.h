@@ -1,0 +1,60 @@
+#pragma once
+// A MessageWindow for tests: every posted notification goes into a queue that the test reads on
+// its own thread, with the time at which it was posted.
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+
+#include "platform/MessageWindow.h"
+#include "platform/WaveOut.h"
+
+namespace vardoke::platform::testing {
+
+struct PostedMessage {
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  std::chrono::steady_clock::time_point postedAt;
+
+  WAVEHDR* header() const { return reinterpret_cast<WAVEHDR*>(lParam); }
+};
+
+class WaveTestWindow : public MessageWindow {
+ public:
+  void PostMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(PostedMessage{message, wParam, lParam, std::chrono::steady_clock::now()});
+    }
+    posted_.notify_all();
+  }
+
+  // The oldest message, waiting up to `timeout` for one; nothing when none came.
+  std::optional<PostedMessage> Take(
+      std::chrono::milliseconds timeout = std::chrono::milliseconds(0)) {
+    std::unique_lock lock(mutex_);
+    if (!posted_.wait_for(lock, timeout, [this] { return !queue_.empty(); })) {
+      return std::nullopt;
+    }
+    PostedMessage m = queue_.front();
+    queue_.pop_front();
+    return m;
+  }
+
+  std::size_t Pending() const {
+    std::lock_guard lock(mutex_);
+    return queue_.size();
+  }
+
+  DWORD_PTR Callback() { return reinterpret_cast<DWORD_PTR>(static_cast<HWND>(this)); }
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable posted_;
+  std::deque<PostedMessage> queue_;
+};
+
+}  // namespace vardoke::platform::testing
