@@ -1,0 +1,212 @@
+// Renders the sound the trainer must play for a file test, and checks a capture of what it played.
+//
+//   capture_check render FILE SPEED SPACING PITCH VOLUME EXPECTED.raw
+//       Builds the test text of FILE as the file test does (no preamble), renders every character
+//       at the given control positions and writes the samples (raw s16le) to EXPECTED.raw, and
+//       the first sample of each character to EXPECTED.raw.starts. Prints the duration [ms].
+//   capture_check compare EXPECTED.raw CAPTURE.raw
+//       The capture must hold the expected sound exactly once, sample for sample, with no gap:
+//       from its first nonzero sample to the expected sound's last nonzero sample.
+//   capture_check resumed EXPECTED.raw CAPTURE.raw
+//       The capture must hold a prefix of the expected sound, cut off somewhere, then silence,
+//       then the rest of the expected sound starting again from the beginning of one character,
+//       no later than the character that was cut.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "render/CharacterRenderer.h"
+#include "render/ToneSynthesizer.h"
+#include "text/TestTextGenerator.h"
+
+namespace {
+
+using Samples = std::vector<std::int16_t>;
+
+Samples ReadRaw(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Samples samples(bytes.size() / 2);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    auto lo = static_cast<std::uint8_t>(bytes[2 * i]);
+    auto hi = static_cast<std::uint8_t>(bytes[2 * i + 1]);
+    samples[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8)));
+  }
+  return samples;
+}
+
+void WriteRaw(const std::string& path, const Samples& samples) {
+  std::ofstream out(path, std::ios::binary);
+  for (std::int16_t s : samples) {
+    auto u = static_cast<std::uint16_t>(s);
+    out.put(static_cast<char>(u & 0xFF));
+    out.put(static_cast<char>(u >> 8));
+  }
+}
+
+std::size_t FirstNonzero(const Samples& s, std::size_t from) {
+  while (from < s.size() && s[from] == 0)
+    ++from;
+  return from;
+}
+
+std::size_t LastNonzeroEnd(const Samples& s) {
+  std::size_t end = s.size();
+  while (end > 0 && s[end - 1] == 0)
+    --end;
+  return end;
+}
+
+// Length of the run where capture[c + i] == expected[e + i].
+std::size_t MatchLength(const Samples& capture, std::size_t c, const Samples& expected,
+                        std::size_t e) {
+  std::size_t n = 0;
+  while (c + n < capture.size() && e + n < expected.size() && capture[c + n] == expected[e + n]) {
+    ++n;
+  }
+  return n;
+}
+
+int Render(char** argv) {
+  vardoke::text::TestTextInputs in;
+  in.testType = vardoke::text::kTextFile;
+  in.testFileName = argv[2];
+  const int speed = std::atoi(argv[3]);
+  const int spacing = std::atoi(argv[4]);
+  const int pitch = std::atoi(argv[5]);
+  const int volume = std::atoi(argv[6]);
+  const std::string out = argv[7];
+
+  vardoke::text::RandomSource random(1);
+  std::string testText;
+  std::int32_t textPos = 0;
+  vardoke::text::GenerateTestText(in, random, testText, textPos);
+
+  vardoke::render::ToneSynthesizer synth;
+  if (!synth.AcquireSineTable())
+    return 1;
+  synth.SetToneFrequency(100.0L * pitch);
+  synth.SetVolumeLevel(8 - volume);
+  synth.BuildSineTable();
+  vardoke::render::MorseTiming timing{9600 / speed, spacing};
+
+  Samples all;
+  std::vector<std::size_t> starts;
+  Samples buffer(vardoke::render::kPlaybackBufferBytes / 2);
+  for (unsigned char c : testText) {
+    starts.push_back(all.size());
+    const std::int32_t bytes = vardoke::render::RenderCharacter(synth, timing, buffer.data(), c);
+    all.insert(all.end(), buffer.begin(), buffer.begin() + bytes / 2);
+  }
+  WriteRaw(out, all);
+  std::ofstream startsOut(out + ".starts");
+  for (std::size_t s : starts)
+    startsOut << s << '\n';
+  std::cout << all.size() * 1000 / 8000 << '\n';
+  return 0;
+}
+
+int Compare(const std::string& expectedPath, const std::string& capturePath) {
+  const Samples expected = ReadRaw(expectedPath);
+  const Samples capture = ReadRaw(capturePath);
+  const std::size_t e0 = FirstNonzero(expected, 0);
+  const std::size_t eEnd = LastNonzeroEnd(expected);
+  const std::size_t c0 = FirstNonzero(capture, 0);
+  if (e0 >= eEnd) {
+    std::cerr << "expected sound is silent\n";
+    return 1;
+  }
+  if (c0 >= capture.size()) {
+    std::cerr << "capture is silent (" << capture.size() << " samples)\n";
+    return 1;
+  }
+  const std::size_t n = MatchLength(capture, c0, expected, e0);
+  if (n < eEnd - e0) {
+    std::cerr << "capture differs from the expected sound at expected sample " << e0 + n << " of "
+              << eEnd << " (capture sample " << c0 + n << ")\n";
+    return 1;
+  }
+  const std::size_t extra = FirstNonzero(capture, c0 + n);
+  if (extra < capture.size()) {
+    std::cerr << "capture holds more sound after the expected end, at sample " << extra << '\n';
+    return 1;
+  }
+  std::cout << "capture matches: " << eEnd - e0 << " samples from capture sample " << c0 << '\n';
+  return 0;
+}
+
+int Resumed(const std::string& expectedPath, const std::string& capturePath) {
+  const Samples expected = ReadRaw(expectedPath);
+  const Samples capture = ReadRaw(capturePath);
+  std::vector<std::size_t> starts;
+  {
+    std::ifstream in(expectedPath + ".starts");
+    std::size_t s;
+    while (in >> s)
+      starts.push_back(s);
+  }
+  const std::size_t e0 = FirstNonzero(expected, 0);
+  const std::size_t eEnd = LastNonzeroEnd(expected);
+  const std::size_t c0 = FirstNonzero(capture, 0);
+  if (c0 >= capture.size() || e0 >= eEnd) {
+    std::cerr << "capture or expected sound is silent\n";
+    return 1;
+  }
+  // The first run: a prefix of the expected sound, up to where the stop cut it.
+  const std::size_t cut = e0 + MatchLength(capture, c0, expected, e0);
+  if (cut >= eEnd) {
+    std::cerr << "the capture holds the whole test without a pause\n";
+    return 1;
+  }
+  // Whatever the first run played after the cut must be silence: the resumed run starts at the
+  // next sound in the capture.
+  const std::size_t resumeAt = FirstNonzero(capture, c0 + (cut - e0));
+  if (resumeAt >= capture.size()) {
+    std::cerr << "nothing was played after the pause (cut at expected sample " << cut << ")\n";
+    return 1;
+  }
+  // The resumed run must replay the rest from the start of the character that holds the cut
+  // (or of the one before it, when the cut fell on the first sound of a character).
+  std::size_t kc = 0;
+  while (kc + 1 < starts.size() && starts[kc + 1] <= cut)
+    ++kc;
+  for (std::size_t k = kc + 1; k-- > 0 && k + 2 > kc;) {
+    const std::size_t firstSound = FirstNonzero(expected, starts[k]);
+    if (firstSound >= eEnd)
+      continue;
+    const std::size_t n = MatchLength(capture, resumeAt, expected, firstSound);
+    if (n < eEnd - firstSound)
+      continue;
+    if (FirstNonzero(capture, resumeAt + n) < capture.size()) {
+      std::cerr << "capture holds more sound after the expected end\n";
+      return 1;
+    }
+    std::cout << "resumed at character " << k + 1 << " (starts at sample " << starts[k]
+              << "); first run cut at sample " << cut << '\n';
+    return 0;
+  }
+  std::cerr << "the resumed sound does not continue the test from a character start (cut at " << cut
+            << ")\n";
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "render" && argc == 8)
+    return Render(argv);
+  if (mode == "compare" && argc == 4)
+    return Compare(argv[2], argv[3]);
+  if (mode == "resumed" && argc == 4)
+    return Resumed(argv[2], argv[3]);
+  std::cerr << "usage: capture_check render FILE SPEED SPACING PITCH VOLUME OUT.raw\n"
+               "       capture_check compare|resumed EXPECTED.raw CAPTURE.raw\n";
+  return 2;
+}

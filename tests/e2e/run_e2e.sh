@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# run_e2e.sh SCENARIO VARDOKE2 CAPTURE_CHECK WORKDIR
+# Drives the real trainer as a person would: under a private X server, playing through the real
+# PortAudio device into a private PulseAudio null sink whose monitor is recorded.
+#   full_test        file test through the file dialog, Start, wait for the end, Exit; the capture
+#                    must equal the rendering of the text, and the settings file the values shown.
+#   pause_continue   the same with a Pause in the middle and a Continue; the capture must hold the
+#                    cut character again from its start.
+#   no_sound_server  Start with no sound server at all: the open error dialog, and the trainer
+#                    keeps working.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+if [ "$1" != "--inner" ]; then
+  scenario=$1 vardoke2=$2 check=$3 work=$4
+  rm -rf "$work"
+  mkdir -p "$work/config/vardoke2"
+  # Non-default settings, so that the test shows they are read, applied and written back.
+  cat >"$work/config/vardoke2/registry.reg" <<'EOF'
+Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\Software\Quenwick\Vardoke]
+"Speed"=dword:00000028
+"Spacing"=dword:00000001
+"Test"=dword:00000003
+"Pitch"=dword:00000007
+"Volume"=dword:00000001
+EOF
+  if [ "$scenario" = pause_continue ]; then
+    printf 'cq cq de vrd vrd\r\nparis paris 73\r\nthe quick brown fox 599\r\n' >"$work/text.txt"
+  else
+    printf 'cq de vrd\r\nparis 73\r\n' >"$work/text.txt"
+  fi
+  "$check" render "$work/text.txt" 40 1 7 1 "$work/expected.raw" >"$work/duration_ms"
+  if [ "$scenario" = no_sound_server ]; then
+    exec "$root/scripts/with-xvfb.sh" "$0" --inner "$@"
+  fi
+  "$root/scripts/with-pulse.sh" "$work/capture.raw" "$root/scripts/with-xvfb.sh" "$0" --inner "$@"
+  # The recorder has stopped now, so the capture is complete.
+  if [ "$scenario" = full_test ]; then
+    exec "$check" compare "$work/expected.raw" "$work/capture.raw"
+  fi
+  exec "$check" resumed "$work/expected.raw" "$work/capture.raw"
+fi
+shift
+scenario=$1 vardoke2=$2 check=$3 work=$4
+
+export XDG_CONFIG_HOME="$work/config"
+export QT_QPA_PLATFORM=xcb
+if [ "$scenario" = no_sound_server ]; then
+  export PULSE_SERVER=unix:/nonexistent/pulse
+fi
+
+fail() { echo "FAIL: $*" >&2; import -window root "$work/failure.png" 2>/dev/null || true; exit 1; }
+shot() { import -window root "$work/$1.png"; }
+
+"$vardoke2" >"$work/stdout.log" 2>"$work/stderr.log" &
+app=$!
+trap 'kill $app 2>/dev/null || true' EXIT
+
+win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vardoke2 - ' | head -n1) ||
+  fail "the main window did not appear"
+[ "$(xdotool getwindowname "$win")" = "Vardoke2 - 40 wpm Increased spacing" ] ||
+  fail "caption is '$(xdotool getwindowname "$win")'"
+sleep 3.6 # the splash holds the window for three seconds
+
+click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep 0.3; }
+start_btn() { click 40 214; }
+pause_btn() { click 116 214; }
+exit_btn() { click 500 214; }
+
+if [ "$scenario" != no_sound_server ]; then
+  click 476 336 # "..." beside "Файл"
+  dialog=$(timeout 10 xdotool search --sync --onlyvisible --name 'Select text file for test' |
+    head -n1) || fail "the file dialog did not open"
+  xdotool windowfocus --sync "$dialog"
+  sleep 0.3
+  xdotool type --delay 15 "$work/text.txt"
+  xdotool key Return
+  sleep 0.5
+fi
+
+duration_ms=$(cat "$work/duration_ms")
+case "$scenario" in
+  full_test)
+    start_btn
+    sleep "$(awk -v ms="$duration_ms" 'BEGIN { print ms / 1000 + 1.5 }')"
+    shot finished
+    ;;
+  pause_continue)
+    start_btn
+    sleep "$(awk -v ms="$duration_ms" 'BEGIN { print ms / 2000 }')"
+    pause_btn
+    sleep 1.5
+    shot paused
+    pause_btn # Continue
+    sleep "$(awk -v ms="$duration_ms" 'BEGIN { print ms / 2000 + 2 }')"
+    shot finished
+    ;;
+  no_sound_server)
+    before=$(xdotool search --onlyvisible --name '.' | wc -l)
+    start_btn
+    sleep 1.5
+    after=$(xdotool search --onlyvisible --name '.' | wc -l)
+    shot open_error
+    [ "$after" -gt "$before" ] || fail "no error dialog appeared"
+    xdotool key Return
+    sleep 0.5
+    kill -0 $app 2>/dev/null || fail "the trainer ended after the open error"
+    ;;
+esac
+
+exit_btn
+for _ in $(seq 100); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
+kill -0 $app 2>/dev/null && fail "the trainer did not end after Exit"
+wait $app || fail "the trainer exited with status $?"
+trap - EXIT
+
+reg="$work/config/vardoke2/registry.reg"
+for value in '"Speed"=dword:00000028' '"Spacing"=dword:00000001' '"Test"=dword:00000003' \
+  '"Pitch"=dword:00000007' '"Volume"=dword:00000001'; do
+  grep -qiF "$value" "$reg" || fail "settings file lacks $value"
+done
+grep -qi '"WindowPos"=hex:' "$reg" || fail "settings file lacks the window placement"
+
+echo "the trainer ran and stored its settings ($scenario)"
