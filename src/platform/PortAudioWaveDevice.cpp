@@ -12,9 +12,11 @@
 //  4. Reset holds the callback off for the instant it takes (see HoldOffCallback), finishes
 //     every entry not yet notified, in order, and lets the callback go on with an empty queue.
 //  5. Close refuses while anything is not notified, lets the sound already handed to the system
-//     play out, stops and closes the stream, and only then posts MM_WOM_CLOSE. PortAudio is
-//     initialised at each open and terminated at each close, so nothing of the sound system is
-//     held while no handle is open.
+//     play out, stops and closes the stream, and only then posts MM_WOM_CLOSE: no sound device
+//     is held while no handle is open.
+// PortAudio itself is initialised at the first open and stays initialised (it holds no device
+// while no stream is open, and terminating it leaves memory of the host APIs' plug-ins behind);
+// after a failed open the next open initialises it afresh, to see devices that appeared since.
 
 #include "platform/PortAudioWaveDevice.h"
 
@@ -210,6 +212,8 @@ struct PortAudioOutput::Impl {
   std::mutex lifecycle;      // serialises Open and Close
   mutable std::mutex mutex;  // the stream pointer, `notified`, header flags and posting
   std::unique_ptr<Stream> stream;
+  bool portAudioReady = false;  // lifecycle mutex
+  bool rescan = false;          // lifecycle mutex: initialise PortAudio afresh at the next open
   bool recordEnds = false;
   std::vector<double> ends;
 
@@ -264,7 +268,51 @@ struct PortAudioOutput::Impl {
     Pa_AbortStream(s.pa);
     Pa_CloseStream(s.pa);
     s.pa = nullptr;
-    Pa_Terminate();
+  }
+
+  // Lifecycle mutex held, stderr quiet.
+  bool EnsurePortAudio() {
+    if (portAudioReady && rescan) {
+      Pa_Terminate();
+      portAudioReady = false;
+    }
+    rescan = false;
+    if (!portAudioReady) {
+      portAudioReady = Pa_Initialize() == paNoError;
+    }
+    return portAudioReady;
+  }
+
+  // Lifecycle mutex held, stderr quiet. Opens and starts the default output device's stream.
+  MMRESULT StartStream(Stream& s) {
+    if (!EnsurePortAudio()) {
+      return MMSYSERR_NODRIVER;
+    }
+    const PaDeviceIndex device = Pa_GetDefaultOutputDevice();
+    if (device == paNoDevice) {
+      return MMSYSERR_NODRIVER;
+    }
+    PaStreamParameters params{};
+    params.device = device;
+    params.channelCount = 1;
+    params.sampleFormat = paInt16;
+    params.suggestedLatency = kSuggestedLatency;
+    PaError err = Pa_OpenStream(&s.pa, nullptr, &params, kSampleRate, paFramesPerBufferUnspecified,
+                                paClipOff | paDitherOff, &Stream::Callback, &s);
+    if (err != paNoError) {
+      s.pa = nullptr;
+      return FromPaError(err);
+    }
+    err = Pa_StartStream(s.pa);
+    if (err != paNoError) {
+      Pa_CloseStream(s.pa);
+      s.pa = nullptr;
+      return FromPaError(err);
+    }
+    if (const PaStreamInfo* info = Pa_GetStreamInfo(s.pa)) {
+      s.outputLatency = info->outputLatency;
+    }
+    return MMSYSERR_NOERROR;
   }
 };
 
@@ -294,36 +342,14 @@ MMRESULT PortAudioOutput::Open(HWAVEOUT* phwo, UINT uDeviceID, const WAVEFORMATE
 
   auto s = std::make_unique<Stream>();
   s->window = window;
+  MMRESULT started;
   {
     QuietStderr quiet;
-    if (Pa_Initialize() != paNoError) {
-      return MMSYSERR_NODRIVER;
-    }
-    const PaDeviceIndex device = Pa_GetDefaultOutputDevice();
-    if (device == paNoDevice) {
-      Pa_Terminate();
-      return MMSYSERR_NODRIVER;
-    }
-    PaStreamParameters params{};
-    params.device = device;
-    params.channelCount = 1;
-    params.sampleFormat = paInt16;
-    params.suggestedLatency = kSuggestedLatency;
-    PaError err = Pa_OpenStream(&s->pa, nullptr, &params, kSampleRate, paFramesPerBufferUnspecified,
-                                paClipOff | paDitherOff, &Stream::Callback, s.get());
-    if (err != paNoError) {
-      Pa_Terminate();
-      return FromPaError(err);
-    }
-    err = Pa_StartStream(s->pa);
-    if (err != paNoError) {
-      Pa_CloseStream(s->pa);
-      Pa_Terminate();
-      return FromPaError(err);
-    }
+    started = impl_->StartStream(*s);
   }
-  if (const PaStreamInfo* info = Pa_GetStreamInfo(s->pa)) {
-    s->outputLatency = info->outputLatency;
+  if (started != MMSYSERR_NOERROR) {
+    impl_->rescan = true;
+    return started;
   }
   Stream& stream = *s;
   stream.notifier = std::thread([this, &stream] { impl_->NotifierLoop(stream); });
