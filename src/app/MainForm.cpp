@@ -1,0 +1,579 @@
+#include "app/MainForm.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTextCursor>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "app/ErrorHandling.h"
+#include "app/Splash.h"
+#include "app/Utils.h"
+#include "platform/WaveOut.h"
+#include "text/Cp1251.h"
+
+namespace vardoke::app {
+
+TMorseMain* MorseMain = nullptr;
+
+namespace {
+
+constexpr const char* kPlacementValue = "WindowPos";
+
+// The wave device's notifications and their handlers, by message number.
+struct MessageHandler {
+  platform::UINT message;
+  void (TMorseMain::*handler)(const WaveMessageEvent&);
+};
+constexpr MessageHandler kMessageHandlers[] = {
+    {platform::MM_WOM_OPEN, &TMorseMain::MMWomOpen},
+    {platform::MM_WOM_DONE, &TMorseMain::MMWomDone},
+    {platform::MM_WOM_CLOSE, &TMorseMain::MMWomClose},
+};
+
+QString Utf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), text.size());
+}
+
+// The window's font: a proportional sans serif with a character height of 11 pixels. The
+// captions were fitted to a narrow face; Liberation Sans keeps them inside their controls
+// (DejaVu Sans would clip the tuning-sequence check box).
+QFont WindowFont() {
+  QFont font;
+  font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+  font.setPixelSize(11);
+  return font;
+}
+
+// Group boxes with the frame line running through the caption, so that the controls placed
+// 14 pixels below the box's top edge sit inside the frame.
+constexpr const char* kGroupBoxStyle =
+    "QGroupBox { border: 1px solid palette(mid); margin-top: 6px; }"
+    "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 7px;"
+    " padding: 0px 2px; }";
+
+QLabel* MakeLabel(const QString& caption, QWidget* parent, int left, int top, int width) {
+  auto* label = new QLabel(caption, parent);
+  label->setGeometry(left, top, width, 13);
+  return label;
+}
+
+QGroupBox* MakeGroupBox(const QString& caption, QWidget* parent, int left, int width) {
+  auto* box = new QGroupBox(caption, parent);
+  box->setGeometry(left, 230, width, 125);
+  return box;
+}
+
+// A vertical track bar with its minimum at the top; the arrow keys move the thumb the way they
+// point.
+QSlider* MakeTrackBar(QWidget* parent, int left, int minimum, int maximum, int position,
+                      int tickInterval) {
+  auto* bar = new QSlider(Qt::Vertical, parent);
+  bar->setGeometry(left, 14, 33, 109);
+  bar->setRange(minimum, maximum);
+  bar->setValue(position);
+  bar->setSingleStep(1);
+  bar->setPageStep(1);
+  bar->setTickPosition(QSlider::TicksRight);
+  bar->setTickInterval(tickInterval);
+  bar->setInvertedAppearance(true);
+  bar->setInvertedControls(true);
+  return bar;
+}
+
+QPushButton* MakeButton(const QString& caption, QWidget* parent, int left, int top, int width,
+                        int height) {
+  auto* button = new QPushButton(caption, parent);
+  button->setGeometry(left, top, width, height);
+  button->setAutoDefault(false);
+  return button;
+}
+
+}  // namespace
+
+TMorseMain::TMorseMain(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint) {
+  MorseMain = this;
+  CreateControls();
+  FormCreate();
+}
+
+TMorseMain::~TMorseMain() {
+  FormDestroy();
+  if (MorseMain == this) {
+    MorseMain = nullptr;
+  }
+}
+
+void TMorseMain::CreateControls() {
+  setFixedSize(kClientWidth, kClientHeight);
+  setFont(WindowFont());
+  setWindowIcon(QIcon(QStringLiteral(":/vardoke2.png")));
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, pal.color(QPalette::Button));  // the button-face colour
+  setPalette(pal);
+  setAutoFillBackground(true);
+  setStyleSheet(QString::fromLatin1(kGroupBoxStyle));
+
+  StartBtn = MakeButton(QStringLiteral("&Старт"), this, 4, 204, 75, 21);
+  PauseBtn = MakeButton(QStringLiteral("&Пауза"), this, 80, 204, 75, 21);
+  PauseBtn->setEnabled(false);
+
+  StatusBar = new QStatusBar(this);
+  StatusBar->setGeometry(0, 356, 544, 19);
+  StatusBar->setSizeGripEnabled(false);
+
+  GroupBox1 = MakeGroupBox(QStringLiteral("Скорость(wpm)"), this, 4, 96);
+  SpeedTrackBar = MakeTrackBar(GroupBox1, 14, 5, 80, 12, 5);
+  Label1 = MakeLabel(QStringLiteral("5"), GroupBox1, 46, 20, 6);
+  Label2 = MakeLabel(QStringLiteral("80"), GroupBox1, 46, 104, 12);
+
+  GroupBox2 = MakeGroupBox(QStringLiteral("Пауза знака"), this, 100, 96);
+  Label3 = MakeLabel(QStringLiteral("Std."), GroupBox2, 48, 20, 19);
+  Label4 = MakeLabel(QStringLiteral("Long"), GroupBox2, 48, 104, 24);
+  SpacingTrackBar = MakeTrackBar(GroupBox2, 14, 0, 7, 0, 1);
+
+  TextWin = new QPlainTextEdit(this);
+  TextWin->setGeometry(0, 0, 544, 197);
+  TextWin->setReadOnly(true);
+  TextWin->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  TextWin->setTabChangesFocus(true);
+  TextWin->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QFont fixed(QStringLiteral("DejaVu Sans Mono"));
+  fixed.setStyleHint(QFont::TypeWriter);
+  fixed.setPixelSize(13);
+  TextWin->setFont(fixed);
+  {
+    // The caret and selection stay visible when the text window has no focus.
+    QPalette textPal = TextWin->palette();
+    for (const auto role : {QPalette::Highlight, QPalette::HighlightedText}) {
+      textPal.setColor(QPalette::Inactive, role, textPal.color(QPalette::Active, role));
+    }
+    textPal.setColor(QPalette::Text, Qt::black);
+    TextWin->setPalette(textPal);
+  }
+
+  TextType = new TRadioGroup(QStringLiteral("Тест"),
+                             {QStringLiteral("Цифры"), QStringLiteral("Буквы"),
+                              QStringLiteral("Буквы рус"), QStringLiteral("Файл")},
+                             this);
+  TextType->setGeometry(400, 230, 139, 125);
+  TextType->LayoutItems();
+  TextType->SetItemIndex(0);
+
+  GroupBox3 = MakeGroupBox(QStringLiteral("Тон(Hz)"), this, 196, 96);
+  Label5 = MakeLabel(QStringLiteral("400"), GroupBox3, 50, 18, 18);
+  Label6 = MakeLabel(QStringLiteral("1600"), GroupBox3, 50, 104, 24);
+  PitchTrackBar = MakeTrackBar(GroupBox3, 16, 4, 16, 10, 2);
+
+  Label7 = MakeLabel(QStringLiteral("40"), GroupBox1, 46, 60, 12);
+
+  GroupBox4 = MakeGroupBox(QStringLiteral("Уровень"), this, 292, 64);
+  VolTrackBar = MakeTrackBar(GroupBox4, 14, 0, 8, 0, 1);
+
+  TextFileBtn = MakeButton(QStringLiteral("..."), this, 464, 326, 24, 20);
+  TextFileBtn->raise();  // lies over the radio group, on the row of its last item
+  ExitButton = MakeButton(QStringLiteral("Выход"), this, 464, 204, 75, 21);
+
+  RxSpinEdit1 = new QSpinBox(this);
+  RxSpinEdit1->setGeometry(156, 204, 53, 21);
+  RxSpinEdit1->setRange(10, 500);
+  RxSpinEdit1->setSingleStep(10);
+  QFont bold = font();
+  bold.setBold(true);
+  RxSpinEdit1->setFont(bold);
+
+  CheckBox1 = new QCheckBox(QStringLiteral("Настр. последовательность"), this);
+  CheckBox1->setGeometry(284, 206, 167, 17);
+  Label8 = MakeLabel(QStringLiteral("Кол-во групп"), this, 210, 208, 65);
+
+  // The labels sized for the original font are widened to their text; their left edges stay.
+  for (QLabel* label : {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8}) {
+    label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+  }
+
+  // Tab order: Start, Pause, speed, spacing, text window, test type, pitch, level, "...",
+  // exit, group count, tuning sequence.
+  QWidget* const tabOrder[] = {StartBtn,    PauseBtn,          SpeedTrackBar, SpacingTrackBar,
+                               TextWin,     TextType->Item(0), PitchTrackBar, VolTrackBar,
+                               TextFileBtn, ExitButton,        RxSpinEdit1,   CheckBox1};
+  for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
+    setTabOrder(tabOrder[i - 1], tabOrder[i]);
+  }
+
+  connect(StartBtn, &QPushButton::clicked, this, &TMorseMain::StartBtnClick);
+  connect(PauseBtn, &QPushButton::clicked, this, &TMorseMain::PauseBtnClick);
+  connect(SpeedTrackBar, &QSlider::valueChanged, this, &TMorseMain::SpeedTrackBarChange);
+  connect(SpacingTrackBar, &QSlider::valueChanged, this, &TMorseMain::SpacingTrackBarChange);
+  connect(PitchTrackBar, &QSlider::valueChanged, this, &TMorseMain::PitchTrackBarChange);
+  connect(VolTrackBar, &QSlider::valueChanged, this, &TMorseMain::VolTrackBarChange);
+  connect(TextFileBtn, &QPushButton::clicked, this, &TMorseMain::TextFileBtnClick);
+  connect(ExitButton, &QPushButton::clicked, this, &TMorseMain::ExitButtonClick);
+}
+
+void TMorseMain::FormCreate() {
+  // 1. The stored position and maximized state; never the size.
+  RestoreFormPlacement(kSettingsKey, kPlacementValue, placement_, false);
+  // 2-3. The playback buffers and their headers; no device open.
+#if VARDOKE_HAVE_PLAYBACK
+  resourcesHeld_ = Engine.AcquireResources();
+#else
+  resourcesHeld_ = true;
+#endif
+  // 4. The sine table, all zeros until the level handler has run.
+  if (Synth.AcquireSineTable()) {
+    Synth.BuildSineTable();
+  } else {
+    resourcesHeld_ = false;
+  }
+  // 5. No stop requested, nothing playing.
+#if VARDOKE_HAVE_PLAYBACK
+  Engine.ClearFlags();
+#endif
+  // 6-7.
+  Synth.SetToneFrequency(1000);
+  Random.SeedFromClock();
+  // 8. The settings; the controls bring them into their ranges.
+  SpeedTrackBar->setValue(ReadRegInt(kSettingsKey, "Speed", 12));
+  SpacingTrackBar->setValue(ReadRegInt(kSettingsKey, "Spacing", 0));
+  TextType->SetItemIndex(ReadRegInt(kSettingsKey, "Test", 0));
+  PitchTrackBar->setValue(ReadRegInt(kSettingsKey, "Pitch", 8));
+  VolTrackBar->setValue(ReadRegInt(kSettingsKey, "Volume", 0));
+  // 9. The derived values, hints and caption, whatever step 8 changed.
+  SpeedTrackBarChange();
+  SpacingTrackBarChange();
+  PitchTrackBarChange();
+  VolTrackBarChange();
+  // 10-11.
+  Test.TestText.clear();
+  Test.TextPos = 0;
+  Test.TestFileName.clear();
+  RxSpinEdit1->setValue(RxSpinEdit1->minimum());
+
+  if (!resourcesHeld_) {
+    // Without its memory the trainer cannot play; everything else stays usable.
+    StartBtn->setEnabled(false);
+    SetStatusText("Not enough memory for the sound buffers");
+    QTimer::singleShot(0, this, [this] {
+      ShowWarningDialog("Not enough memory for the sound buffers: tests cannot be played.");
+    });
+  }
+}
+
+void TMorseMain::FormDestroy() {
+  if (destroyed_) {
+    return;
+  }
+  destroyed_ = true;
+  // 1-2. The placement and the five settings.
+  SaveFormPlacement(kSettingsKey, kPlacementValue, placement_);
+  WriteRegInt(kSettingsKey, "Speed", SpeedTrackBar->value());
+  WriteRegInt(kSettingsKey, "Spacing", SpacingTrackBar->value());
+  WriteRegInt(kSettingsKey, "Test", TextType->ItemIndex());
+  WriteRegInt(kSettingsKey, "Pitch", PitchTrackBar->value());
+  WriteRegInt(kSettingsKey, "Volume", VolTrackBar->value());
+  // 3-4. Nothing more is written to the device; the buffers and headers go.
+#if VARDOKE_HAVE_PLAYBACK
+  Engine.ReleaseResources();
+#endif
+  // 5.
+  Synth.ReleaseSineTable();
+}
+
+void TMorseMain::FormActivate() {
+  splashShown_ = true;
+  auto* splash = new TSplashFrm();
+  splash->CentreOn(screen());
+  splash->exec();  // deletes the splash when it returns
+}
+
+void TMorseMain::StartBtnClick() {
+#if VARDOKE_HAVE_PLAYBACK
+  if (resourcesHeld_) {
+    Engine.StartBtnClick();
+  }
+#endif
+}
+
+void TMorseMain::PauseBtnClick() {
+#if VARDOKE_HAVE_PLAYBACK
+  if (resourcesHeld_) {
+    Engine.PauseBtnClick();
+  }
+#endif
+}
+
+void TMorseMain::SpeedTrackBarChange() {
+  const int wpm = SpeedTrackBar->value();
+  Test.Timing.DotSamples = 9600 / wpm;
+  SpeedTrackBar->setToolTip(QString::number(wpm) + QStringLiteral(" wpm"));
+  UpdateCaption();
+}
+
+void TMorseMain::SpacingTrackBarChange() {
+  const int spacing = SpacingTrackBar->value();
+  Test.Timing.ExtraSpacing = spacing;
+  if (spacing == 0) {
+    SpacingTrackBar->setToolTip(QStringLiteral("Normal spacing"));
+  } else if (spacing <= 3) {
+    SpacingTrackBar->setToolTip(QStringLiteral("Increased spacing"));
+  } else {
+    SpacingTrackBar->setToolTip(QStringLiteral("Long spacing"));
+  }
+  UpdateCaption();
+}
+
+void TMorseMain::PitchTrackBarChange() {
+  Synth.SetToneFrequency(static_cast<long double>(100 * PitchTrackBar->value()));
+  const auto hz = static_cast<long long>(std::nearbyint(Synth.ToneFrequency()));
+  PitchTrackBar->setToolTip(QString::number(hz) + QStringLiteral(" Hz"));
+}
+
+void TMorseMain::VolTrackBarChange() {
+  Synth.SetVolumeLevel(8 - VolTrackBar->value());
+  VolTrackBar->setToolTip(QString::number(Synth.VolumeLevel()));
+  if (Synth.HasSineTable()) {
+    Synth.BuildSineTable();
+  }
+}
+
+void TMorseMain::UpdateCaption() {
+  setWindowTitle(QStringLiteral("Vardoke2 - ") + SpeedTrackBar->toolTip() + QLatin1Char(' ') +
+                 SpacingTrackBar->toolTip());
+}
+
+void TMorseMain::TextFileBtnClick() {
+  if (TextType->ItemIndex() != text::kTextFile) {
+    return;
+  }
+  if (OpenDialog == nullptr) {
+    // Qt's own dialog, the same on every desktop.
+    OpenDialog = new QFileDialog(this, QStringLiteral("Select text file for test"));
+    OpenDialog->setOption(QFileDialog::DontUseNativeDialog);
+    OpenDialog->setFileMode(QFileDialog::ExistingFile);
+    OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog->setNameFilters(
+        {QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*.*)")});
+  }
+  if (OpenDialog->exec() == QDialog::Accepted && !OpenDialog->selectedFiles().isEmpty()) {
+    Test.TestFileName = QFile::encodeName(OpenDialog->selectedFiles().first()).toStdString();
+  }
+}
+
+void TMorseMain::ExitButtonClick() {
+  close();
+}
+
+void TMorseMain::MMWomOpen(const WaveMessageEvent& /*message*/) {
+#if VARDOKE_HAVE_PLAYBACK
+  Engine.MMWomOpen();
+#endif
+}
+
+void TMorseMain::MMWomDone(const WaveMessageEvent& message) {
+#if VARDOKE_HAVE_PLAYBACK
+  Engine.MMWomDone(message.LParam);
+#else
+  (void)message;
+#endif
+}
+
+void TMorseMain::MMWomClose(const WaveMessageEvent& /*message*/) {
+#if VARDOKE_HAVE_PLAYBACK
+  Engine.MMWomClose();
+#endif
+}
+
+bool TMorseMain::event(QEvent* event) {
+  if (event->type() == WaveMessageEvent::EventType()) {
+    const auto& message = static_cast<const WaveMessageEvent&>(*event);
+    for (const MessageHandler& entry : kMessageHandlers) {
+      if (entry.message == message.Message) {
+        (this->*entry.handler)(message);
+        break;
+      }
+    }
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+void TMorseMain::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // Qt reports every return of the focus; the splash belongs to the first activation only. It
+  // is shown from the event loop, not from inside this event.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_) {
+    activated_ = true;
+    QTimer::singleShot(0, this, &TMorseMain::FormActivate);
+  }
+}
+
+void TMorseMain::showEvent(QShowEvent* event) {
+  if (!firstShowDone_ && !event->spontaneous()) {
+    firstShowDone_ = true;
+    PlaceOnFirstShow();
+  }
+  QWidget::showEvent(event);
+}
+
+void TMorseMain::PlaceOnFirstShow() {
+  const QRect frame = frameGeometry();
+  if (placement_.PositionApplied()) {
+    // Where the user left it, if its title bar is still on a screen.
+    const QPoint titleBar(frame.left() + frame.width() / 2, frame.top() + 8);
+    if (QGuiApplication::screenAt(titleBar) != nullptr) {
+      return;
+    }
+  }
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) {
+    return;
+  }
+  const QRect desktop = screen->virtualGeometry();  // the area all monitors span
+  move(desktop.x() + (desktop.width() - frame.width()) / 2,
+       desktop.y() + (desktop.height() - frame.height()) / 2);
+}
+
+void TMorseMain::closeEvent(QCloseEvent* event) {
+  // The close query: a running test is stopped and the device closed before the window goes.
+  bool canClose = true;
+#if VARDOKE_HAVE_PLAYBACK
+  Engine.FormCloseQuery(canClose);
+#endif
+  if (canClose) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void TMorseMain::DeriveTiming() {
+  SpeedTrackBarChange();
+  SpacingTrackBarChange();
+}
+
+void TMorseMain::GenerateTestText() {
+  text::TestTextInputs inputs;
+  inputs.testType = TextType->ItemIndex();
+  inputs.groupCountText = RxSpinEdit1->cleanText().toStdString();
+  inputs.preamble = CheckBox1->isChecked();
+  inputs.testFileName = Test.TestFileName;
+  const auto status = text::GenerateTestText(inputs, Random, Test.TestText, Test.TextPos);
+  if (status) {
+    SetStatusText(text::Cp1251ToUtf8(*status));
+  }
+}
+
+void TMorseMain::SetStatusText(const std::string& text) {
+  if (text.empty()) {
+    StatusBar->clearMessage();
+  } else {
+    StatusBar->showMessage(Utf8(text));
+  }
+}
+
+QString TMorseMain::StatusText() const {
+  return StatusBar->currentMessage();
+}
+
+void TMorseMain::SetStartEnabled(bool enabled) {
+  StartBtn->setEnabled(enabled && resourcesHeld_);
+}
+
+void TMorseMain::SetPauseEnabled(bool enabled) {
+  PauseBtn->setEnabled(enabled);
+}
+
+void TMorseMain::SetPauseCaption(const std::string& caption) {
+  PauseBtn->setText(Utf8(caption));
+}
+
+void TMorseMain::ClearTextWindow() {
+  TextWin->clear();
+  echoBytes_.clear();
+  echoLength_ = 0;
+}
+
+void TMorseMain::EchoAppend(std::string_view cp1251) {
+  if (cp1251.empty()) {
+    return;
+  }
+  // Every line break (CR LF, or a lone CR or LF) becomes one paragraph break.
+  QString text;
+  text.reserve(static_cast<qsizetype>(cp1251.size()));
+  std::size_t runStart = 0;
+  const auto flushRun = [&](std::size_t end) {
+    if (end > runStart) {
+      text += QString::fromStdString(text::Cp1251ToUtf8(cp1251.substr(runStart, end - runStart)));
+    }
+  };
+  for (std::size_t i = 0; i < cp1251.size(); ++i) {
+    const char c = cp1251[i];
+    if (c != '\r' && c != '\n') {
+      continue;
+    }
+    flushRun(i);
+    runStart = i + 1;
+    const char before = i > 0 ? cp1251[i - 1] : (echoBytes_.empty() ? '\0' : echoBytes_.back());
+    if (c == '\n' && before == '\r') {
+      continue;  // the second half of a CR LF pair
+    }
+    text += QLatin1Char('\n');
+  }
+  flushRun(cp1251.size());
+
+  QTextCursor cursor(TextWin->document());
+  cursor.movePosition(QTextCursor::End);
+  cursor.insertText(text);
+  echoBytes_.append(cp1251);
+  echoLength_ += static_cast<int>(text.size());
+  EchoPlaceCaret(static_cast<int>(echoBytes_.size()) - 1);
+}
+
+void TMorseMain::EchoPlaceCaret(int index) {
+  const int count = static_cast<int>(echoBytes_.size());
+  index = std::clamp(index, 0, count);
+  // Counted back from the end, as the caret is placed near it.
+  int position = echoLength_;
+  for (int i = count - 1; i >= index; --i) {
+    const bool secondOfPair = echoBytes_[static_cast<std::size_t>(i)] == '\n' && i > 0 &&
+                              echoBytes_[static_cast<std::size_t>(i - 1)] == '\r';
+    if (!secondOfPair) {
+      --position;
+    }
+  }
+  QTextCursor cursor(TextWin->document());
+  cursor.setPosition(std::clamp(position, 0, echoLength_));
+  TextWin->setTextCursor(cursor);
+  TextWin->ensureCursorVisible();
+}
+
+void TMorseMain::ShowWarningDialog(const std::string& text) {
+  QMessageBox::warning(this, QStringLiteral("Warning"), Utf8(text), QMessageBox::Ok);
+}
+
+void TMorseMain::ShowMessage(const std::string& text) {
+  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kApplicationTitle), Utf8(text),
+                  QMessageBox::Ok, this);
+  box.exec();
+}
+
+void TMorseMain::ProcessMessages(bool waitForMore) {
+  QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents;
+  if (waitForMore) {
+    flags |= QEventLoop::WaitForMoreEvents;
+  }
+  QCoreApplication::processEvents(flags);
+}
+
+}  // namespace vardoke::app

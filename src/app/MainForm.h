@@ -1,0 +1,151 @@
+#pragma once
+// The main window: the text window on top, the controls below it, and every handler of the
+// window and its controls. It hosts the playback engine, which sends the test through the wave
+// device, and implements the view that the engine drives.
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/QtMessageWindow.h"
+#include "app/QtPlacementWindow.h"
+#include "app/RadioGroup.h"
+#include "playback/PlaybackView.h"
+#include "playback/TestState.h"
+#include "render/ToneSynthesizer.h"
+#include "text/TestTextGenerator.h"
+
+#if VARDOKE_HAVE_PLAYBACK
+#include "playback/PlaybackEngine.h"
+#endif
+
+namespace vardoke::app {
+
+class TMorseMain;
+// The one main window of the program, set before FormCreate runs.
+extern TMorseMain* MorseMain;
+
+class TMorseMain : public QWidget, public playback::PlaybackView {
+  Q_OBJECT
+ public:
+  static constexpr int kClientWidth = 544;   // [px]
+  static constexpr int kClientHeight = 375;  // [px]
+
+  explicit TMorseMain(QWidget* parent = nullptr);
+  // Runs FormDestroy if the program has not run it yet.
+  ~TMorseMain() override;
+
+  // The controls, as laid out in the constructor.
+  QPushButton* StartBtn;
+  QPushButton* PauseBtn;
+  QStatusBar* StatusBar;
+  QGroupBox* GroupBox1;
+  QSlider* SpeedTrackBar;
+  QLabel* Label1;
+  QLabel* Label2;
+  QGroupBox* GroupBox2;
+  QLabel* Label3;
+  QLabel* Label4;
+  QSlider* SpacingTrackBar;
+  QPlainTextEdit* TextWin;
+  TRadioGroup* TextType;
+  QGroupBox* GroupBox3;
+  QLabel* Label5;
+  QLabel* Label6;
+  QSlider* PitchTrackBar;
+  QFileDialog* OpenDialog = nullptr;  // made when the file button first needs it
+  QLabel* Label7;
+  QGroupBox* GroupBox4;
+  QSlider* VolTrackBar;
+  QPushButton* TextFileBtn;
+  QPushButton* ExitButton;
+  QSpinBox* RxSpinEdit1;
+  QCheckBox* CheckBox1;
+  QLabel* Label8;
+
+  // Window events.
+  void FormCreate();
+  // Saves the placement and the settings and releases the resources; runs once, whoever calls
+  // it first (the program entry after its loop, or the destructor).
+  void FormDestroy();
+  void FormActivate();
+
+  // Control handlers; the track-bar handlers also run from FormCreate and before every test.
+  void StartBtnClick();
+  void PauseBtnClick();
+  void SpeedTrackBarChange();
+  void SpacingTrackBarChange();
+  void PitchTrackBarChange();
+  void VolTrackBarChange();
+  void TextFileBtnClick();
+  void ExitButtonClick();
+
+  // The wave device's notifications, bound to their message numbers in event().
+  void MMWomOpen(const WaveMessageEvent& message);
+  void MMWomDone(const WaveMessageEvent& message);
+  void MMWomClose(const WaveMessageEvent& message);
+
+  // playback::PlaybackView
+  platform::HWND MessageHandle() override { return &messageWindow_; }
+  void DeriveTiming() override;
+  void GenerateTestText() override;
+  void SetStatusText(const std::string& text) override;
+  void SetStartEnabled(bool enabled) override;
+  void SetPauseEnabled(bool enabled) override;
+  void SetPauseCaption(const std::string& caption) override;
+  void ClearTextWindow() override;
+  void EchoAppend(std::string_view cp1251) override;
+  void EchoPlaceCaret(int index) override;
+  void ShowWarningDialog(const std::string& text) override;
+  void ShowMessage(const std::string& text) override;
+  void ProcessMessages(bool waitForMore) override;
+
+  // The status bar's simple text.
+  QString StatusText() const;
+
+  // State that tests and the engine read.
+  playback::TestState Test;
+  render::ToneSynthesizer Synth;
+  text::RandomSource Random{0};  // seeded from the clock by FormCreate
+  bool SplashShown() const { return splashShown_; }
+#if VARDOKE_HAVE_PLAYBACK
+  playback::PlaybackEngine Engine{*this, Synth, Test};
+#endif
+
+ protected:
+  bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void CreateControls();
+  void UpdateCaption();
+  // Opens the window where the user left it when that spot is on a screen, else centred on
+  // the desktop.
+  void PlaceOnFirstShow();
+
+  QtMessageWindow messageWindow_{*this};
+  QtPlacementWindow placement_{*this};
+  // The bytes appended to TextWin since it was last cleared, to map their indices onto the
+  // text window's positions (a CR LF pair is one line break there).
+  std::string echoBytes_;
+  int echoLength_ = 0;  // [characters] length of TextWin's text
+  bool firstShowDone_ = false;
+  bool activated_ = false;
+  bool splashShown_ = false;
+  bool destroyed_ = false;
+  bool resourcesHeld_ = false;
+};
+
+}  // namespace vardoke::app

@@ -1,0 +1,27 @@
+// The program entry: the application object, the main window, the message loop.
+
+#include <QIcon>
+#include <QStyleFactory>
+
+#include "app/ErrorHandling.h"
+#include "app/MainForm.h"
+
+int main(int argc, char** argv) {
+  vardoke::app::TApplication app(argc, argv);
+  // The application's title names the program to the desktop (its taskbar entry); it is not
+  // set as Qt's display name, which some platforms append to every window title.
+  QCoreApplication::setApplicationName(QString::fromUtf8(vardoke::app::kApplicationTitle));
+  QGuiApplication::setDesktopFileName(QStringLiteral("vardoke2"));
+  QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/vardoke2.png")));
+  // The layout is in pixels: one style everywhere keeps the controls inside their places.
+  if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) {
+    QApplication::setStyle(style);
+  }
+
+  auto* window = new vardoke::app::TMorseMain();
+  window->show();
+  const int result = QApplication::exec();
+  window->FormDestroy();
+  delete window;
+  return result;
+}

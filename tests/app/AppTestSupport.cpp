@@ -1,0 +1,56 @@
+#include "AppTestSupport.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/ErrorHandling.h"
+
+namespace vardoke::app::testing {
+
+void EnsureApplication() {
+  if (QApplication::instance() != nullptr) {
+    return;
+  }
+  static int argc = 1;
+  static char name[] = "app_widgets_test";
+  static char* argv[] = {name, nullptr};
+  static TApplication* app = new TApplication(argc, argv);
+  (void)app;
+}
+
+void ConfigFixture::SetUp() {
+  EnsureApplication();
+  std::string pattern = (std::filesystem::temp_directory_path() / "vardoke-gui-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  configHome_ = pattern;
+  setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
+}
+
+void ConfigFixture::TearDown() {
+  std::error_code ignored;
+  std::filesystem::remove_all(configHome_, ignored);
+}
+
+ModalAnswerer::ModalAnswerer(std::function<void(QWidget*)> answer) : answer_(std::move(answer)) {
+  auto* timer = new QTimer();
+  timer_ = timer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [this, timer] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || answered_) {
+      return;
+    }
+    answered_ = true;
+    timer->stop();
+    answer_(modal);
+  });
+  timer->start();
+}
+
+ModalAnswerer::~ModalAnswerer() {
+  delete timer_;
+}
+
+}  // namespace vardoke::app::testing
