@@ -48,8 +48,15 @@ namespace {
 
 constexpr double kSampleRate = 8000.0;  // [samples/s]
 constexpr std::size_t kRingSlots = 32;  // buffers written and not yet notified, at most
-// Asked-for output latency [s]; the sound system rounds it to what it can do.
-constexpr double kSuggestedLatency = 0.03;
+// Frames per callback: 240 [samples] = 30 ms, the shortest buffer the program writes. A buffer
+// is done in the callback that hands over its last sample; the callback after it, one period
+// later, is the first that can need the buffer written next. So with periods of 240 frames the
+// writer always has at least 30 ms, however the buffers fall across callbacks, while each
+// callback costs the sound system's client library (ALSA's PulseAudio plug-in) about 0.25 ms of
+// CPU: 33 callbacks a second keep the whole stream under 1% of a core.
+constexpr unsigned long kFramesPerCallback = 240;
+// Asked-for output latency [s]: two periods, the least the sound system accepts (60 ms).
+constexpr double kSuggestedLatency = 0.06;
 // Longest wait at close for handed sound to be played [s].
 constexpr double kLongestPlayOut = 0.25;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -109,6 +116,9 @@ struct Entry {
   WAVEHDR* header = nullptr;
   const char* samples = nullptr;  // int16 little-endian, possibly unaligned
   std::uint32_t frames = 0;
+  // When the last nonzero sample handed before this entry plays [s]; written by the callback
+  // as it begins the entry.
+  double audibleBeforeDacTime = kNaN;
   double endDacTime = kNaN;  // written by the callback before `consumed` passes this entry
 };
 
@@ -127,6 +137,11 @@ struct Stream {
   std::atomic<bool> holdOff{false};
   std::atomic<bool> inCallback{false};
   std::atomic<double> lastSoundDacTime{0.0};  // when the last handed buffer sample plays [s]
+  double lastAudibleDacTime = 0.0;  // when the last nonzero handed sample plays [s] (callback)
+  // Set by a reset that cut a buffer the callback had begun: when the sound before that buffer
+  // ends, and lastSoundDacTime as it stood then. Device mutex.
+  double cutSoundEnds = kNaN;
+  double soundAtCut = kNaN;
   std::atomic<std::uint64_t> underflows{0};
 
   sem_t wake{};
@@ -165,7 +180,18 @@ struct Stream {
       while (consumed < written && filled <= frames) {
         Entry& e = s.ring[consumed % kRingSlots];
         const unsigned long n = std::min<unsigned long>(frames - filled, e.frames - s.position);
-        std::memcpy(out + filled * 2, e.samples + std::size_t{s.position} * 2, n * 2);
+        const char* from = e.samples + std::size_t{s.position} * 2;
+        if (s.position == 0) {
+          e.audibleBeforeDacTime = s.lastAudibleDacTime;
+        }
+        std::memcpy(out + filled * 2, from, n * 2);
+        for (unsigned long i = n; i > 0; --i) {
+          if (from[2 * i - 2] != 0 || from[2 * i - 1] != 0) {
+            s.lastAudibleDacTime =
+                time->outputBufferDacTime + static_cast<double>(filled + i) / kSampleRate;
+            break;
+          }
+        }
         filled += n;
         s.position += static_cast<std::uint32_t>(n);
         if (s.position < e.frames) {
@@ -253,15 +279,22 @@ struct PortAudioOutput::Impl {
     }
   }
 
-  // Stops and closes the stream and PortAudio; with `playOut`, first lets what was handed to the
-  // sound system be heard (the stream keeps running on silence meanwhile).
+  // Stops and closes the stream; with `playOut`, first lets what was handed to the sound system
+  // be heard (the stream keeps running meanwhile). When the last thing handed over was the start
+  // of a buffer that a reset then cut, only the sound before it is played: the stream is aborted
+  // once the last nonzero sample before the cut buffer has played, which drops the cut fragment
+  // from the sound system's queue (while the silence that ends a buffer is still playing)
+  // instead of letting an unfinished tone burst sound after the last whole buffer.
   static void Shut(Stream& s, bool playOut) {
     if (playOut) {
-      const double until = s.lastSoundDacTime.load(std::memory_order_relaxed);
-      const auto give_up =
+      const double lastSound = s.lastSoundDacTime.load(std::memory_order_relaxed);
+      const double until = lastSound == s.soundAtCut ? s.cutSoundEnds : lastSound;
+      const auto giveUp =
           std::chrono::steady_clock::now() + std::chrono::duration<double>(kLongestPlayOut);
-      while (Pa_GetStreamTime(s.pa) < until && std::chrono::steady_clock::now() < give_up) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      for (double now = Pa_GetStreamTime(s.pa);
+           now < until && std::chrono::steady_clock::now() < giveUp; now = Pa_GetStreamTime(s.pa)) {
+        const double wait = std::clamp(until - now - 0.001, 0.0002, 0.005);
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
       }
     }
     QuietStderr quiet;
@@ -297,7 +330,7 @@ struct PortAudioOutput::Impl {
     params.channelCount = 1;
     params.sampleFormat = paInt16;
     params.suggestedLatency = kSuggestedLatency;
-    PaError err = Pa_OpenStream(&s.pa, nullptr, &params, kSampleRate, paFramesPerBufferUnspecified,
+    PaError err = Pa_OpenStream(&s.pa, nullptr, &params, kSampleRate, kFramesPerCallback,
                                 paClipOff | paDitherOff, &Stream::Callback, &s);
     if (err != paNoError) {
       s.pa = nullptr;
@@ -411,6 +444,10 @@ MMRESULT PortAudioOutput::Reset(HWAVEOUT hwo) {
   s->HoldOffCallback();
   // Buffers the callback finished come back first, then those it had not finished, in order.
   impl_->NotifyConsumed(*s);
+  if (s->position > 0) {  // the callback had begun the oldest cut buffer
+    s->cutSoundEnds = s->ring[s->notified % kRingSlots].audibleBeforeDacTime;
+    s->soundAtCut = s->lastSoundDacTime.load(std::memory_order_relaxed);
+  }
   const std::uint64_t written = s->written.load(std::memory_order_relaxed);
   for (; s->notified < written; ++s->notified) {
     if (impl_->recordEnds) {

@@ -290,6 +290,65 @@ TEST_P(WaveContract, TheDeviceGoesOnPlayingAfterAReset) {
   CloseAndTakeClose();
 }
 
+// The engine's pause: when the sounding buffer is done, the one queued behind it is cut and the
+// device closed. The sounding one, which ends in silence like every rendered character, plays to
+// its end; of the cut one, which the sound system may already have begun to receive, no more
+// than a few milliseconds may sound.
+TEST_P(WaveContract, AResetAtADoneCutsTheBufferBehindWithoutAFragment) {
+  std::unique_ptr<SinkRecorder> recorder;
+  if (Real()) {
+    recorder = std::make_unique<SinkRecorder>(::testing::TempDir() + "wave_contract_cut.raw");
+    ASSERT_TRUE(recorder->Started()) << "parec did not start";
+  }
+  OpenAndTakeOpen();
+  Buffer& sounding = NewBuffer(1250, 50);  // ends part-way into a callback
+  std::fill(sounding.samples.end() - 400, sounding.samples.end(), 0);  // 50 ms of gap
+  Buffer& cut = NewBuffer(8000, 51);
+  ASSERT_EQ(Prepare(sounding), MMSYSERR_NOERROR);
+  ASSERT_EQ(Prepare(cut), MMSYSERR_NOERROR);
+  ASSERT_EQ(Write(sounding), MMSYSERR_NOERROR);
+  ASSERT_EQ(Write(cut), MMSYSERR_NOERROR);
+  auto done = Next();
+  ASSERT_TRUE(done);
+  ASSERT_EQ(done->header(), &sounding.header);
+  ASSERT_EQ(waveOutReset(hwo_), MMSYSERR_NOERROR);
+  ASSERT_EQ(Unprepare(sounding), MMSYSERR_NOERROR);
+  ASSERT_EQ(Unprepare(cut), MMSYSERR_NOERROR);
+  ASSERT_EQ(waveOutClose(hwo_), MMSYSERR_NOERROR);
+  hwo_ = nullptr;
+  done = Next();
+  ASSERT_TRUE(done);
+  EXPECT_EQ(done->header(), &cut.header);
+  auto closed = Next();
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(closed->message, MM_WOM_CLOSE);
+
+  if (!Real()) {
+    EXPECT_EQ(virtual_.PlayedSamples(), sounding.samples);
+    return;
+  }
+  const std::vector<std::int16_t> capture = recorder->Finish();
+  const auto tone = sounding.samples.end() - 400;
+  const auto head = std::search(capture.begin(), capture.end(), sounding.samples.begin(), tone);
+  ASSERT_NE(head, capture.end()) << "the sounding buffer did not play whole";
+  // What follows its tone: its silence, then more silence or at most 5 ms of the cut buffer.
+  auto after = head + (tone - sounding.samples.begin());
+  while (after != capture.end() && *after == 0) {
+    ++after;
+  }
+  std::size_t fragment = 0;
+  while (after + static_cast<std::ptrdiff_t>(fragment) != capture.end() &&
+         fragment < cut.samples.size() &&
+         after[static_cast<std::ptrdiff_t>(fragment)] == cut.samples[fragment]) {
+    ++fragment;
+  }
+  std::printf("cut buffer: %zu samples sounded\n", fragment);
+  EXPECT_LE(fragment, 40u);
+  EXPECT_TRUE(std::all_of(after + static_cast<std::ptrdiff_t>(fragment), capture.end(),
+                          [](std::int16_t v) { return v == 0; }))
+      << "only silence after the cut";
+}
+
 TEST_P(WaveContract, HeaderMisuseIsAResultCode) {
   OpenAndTakeOpen();
   Buffer& b = NewBuffer(240, 40);
