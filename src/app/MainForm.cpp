@@ -225,21 +225,15 @@ void TMorseMain::FormCreate() {
   // 1. The stored position and maximized state; never the size.
   RestoreFormPlacement(kSettingsKey, kPlacementValue, placement_, false);
   // 2-3. The playback buffers and their headers; no device open.
-#if VARDOKE_HAVE_PLAYBACK
-  resourcesHeld_ = Engine.AcquireResources();
-#else
-  resourcesHeld_ = true;
-#endif
+  // When they cannot be had the engine says so, and again at every Start.
+  Engine.AcquireResources();
   // 4. The sine table, all zeros until the level handler has run.
-  if (Synth.AcquireSineTable()) {
+  sineTableHeld_ = Synth.AcquireSineTable();
+  if (sineTableHeld_) {
     Synth.BuildSineTable();
-  } else {
-    resourcesHeld_ = false;
   }
   // 5. No stop requested, nothing playing.
-#if VARDOKE_HAVE_PLAYBACK
   Engine.ClearFlags();
-#endif
   // 6-7.
   Synth.SetToneFrequency(1000);
   Random.SeedFromClock();
@@ -260,12 +254,11 @@ void TMorseMain::FormCreate() {
   Test.TestFileName.clear();
   RxSpinEdit1->setValue(RxSpinEdit1->minimum());
 
-  if (!resourcesHeld_) {
-    // Without its memory the trainer cannot play; everything else stays usable.
+  if (!sineTableHeld_) {
+    // Without its sine table the trainer cannot sound a tone; everything else stays usable.
     StartBtn->setEnabled(false);
-    SetStatusText("Not enough memory for the sound buffers");
     QTimer::singleShot(0, this, [this] {
-      ShowWarningDialog("Not enough memory for the sound buffers: tests cannot be played.");
+      ShowMessage("Not enough memory for the sine table: tests cannot be played.");
     });
   }
 }
@@ -283,9 +276,7 @@ void TMorseMain::FormDestroy() {
   WriteRegInt(kSettingsKey, "Pitch", PitchTrackBar->value());
   WriteRegInt(kSettingsKey, "Volume", VolTrackBar->value());
   // 3-4. Nothing more is written to the device; the buffers and headers go.
-#if VARDOKE_HAVE_PLAYBACK
   Engine.ReleaseResources();
-#endif
   // 5.
   Synth.ReleaseSineTable();
 }
@@ -298,19 +289,15 @@ void TMorseMain::FormActivate() {
 }
 
 void TMorseMain::StartBtnClick() {
-#if VARDOKE_HAVE_PLAYBACK
-  if (resourcesHeld_) {
+  if (sineTableHeld_) {
     Engine.StartBtnClick();
   }
-#endif
 }
 
 void TMorseMain::PauseBtnClick() {
-#if VARDOKE_HAVE_PLAYBACK
-  if (resourcesHeld_) {
+  if (sineTableHeld_) {
     Engine.PauseBtnClick();
   }
-#endif
 }
 
 void TMorseMain::SpeedTrackBarChange() {
@@ -375,23 +362,15 @@ void TMorseMain::ExitButtonClick() {
 }
 
 void TMorseMain::MMWomOpen(const WaveMessageEvent& /*message*/) {
-#if VARDOKE_HAVE_PLAYBACK
   Engine.MMWomOpen();
-#endif
 }
 
 void TMorseMain::MMWomDone(const WaveMessageEvent& message) {
-#if VARDOKE_HAVE_PLAYBACK
   Engine.MMWomDone(message.LParam);
-#else
-  (void)message;
-#endif
 }
 
 void TMorseMain::MMWomClose(const WaveMessageEvent& /*message*/) {
-#if VARDOKE_HAVE_PLAYBACK
   Engine.MMWomClose();
-#endif
 }
 
 bool TMorseMain::event(QEvent* event) {
@@ -447,9 +426,7 @@ void TMorseMain::PlaceOnFirstShow() {
 void TMorseMain::closeEvent(QCloseEvent* event) {
   // The close query: a running test is stopped and the device closed before the window goes.
   bool canClose = true;
-#if VARDOKE_HAVE_PLAYBACK
   Engine.FormCloseQuery(canClose);
-#endif
   if (canClose) {
     event->accept();
   } else {
@@ -487,7 +464,7 @@ QString TMorseMain::StatusText() const {
 }
 
 void TMorseMain::SetStartEnabled(bool enabled) {
-  StartBtn->setEnabled(enabled && resourcesHeld_);
+  StartBtn->setEnabled(enabled && sineTableHeld_);
 }
 
 void TMorseMain::SetPauseEnabled(bool enabled) {

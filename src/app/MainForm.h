@@ -20,14 +20,11 @@
 #include "app/QtMessageWindow.h"
 #include "app/QtPlacementWindow.h"
 #include "app/RadioGroup.h"
+#include "playback/PlaybackEngine.h"
 #include "playback/PlaybackView.h"
 #include "playback/TestState.h"
 #include "render/ToneSynthesizer.h"
 #include "text/TestTextGenerator.h"
-
-#if VARDOKE_HAVE_PLAYBACK
-#include "playback/PlaybackEngine.h"
-#endif
 
 namespace vardoke::app {
 
@@ -118,9 +115,7 @@ class TMorseMain : public QWidget, public playback::PlaybackView {
   render::ToneSynthesizer Synth;
   text::RandomSource Random{0};  // seeded from the clock by FormCreate
   bool SplashShown() const { return splashShown_; }
-#if VARDOKE_HAVE_PLAYBACK
   playback::PlaybackEngine Engine{*this, Synth, Test};
-#endif
 
  protected:
   bool event(QEvent* event) override;
@@ -145,7 +140,7 @@ class TMorseMain : public QWidget, public playback::PlaybackView {
   bool activated_ = false;
   bool splashShown_ = false;
   bool destroyed_ = false;
-  bool resourcesHeld_ = false;
+  bool sineTableHeld_ = false;
 };
 
 }  // namespace vardoke::app

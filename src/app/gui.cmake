@@ -17,18 +17,13 @@ if(VARDOKE_BUILD_GUI)
 
   # The libraries the window is written against; the program is linked once all of them exist.
   set(vardoke_gui_missing "")
-  foreach(dep vardoke_settings vardoke_render vardoke_text)
+  foreach(dep vardoke_settings vardoke_render vardoke_text vardoke_playback)
     if(TARGET ${dep})
       target_link_libraries(vardoke_gui PUBLIC ${dep})
     else()
       list(APPEND vardoke_gui_missing ${dep})
     endif()
   endforeach()
-  if(TARGET vardoke_playback)
-    # The engine is a member of the window: every user of MainForm.h must agree on it.
-    target_compile_definitions(vardoke_gui PUBLIC VARDOKE_HAVE_PLAYBACK=1)
-    target_link_libraries(vardoke_gui PUBLIC vardoke_playback)
-  endif()
 
   if(vardoke_gui_missing)
     message(STATUS "vardoke2 is not linked yet: missing ${vardoke_gui_missing}")

@@ -188,6 +188,9 @@ TEST_F(MainFormTest, TabOrder) {
 struct StoredSpeed {
   std::int32_t stored, position, dotSamples;
 };
+void PrintTo(const StoredSpeed& c, std::ostream* os) {
+  *os << "Speed " << c.stored;
+}
 
 class StoredSpeedTest : public ConfigFixture, public ::testing::WithParamInterface<StoredSpeed> {};
 
@@ -210,6 +213,9 @@ INSTANTIATE_TEST_SUITE_P(Speeds, StoredSpeedTest,
 struct StoredTest {
   std::int32_t stored, index;
 };
+void PrintTo(const StoredTest& c, std::ostream* os) {
+  *os << "Test " << c.stored;
+}
 
 class StoredTestTypeTest : public ConfigFixture,
                            public ::testing::WithParamInterface<StoredTest> {};
@@ -456,10 +462,13 @@ TEST_F(MainFormTest, AltAcceleratorClicksStart) {
   ShowAndDismissSplash(w);
   w.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  // The file test without a file: Start only says so, no device is opened.
+  w.TextType->SetItemIndex(3);
   QSignalSpy clicks(w.StartBtn, &QPushButton::clicked);
   QTest::sendKeyEvent(QTest::Click, &w, static_cast<Qt::Key>(0x0421), QStringLiteral("с"),
                       Qt::AltModifier);  // Alt+С
   QTRY_COMPARE(clicks.count(), 1);
+  EXPECT_EQ(Utf8(w.StatusText()), "Файл для теста не выбран!");
 }
 
 }  // namespace
