@@ -107,8 +107,7 @@ void BM_PlayAMinute(benchmark::State& state) {
     state.counters["buffers"] = static_cast<double>(delays.size());
     state.counters["done_minus_end_median_ms"] = Percentile(delays, 0.5);
     state.counters["done_minus_end_worst_ms"] = *std::max_element(delays.begin(), delays.end());
-    state.counters["done_minus_end_earliest_ms"] =
-        *std::min_element(delays.begin(), delays.end());
+    state.counters["done_minus_end_earliest_ms"] = *std::min_element(delays.begin(), delays.end());
     state.counters["output_latency_ms"] = latency * 1e3;
     state.counters["underflows"] = underflows;
     state.counters["cpu_percent"] = 100.0 * cpu / wall;
