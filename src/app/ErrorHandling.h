@@ -3,6 +3,7 @@
 // and is shown in a message box; the program goes on.
 
 #include <QApplication>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -18,9 +19,22 @@ std::string ErrorBoxText(std::string_view errorText);
 // Shows the error box: stop icon, caption kApplicationTitle, OK.
 void ShowErrorBox(std::string_view errorText);
 
-// The application object. Qt does not carry exceptions through its event loop, so every event
-// is delivered inside a try block: a std::exception that leaves a handler is shown with
-// ShowErrorBox and the event counts as unhandled.
+// Runs one handler; an error escaping it is shown with ShowErrorBox and ends only that handler.
+// Qt's own frames are built without unwinding cleanup, so the window's handlers are run through
+// this, and the error never crosses Qt's code.
+template <typename Handler>
+void RunHandler(Handler&& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    ShowErrorBox(error.what());
+  }
+}
+
+// The application object, the last net for errors that leave other event code. Qt does not carry
+// exceptions through its event loop, so every event is delivered inside a try block: a
+// std::exception that leaves a handler is shown with ShowErrorBox and the event counts as
+// unhandled.
 class TApplication : public QApplication {
   Q_OBJECT
  public:

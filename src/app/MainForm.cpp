@@ -211,14 +211,19 @@ void TMorseMain::CreateControls() {
     setTabOrder(tabOrder[i - 1], tabOrder[i]);
   }
 
-  connect(StartBtn, &QPushButton::clicked, this, &TMorseMain::StartBtnClick);
-  connect(PauseBtn, &QPushButton::clicked, this, &TMorseMain::PauseBtnClick);
-  connect(SpeedTrackBar, &QSlider::valueChanged, this, &TMorseMain::SpeedTrackBarChange);
-  connect(SpacingTrackBar, &QSlider::valueChanged, this, &TMorseMain::SpacingTrackBarChange);
-  connect(PitchTrackBar, &QSlider::valueChanged, this, &TMorseMain::PitchTrackBarChange);
-  connect(VolTrackBar, &QSlider::valueChanged, this, &TMorseMain::VolTrackBarChange);
-  connect(TextFileBtn, &QPushButton::clicked, this, &TMorseMain::TextFileBtnClick);
-  connect(ExitButton, &QPushButton::clicked, this, &TMorseMain::ExitButtonClick);
+  // Every handler runs through RunHandler, which shows an error that escapes it.
+  const auto guarded = [this](void (TMorseMain::*handler)()) {
+    return [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); };
+  };
+  connect(StartBtn, &QPushButton::clicked, this, guarded(&TMorseMain::StartBtnClick));
+  connect(PauseBtn, &QPushButton::clicked, this, guarded(&TMorseMain::PauseBtnClick));
+  connect(SpeedTrackBar, &QSlider::valueChanged, this, guarded(&TMorseMain::SpeedTrackBarChange));
+  connect(SpacingTrackBar, &QSlider::valueChanged, this,
+          guarded(&TMorseMain::SpacingTrackBarChange));
+  connect(PitchTrackBar, &QSlider::valueChanged, this, guarded(&TMorseMain::PitchTrackBarChange));
+  connect(VolTrackBar, &QSlider::valueChanged, this, guarded(&TMorseMain::VolTrackBarChange));
+  connect(TextFileBtn, &QPushButton::clicked, this, guarded(&TMorseMain::TextFileBtnClick));
+  connect(ExitButton, &QPushButton::clicked, this, guarded(&TMorseMain::ExitButtonClick));
 }
 
 void TMorseMain::FormCreate() {
@@ -378,7 +383,7 @@ bool TMorseMain::event(QEvent* event) {
     const auto& message = static_cast<const WaveMessageEvent&>(*event);
     for (const MessageHandler& entry : kMessageHandlers) {
       if (entry.message == message.Message) {
-        (this->*entry.handler)(message);
+        RunHandler([&] { (this->*entry.handler)(message); });
         break;
       }
     }
@@ -393,7 +398,7 @@ void TMorseMain::changeEvent(QEvent* event) {
   // is shown from the event loop, not from inside this event.
   if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_) {
     activated_ = true;
-    QTimer::singleShot(0, this, &TMorseMain::FormActivate);
+    QTimer::singleShot(0, this, [this] { RunHandler([this] { FormActivate(); }); });
   }
 }
 
@@ -426,7 +431,7 @@ void TMorseMain::PlaceOnFirstShow() {
 void TMorseMain::closeEvent(QCloseEvent* event) {
   // The close query: a running test is stopped and the device closed before the window goes.
   bool canClose = true;
-  Engine.FormCloseQuery(canClose);
+  RunHandler([&] { Engine.FormCloseQuery(canClose); });
   if (canClose) {
     event->accept();
   } else {

@@ -27,6 +27,8 @@ class ModalAnswerer {
  public:
   explicit ModalAnswerer(std::function<void(QWidget*)> answer);
   ~ModalAnswerer();
+  ModalAnswerer(const ModalAnswerer&) = delete;
+  ModalAnswerer& operator=(const ModalAnswerer&) = delete;
   bool Answered() const { return answered_; }
 
  private:

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTest>
+#include <stdexcept>
 
 #include "AppTestSupport.h"
 #include "text/TestTextGenerator.h"
@@ -33,39 +33,69 @@ TEST(ErrorBoxText, AppendsAFullStopAfterCharactersAboveIt) {
   }
 }
 
-TEST(TApplication, ShowsAnErrorLeavingAHandlerAndGoesOn) {
-  testing::EnsureApplication();
-  QPushButton button(QStringLiteral("go"));
-  int clicks = 0;
-  QObject::connect(&button, &QPushButton::clicked, [&clicks] {
-    ++clicks;
-    if (clicks == 1) {
+// An object whose event handler fails on the first event it gets.
+class FailingReceiver : public QObject {
+ public:
+  int events = 0;
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::User) {
+      return QObject::event(e);
+    }
+    if (++events == 1) {
       throw text::InOutError(2, "File not found");
     }
-  });
-  button.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
+    return true;
+  }
+};
 
-  QString title, message;
+struct ShownBox {
+  QString title, text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+testing::ModalAnswerer RecordBox(ShownBox& shown) {
+  return testing::ModalAnswerer([&shown](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    shown = {box->windowTitle(), box->text(), box->icon()};
+    box->accept();
+  });
+}
+
+TEST(TApplication, ShowsAnErrorLeavingAnEventHandlerAndGoesOn) {
+  testing::EnsureApplication();
+  FailingReceiver receiver;
+  ShownBox shown;
   {
-    testing::ModalAnswerer answer([&](QWidget* modal) {
-      auto* box = qobject_cast<QMessageBox*>(modal);
-      ASSERT_NE(box, nullptr);
-      title = box->windowTitle();
-      message = box->text();
-      icon = box->icon();
-      box->accept();
-    });
-    QTest::mouseClick(&button, Qt::LeftButton);
+    auto answer = RecordBox(shown);
+    QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+    QCoreApplication::sendPostedEvents(&receiver);
     EXPECT_TRUE(answer.Answered());
   }
-  EXPECT_EQ(title.toStdString(), "Vardoke2");
-  EXPECT_EQ(message.toStdString(), "File not found.");
-  EXPECT_EQ(icon, QMessageBox::Critical);
+  EXPECT_EQ(shown.title.toStdString(), "Vardoke2");
+  EXPECT_EQ(shown.text.toStdString(), "File not found.");
+  EXPECT_EQ(shown.icon, QMessageBox::Critical);
 
-  QTest::mouseClick(&button, Qt::LeftButton);  // still running, handling events
-  EXPECT_EQ(clicks, 2);
+  QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));  // still handling events
+  QCoreApplication::sendPostedEvents(&receiver);
+  EXPECT_EQ(receiver.events, 2);
+}
+
+TEST(RunHandler, ShowsTheErrorAndEndsOnlyThatHandler) {
+  testing::EnsureApplication();
+  ShownBox shown;
+  bool after = false;
+  {
+    auto answer = RecordBox(shown);
+    RunHandler([&after] {
+      throw std::overflow_error("Integer overflow");
+      after = true;
+    });
+    EXPECT_TRUE(answer.Answered());
+  }
+  EXPECT_FALSE(after);
+  EXPECT_EQ(shown.text.toStdString(), "Integer overflow.");
+  EXPECT_EQ(shown.icon, QMessageBox::Critical);
 }
 
 }  // namespace
