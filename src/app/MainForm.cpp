@@ -357,7 +357,14 @@ void TMorseMain::TextFileBtnClick() {
     OpenDialog->setNameFilters(
         {QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*.*)")});
   }
-  if (OpenDialog->exec() == QDialog::Accepted && !OpenDialog->selectedFiles().isEmpty()) {
+  const bool accepted = OpenDialog->exec() == QDialog::Accepted;
+  // The file name's completion list fills in the background and can pop up after a quickly
+  // typed name has already been accepted; left open, it would swallow the next click. No other
+  // popup can be open while the modal dialog ran.
+  for (int i = 0; i < 8 && QApplication::activePopupWidget() != nullptr; ++i) {
+    QApplication::activePopupWidget()->close();
+  }
+  if (accepted && !OpenDialog->selectedFiles().isEmpty()) {
     Test.TestFileName = QFile::encodeName(OpenDialog->selectedFiles().first()).toStdString();
   }
 }

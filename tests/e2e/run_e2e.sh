@@ -62,22 +62,28 @@ win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vardoke2 - ' | hea
   fail "the main window did not appear"
 [ "$(xdotool getwindowname "$win")" = "Vardoke2 - 40 wpm Increased spacing" ] ||
   fail "caption is '$(xdotool getwindowname "$win")'"
-sleep 3.6 # the splash holds the window for three seconds
+# The first activation shows the splash, which holds the window for three seconds.
+xdotool windowfocus --sync "$win"
+sleep 3.8
 
 click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep 0.3; }
 start_btn() { click 40 214; }
 pause_btn() { click 116 214; }
 exit_btn() { click 500 214; }
 
-if [ "$scenario" != no_sound_server ]; then
+if true; then
   click 476 336 # "..." beside "Файл"
   dialog=$(timeout 10 xdotool search --sync --onlyvisible --name 'Select text file for test' |
     head -n1) || fail "the file dialog did not open"
+  sleep 0.5
   xdotool windowfocus --sync "$dialog"
-  sleep 0.3
+  sleep 0.5
   xdotool type --delay 15 "$work/text.txt"
   xdotool key Return
   sleep 0.5
+  xdotool search --onlyvisible --name 'Select text file for test' >/dev/null &&
+    fail "the file dialog did not take the typed path"
+  xdotool windowfocus --sync "$win"
 fi
 
 duration_ms=$(cat "$work/duration_ms")
