@@ -1,9 +1,11 @@
 #include "app/MainForm.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
@@ -11,7 +13,6 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 
 #include "app/ErrorHandling.h"
@@ -146,6 +147,7 @@ void TMorseMain::CreateControls() {
   TextWin = new QPlainTextEdit(this);
   TextWin->setGeometry(0, 0, 544, 197);
   TextWin->setReadOnly(true);
+  TextWin->setUndoRedoEnabled(false);  // a whole book may be echoed; nothing here is undone
   TextWin->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   TextWin->setTabChangesFocus(true);
   TextWin->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -491,6 +493,8 @@ void TMorseMain::ClearTextWindow() {
   TextWin->clear();
   echoBytes_.clear();
   echoLength_ = 0;
+  lineLength_ = 0;
+  trailingSpaces_ = 0;
 }
 
 void TMorseMain::EchoAppend(std::string_view cp1251) {
@@ -523,10 +527,68 @@ void TMorseMain::EchoAppend(std::string_view cp1251) {
 
   QTextCursor cursor(TextWin->document());
   cursor.movePosition(QTextCursor::End);
-  cursor.insertText(text);
+  InsertWrapped(cursor, text);
   echoBytes_.append(cp1251);
   echoLength_ += static_cast<int>(text.size());
   EchoPlaceCaret(static_cast<int>(echoBytes_.size()) - 1);
+}
+
+// The text window breaks its lines itself, at the spaces where word wrap would break them, so
+// that every line shown is a block of its own and an append lays out only the last one, however
+// long the test has grown. The space at a break becomes the line break: both take one position,
+// so caret positions count as before. A word longer than a line is left to the widget's wrap.
+void TMorseMain::InsertWrapped(QTextCursor& cursor, const QString& text) {
+  const int columns = EchoColumns();
+  QString pending;
+  qsizetype i = 0;
+  while (i < text.size()) {
+    const QChar c = text[i];
+    if (c == QLatin1Char('\n')) {
+      pending += c;
+      lineLength_ = 0;
+      trailingSpaces_ = 0;
+      ++i;
+      continue;
+    }
+    if (c == QLatin1Char(' ')) {
+      pending += c;
+      ++lineLength_;
+      ++trailingSpaces_;
+      ++i;
+      continue;
+    }
+    qsizetype end = i;
+    while (end < text.size() && text[end] != QLatin1Char(' ') && text[end] != QLatin1Char('\n')) {
+      ++end;
+    }
+    const int word = static_cast<int>(end - i);
+    if (trailingSpaces_ > 0 && lineLength_ > trailingSpaces_ && lineLength_ + word > columns) {
+      // The last space before the word ends the line.
+      if (!pending.isEmpty()) {
+        pending.back() = QLatin1Char('\n');
+      } else {
+        cursor.deletePreviousChar();
+        pending += QLatin1Char('\n');
+      }
+      lineLength_ = 0;
+    }
+    pending += QStringView(text).mid(i, word);
+    lineLength_ += word;
+    trailingSpaces_ = 0;
+    i = end;
+  }
+  if (!pending.isEmpty()) {
+    cursor.insertText(pending);
+  }
+}
+
+// Characters of the fixed-pitch font that fit on one line of the text window.
+int TMorseMain::EchoColumns() const {
+  const QFontMetricsF metrics(TextWin->font());
+  const qreal width = TextWin->viewport()->width() - 2 * TextWin->document()->documentMargin() -
+                      TextWin->cursorWidth();
+  const qreal advance = metrics.horizontalAdvance(QLatin1Char('0'));
+  return advance > 0 ? std::max(1, static_cast<int>(width / advance)) : 1;
 }
 
 void TMorseMain::EchoPlaceCaret(int index) {

@@ -12,6 +12,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTextCursor>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -135,7 +136,11 @@ class TMorseMain : public QWidget, public playback::PlaybackView {
   // The bytes appended to TextWin since it was last cleared, to map their indices onto the
   // text window's positions (a CR LF pair is one line break there).
   std::string echoBytes_;
-  int echoLength_ = 0;  // [characters] length of TextWin's text
+  int echoLength_ = 0;      // [characters] length of TextWin's text
+  int lineLength_ = 0;      // [characters] on the last line of TextWin
+  int trailingSpaces_ = 0;  // [characters] spaces that end the last line
+  void InsertWrapped(QTextCursor& cursor, const QString& text);
+  int EchoColumns() const;
   bool firstShowDone_ = false;
   bool activated_ = false;
   bool splashShown_ = false;

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -441,6 +444,37 @@ TEST_F(MainFormTest, EchoAppendsAndPlacesTheCaret) {
   EXPECT_EQ(Utf8(w.TextWin->toPlainText()), "A\nB\nC\nD ");
   w.EchoPlaceCaret(0);
   EXPECT_EQ(w.TextWin->textCursor().position(), 0);
+}
+
+TEST_F(MainFormTest, LongEchoIsBrokenIntoLinesWhereWordWrapWould) {
+  TMorseMain w;
+  ShowAndDismissSplash(w);
+  std::string echo;
+  for (int i = 0; i < 300; ++i) {
+    const std::string group = i % 7 == 0 ? "PARIS73 " : (i % 5 == 0 ? "  " : "ABCDE ");
+    w.EchoAppend(group);
+    echo += group;
+  }
+  // Only spaces became line breaks, so the text and its positions are the echo's.
+  QString shown = w.TextWin->toPlainText();
+  shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  EXPECT_EQ(Utf8(shown), echo);
+  EXPECT_EQ(w.TextWin->textCursor().position(), static_cast<int>(echo.size()) - 1);
+
+  // Every line fits the window, and no line could have taken the next word as well.
+  const QFontMetricsF metrics(w.TextWin->font());
+  const qreal width = w.TextWin->viewport()->width() - 2 * w.TextWin->document()->documentMargin();
+  QTextDocument* doc = w.TextWin->document();
+  ASSERT_GT(doc->blockCount(), 10);
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+    const QString line = b.text();
+    EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), width) << Utf8(line);
+    if (b.next().isValid()) {
+      const QString nextWord = b.next().text().section(QLatin1Char(' '), 0, 0);
+      EXPECT_GT(metrics.horizontalAdvance(line + QLatin1Char(' ') + nextWord), width)
+          << Utf8(line) << " | " << Utf8(nextWord);
+    }
+  }
 }
 
 TEST_F(MainFormTest, ViewSetsButtonsAndStatus) {
