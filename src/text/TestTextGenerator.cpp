@@ -245,9 +245,17 @@ void CleanLines(std::string& buf) {
 // TestText := the cleaned lines of the file. On a failure TestText holds the lines that ended
 // before it and InOutError is thrown.
 void ReadFileLines(const std::string& path, std::string& TestText) {
-  FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // O_NONBLOCK: opening a named pipe must not wait for a writer. It changes nothing for a
+  // regular file.
+  FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (file.get() < 0) {
     throw OpenError(errno, path);
+  }
+  // Only a regular file has an end to read up to: a pipe may never deliver one, and a device
+  // such as /dev/zero would be read until memory runs out. A folder fails at its first read.
+  struct stat st;
+  if (::fstat(file.get(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    throw ErrorFromErrno(EINVAL);
   }
   std::string buf;
   const int readError = ReadText(file.get(), buf);

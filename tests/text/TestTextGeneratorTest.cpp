@@ -374,6 +374,8 @@ TEST_F(TextFileTest, Utf8DecisionCoversTheWholeText) {
 TEST_F(TextFileTest, FileErrors) {
   fs::create_directory(dir_ / "folder");
   const std::string plain = Write("plain.txt", "abc");
+  const std::string pipe = (dir_ / "pipe").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   struct Case {
     const char* name;
     std::string path;
@@ -387,6 +389,9 @@ TEST_F(TextFileTest, FileErrors) {
       {"file as a folder", plain + "/a.txt", 3, "Invalid filename"},
       {"name too long", (dir_ / std::string(300, 'n')).string(), 3, "Invalid filename"},
       {"folder as the file", (dir_ / "folder").string(), 21, "I/O error 21"},
+      // Neither may hang or fill memory: a pipe with no writer, a device without an end.
+      {"named pipe", pipe, 22, "I/O error 22"},
+      {"endless device", "/dev/zero", 22, "I/O error 22"},
   };
   for (const Case& c : cases) {
     std::string text = "previous test";
