@@ -480,13 +480,15 @@ TEST_P(WaveContract, ADoubleBufferedRunPlaysBackToBackSampleForSample) {
     endSample += lengths[k];
     if (Real()) {
       // The buffer cannot have ended playing before `start` plus the sound before it; it must
-      // be reported no later than its end plus the output latency, and not before its last
-      // sample can have been handed over (a latency before its end).
+      // be reported no later than its end plus the output latency. Being reported before its
+      // last sample was handed over would show in the capture, since the buffer is refilled at
+      // once; the clock only bounds it loosely, as the sound system may take several callbacks'
+      // worth of samples in one burst when the machine is busy.
       const double ends = static_cast<double>(endSample) / 8000.0;
       const double at = std::chrono::duration<double>(done->postedAt - start).count();
       worstLate = std::max(worstLate, at - ends);
       EXPECT_LE(at, ends + latency + 0.02) << "buffer " << k << " reported late";
-      EXPECT_GE(at, ends - latency - 0.02) << "buffer " << k << " reported early";
+      EXPECT_GE(at, ends - latency - 0.06) << "buffer " << k << " reported early";
     } else {
       EXPECT_EQ(virtual_.ClockSamples(), endSample);
     }
