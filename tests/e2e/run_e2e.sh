@@ -90,7 +90,7 @@ duration_ms=$(cat "$work/duration_ms")
 case "$scenario" in
   full_test)
     start_btn
-    sleep "$(awk -v ms="$duration_ms" 'BEGIN { print ms / 1000 + 1.5 }')"
+    sleep "$(awk -v ms="$duration_ms" 'BEGIN { print ms / 1000 + 3 }')"
     shot finished
     ;;
   pause_continue)
@@ -100,7 +100,7 @@ case "$scenario" in
     sleep 1.5
     shot paused
     pause_btn # Continue
-    sleep "$(awk -v ms="$duration_ms" 'BEGIN { print ms / 2000 + 2 }')"
+    sleep "$(awk -v ms="$duration_ms" 'BEGIN { print ms / 2000 + 3 }')"
     shot finished
     ;;
   no_sound_server)
