@@ -9,13 +9,7 @@ ensure_packages "${vardoke_build_packages[@]}"
 build="$root/build-run"
 cmake -S "$root" -B "$build" -DVARDOKE_BUILD_TESTS=OFF -DVARDOKE_BUILD_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(build_jobs)" --target vardoke2 2>/dev/null || {
-  if [ ! -f "$root/src/app/main.cpp" ]; then
-    echo "The main window is not built yet: nothing to start." >&2
-    exit 0
-  fi
-  cmake --build "$build" -j "$(build_jobs)" --target vardoke2
-}
+cmake --build "$build" -j "$(build_jobs)" --target vardoke2 >/dev/null
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "Vardoke2 needs a desktop session (no DISPLAY or WAYLAND_DISPLAY is set)." >&2
