@@ -144,6 +144,10 @@ void TMorseMain::CreateControls() {
   Label4 = MakeLabel(QStringLiteral("Long"), GroupBox2, 48, 104, 24);
   SpacingTrackBar = MakeTrackBar(GroupBox2, 14, 0, 7, 0, 1);
 
+  echoTimer_ = new QTimer(this);
+  echoTimer_->setSingleShot(true);
+  echoTimer_->setTimerType(Qt::PreciseTimer);
+  connect(echoTimer_, &QTimer::timeout, this, [this] { RunHandler([this] { ShowDueEcho(); }); });
   TextWin = new QPlainTextEdit(this);
   TextWin->setGeometry(0, 0, 544, 197);
   TextWin->setReadOnly(true);
@@ -490,6 +494,8 @@ void TMorseMain::SetPauseCaption(const std::string& caption) {
 }
 
 void TMorseMain::ClearTextWindow() {
+  pendingEcho_.clear();
+  echoTimer_->stop();
   TextWin->clear();
   echoBytes_.clear();
   echoLength_ = 0;
@@ -498,6 +504,56 @@ void TMorseMain::ClearTextWindow() {
 }
 
 void TMorseMain::EchoAppend(std::string_view cp1251) {
+  if (echoDelay_ > 0 || !pendingEcho_.empty()) {
+    HoldEcho(cp1251, -1);
+  } else {
+    AppendEchoNow(cp1251);
+  }
+}
+
+void TMorseMain::EchoPlaceCaret(int index) {
+  if (echoDelay_ > 0 || !pendingEcho_.empty()) {
+    HoldEcho({}, std::max(index, 0));
+  } else {
+    PlaceCaretNow(index);
+  }
+}
+
+void TMorseMain::SetEchoDelay(int milliseconds) {
+  echoDelay_ = std::max(milliseconds, 0);
+}
+
+void TMorseMain::HoldEcho(std::string_view bytes, int caret) {
+  if (!echoClock_.isValid()) {
+    echoClock_.start();
+  }
+  qint64 due = echoClock_.elapsed() + echoDelay_;
+  if (!pendingEcho_.empty()) {
+    due = std::max(due, pendingEcho_.back().due);  // never ahead of what waits before it
+  }
+  pendingEcho_.push_back(PendingEcho{due, std::string(bytes), caret});
+  if (!echoTimer_->isActive()) {
+    echoTimer_->start(static_cast<int>(std::max<qint64>(due - echoClock_.elapsed(), 0)));
+  }
+}
+
+void TMorseMain::ShowDueEcho() {
+  while (!pendingEcho_.empty() && pendingEcho_.front().due <= echoClock_.elapsed()) {
+    const PendingEcho echo = std::move(pendingEcho_.front());
+    pendingEcho_.pop_front();
+    if (echo.caret < 0) {
+      AppendEchoNow(echo.bytes);
+    } else {
+      PlaceCaretNow(echo.caret);
+    }
+  }
+  if (!pendingEcho_.empty()) {
+    echoTimer_->start(
+        static_cast<int>(std::max<qint64>(pendingEcho_.front().due - echoClock_.elapsed(), 0)));
+  }
+}
+
+void TMorseMain::AppendEchoNow(std::string_view cp1251) {
   if (cp1251.empty()) {
     return;
   }
@@ -530,7 +586,7 @@ void TMorseMain::EchoAppend(std::string_view cp1251) {
   InsertWrapped(cursor, text);
   echoBytes_.append(cp1251);
   echoLength_ += static_cast<int>(text.size());
-  EchoPlaceCaret(static_cast<int>(echoBytes_.size()) - 1);
+  PlaceCaretNow(static_cast<int>(echoBytes_.size()) - 1);
 }
 
 // The text window breaks its lines itself, at the spaces where word wrap would break them, so
@@ -591,7 +647,7 @@ int TMorseMain::EchoColumns() const {
   return advance > 0 ? std::max(1, static_cast<int>(width / advance)) : 1;
 }
 
-void TMorseMain::EchoPlaceCaret(int index) {
+void TMorseMain::PlaceCaretNow(int index) {
   const int count = static_cast<int>(echoBytes_.size());
   index = std::clamp(index, 0, count);
   // Counted back from the end, as the caret is placed near it.

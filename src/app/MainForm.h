@@ -4,6 +4,7 @@
 // device, and implements the view that the engine drives.
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,7 +14,9 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTextCursor>
+#include <QTimer>
 #include <QWidget>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -104,6 +107,7 @@ class TMorseMain : public QWidget, public playback::PlaybackView {
   void ClearTextWindow() override;
   void EchoAppend(std::string_view cp1251) override;
   void EchoPlaceCaret(int index) override;
+  void SetEchoDelay(int milliseconds) override;
   void ShowWarningDialog(const std::string& text) override;
   void ShowMessage(const std::string& text) override;
   void ProcessMessages(bool waitForMore) override;
@@ -136,6 +140,20 @@ class TMorseMain : public QWidget, public playback::PlaybackView {
   // The bytes appended to TextWin since it was last cleared, to map their indices onto the
   // text window's positions (a CR LF pair is one line break there).
   std::string echoBytes_;
+  // Echoes held back until their sound has been heard, in order; caret < 0 means an append.
+  struct PendingEcho {
+    qint64 due;  // [ms] on echoClock_
+    std::string bytes;
+    int caret;
+  };
+  std::deque<PendingEcho> pendingEcho_;
+  QTimer* echoTimer_;
+  QElapsedTimer echoClock_;
+  int echoDelay_ = 0;  // [ms]
+  void HoldEcho(std::string_view bytes, int caret);
+  void ShowDueEcho();
+  void AppendEchoNow(std::string_view cp1251);
+  void PlaceCaretNow(int index);
   int echoLength_ = 0;      // [characters] length of TextWin's text
   int lineLength_ = 0;      // [characters] on the last line of TextWin
   int trailingSpaces_ = 0;  // [characters] spaces that end the last line

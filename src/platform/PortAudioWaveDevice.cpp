@@ -143,6 +143,8 @@ struct Stream {
   double cutSoundEnds = kNaN;
   double soundAtCut = kNaN;
   std::atomic<std::uint64_t> underflows{0};
+  // From the last callback: how long until the end of its block is heard [s]; NaN before one.
+  std::atomic<double> heardAfter{kNaN};
 
   sem_t wake{};
   std::atomic<bool> quit{false};
@@ -170,6 +172,11 @@ struct Stream {
     auto* out = static_cast<char*>(output);
     if ((flags & paOutputUnderflow) != 0) {
       s.underflows.fetch_add(1, std::memory_order_relaxed);
+    }
+    if (time->outputBufferDacTime > time->currentTime && time->currentTime > 0) {
+      s.heardAfter.store(
+          time->outputBufferDacTime - time->currentTime + static_cast<double>(frames) / kSampleRate,
+          std::memory_order_relaxed);
     }
     s.inCallback.store(true, std::memory_order_seq_cst);
     unsigned long filled = 0;
@@ -494,6 +501,23 @@ MMRESULT PortAudioOutput::Close(HWAVEOUT hwo) {
   impl_->StopNotifier(*s);
   Impl::Shut(*s, true);
   ws::Post(s->window, MM_WOM_CLOSE, s->handle);
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT PortAudioOutput::GetLatency(HWAVEOUT hwo, DWORD* milliseconds) {
+  if (milliseconds == nullptr) {
+    return MMSYSERR_INVALPARAM;
+  }
+  std::lock_guard lock(impl_->mutex);
+  const Stream* s = impl_->Find(hwo);
+  if (s == nullptr) {
+    return MMSYSERR_INVALHANDLE;
+  }
+  double seconds = s->heardAfter.load(std::memory_order_relaxed);
+  if (!(seconds > 0)) {  // no callback yet, or no timing from the host
+    seconds = s->outputLatency + static_cast<double>(kFramesPerCallback) / kSampleRate;
+  }
+  *milliseconds = seconds > 0 && seconds < 10.0 ? static_cast<DWORD>(std::ceil(seconds * 1000)) : 0;
   return MMSYSERR_NOERROR;
 }
 

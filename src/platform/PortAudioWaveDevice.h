@@ -31,6 +31,8 @@ class PortAudioOutput final : public WaveDevice {
   MMRESULT Reset(HWAVEOUT hwo) override;
   MMRESULT UnprepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) override;
   MMRESULT Close(HWAVEOUT hwo) override;
+  // From the last callback: how long until the end of the block it filled is heard.
+  MMRESULT GetLatency(HWAVEOUT hwo, DWORD* milliseconds) override;
 
   // Measurements of the stream open at the moment, for tests and benchmarks.
   // The stream's clock [s] (the clock of the DAC times below); NaN with no stream open.

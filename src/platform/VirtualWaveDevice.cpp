@@ -24,6 +24,7 @@ struct VirtualWaveDevice::State {
   std::vector<std::int16_t> played;
   WAVEFORMATEX format{};
   MMRESULT failNextOpen = MMSYSERR_NOERROR;
+  DWORD latency = 0;  // [ms]
 
   MMRESULT Record(const char* name, WAVEHDR* header, MMRESULT result) {
     calls.push_back(Call{name, header, header != nullptr ? header->dwBufferLength : 0, result});
@@ -150,6 +151,21 @@ MMRESULT VirtualWaveDevice::Close(HWAVEOUT hwo) {
   s.handle = nullptr;
   s.window = nullptr;
   return s.Record("close", nullptr, MMSYSERR_NOERROR);
+}
+
+MMRESULT VirtualWaveDevice::GetLatency(HWAVEOUT hwo, DWORD* milliseconds) {
+  if (!state_->Live(hwo)) {
+    return MMSYSERR_INVALHANDLE;
+  }
+  if (milliseconds == nullptr) {
+    return MMSYSERR_INVALPARAM;
+  }
+  *milliseconds = state_->latency;
+  return MMSYSERR_NOERROR;
+}
+
+void VirtualWaveDevice::SetLatency(DWORD milliseconds) {
+  state_->latency = milliseconds;
 }
 
 void VirtualWaveDevice::FailNextOpen(MMRESULT code) {

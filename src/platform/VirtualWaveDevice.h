@@ -34,9 +34,13 @@ class VirtualWaveDevice : public WaveDevice {
   MMRESULT Reset(HWAVEOUT hwo) override;
   MMRESULT UnprepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) override;
   MMRESULT Close(HWAVEOUT hwo) override;
+  // Reports what SetLatency set (0 at first); not recorded in Calls().
+  MMRESULT GetLatency(HWAVEOUT hwo, DWORD* milliseconds) override;
 
   // The next open fails with `code` and opens nothing (MMSYSERR_NOERROR: succeed again).
   void FailNextOpen(MMRESULT code);
+  // The latency GetLatency reports [ms].
+  void SetLatency(DWORD milliseconds);
   // Plays the oldest outstanding buffer to its end: its samples join PlayedSamples() and its
   // MM_WOM_DONE is posted. False when nothing is outstanding.
   bool CompleteNext();

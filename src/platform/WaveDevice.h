@@ -16,6 +16,8 @@ class WaveDevice {
   virtual MMRESULT Reset(HWAVEOUT hwo) = 0;
   virtual MMRESULT UnprepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) = 0;
   virtual MMRESULT Close(HWAVEOUT hwo) = 0;
+  // Devices that cannot tell report 0.
+  virtual MMRESULT GetLatency(HWAVEOUT hwo, DWORD* milliseconds);
 };
 
 // Makes `device` serve the waveOut* calls; nullptr goes back to the PortAudio device. The

@@ -49,4 +49,16 @@ MMRESULT waveOutClose(HWAVEOUT hwo) {
   return Current().Close(hwo);
 }
 
+MMRESULT waveOutGetLatency(HWAVEOUT hwo, DWORD* milliseconds) {
+  return Current().GetLatency(hwo, milliseconds);
+}
+
+MMRESULT WaveDevice::GetLatency(HWAVEOUT /*hwo*/, DWORD* milliseconds) {
+  if (milliseconds == nullptr) {
+    return MMSYSERR_INVALPARAM;
+  }
+  *milliseconds = 0;
+  return MMSYSERR_NOERROR;
+}
+
 }  // namespace vardoke::platform

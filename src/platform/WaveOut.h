@@ -29,14 +29,14 @@ struct WaveOutDevice;  // opaque, owned by the layer
 using HWAVEOUT = WaveOutDevice*;
 
 struct WAVEHDR {
-  char* lpData;            // the samples
-  DWORD dwBufferLength;    // bytes to play
-  DWORD dwBytesRecorded;   // unused for output
-  DWORD_PTR dwUser;        // the caller's
-  DWORD dwFlags;           // WHDR_* flags, kept by the layer
-  DWORD dwLoops;           // loop count; output plays each buffer once
-  WAVEHDR* lpNext;         // reserved for the layer
-  DWORD_PTR reserved;      // reserved for the layer
+  char* lpData;           // the samples
+  DWORD dwBufferLength;   // bytes to play
+  DWORD dwBytesRecorded;  // unused for output
+  DWORD_PTR dwUser;       // the caller's
+  DWORD dwFlags;          // WHDR_* flags, kept by the layer
+  DWORD dwLoops;          // loop count; output plays each buffer once
+  WAVEHDR* lpNext;        // reserved for the layer
+  DWORD_PTR reserved;     // reserved for the layer
 };
 
 struct WAVEFORMATEX {
@@ -87,12 +87,17 @@ inline constexpr MMRESULT WAVERR_SYNC = 35;
 inline constexpr UINT kWaveHeaderBytes = sizeof(WAVEHDR);
 
 // dwCallback is the HWND (MessageWindow*) cast to DWORD_PTR when fdwOpen is CALLBACK_WINDOW.
-MMRESULT waveOutOpen(HWAVEOUT* phwo, UINT uDeviceID, const WAVEFORMATEX* pwfx,
-                     DWORD_PTR dwCallback, DWORD_PTR dwInstance, DWORD fdwOpen);
+MMRESULT waveOutOpen(HWAVEOUT* phwo, UINT uDeviceID, const WAVEFORMATEX* pwfx, DWORD_PTR dwCallback,
+                     DWORD_PTR dwInstance, DWORD fdwOpen);
 MMRESULT waveOutPrepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh);
 MMRESULT waveOutWrite(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh);
 MMRESULT waveOutReset(HWAVEOUT hwo);
 MMRESULT waveOutUnprepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh);
 MMRESULT waveOutClose(HWAVEOUT hwo);
+
+// How long a sample takes from being handed to the device to being heard [ms], as the device
+// measures it now; 0 when it cannot tell. A buffer is reported done once its last sample has
+// been handed over, so it is heard about this much after its MM_WOM_DONE.
+MMRESULT waveOutGetLatency(HWAVEOUT hwo, DWORD* milliseconds);
 
 }  // namespace vardoke::platform

@@ -303,7 +303,17 @@ void PlaybackEngine::Echo(std::int32_t n) {
     return;
   }
   const auto end = static_cast<std::size_t>(n);
+  // The device reports a buffer done when it has taken its last sample, a little before that
+  // sample is heard: the view holds the echo back by as much, so that a group is never shown
+  // before it has sounded. The buffer the reset returned comes after the close; the last
+  // figure stands for it.
+  platform::DWORD latency = 0;
+  if (h_wave_out != nullptr && !close_requested &&
+      platform::waveOutGetLatency(h_wave_out, &latency) == platform::MMSYSERR_NOERROR) {
+    echo_delay = static_cast<int>(latency);
+  }
   try {
+    view_.SetEchoDelay(echo_delay);
     if (end > echo_shown) {
       view_.EchoAppend(std::string_view(state_.EchoText).substr(echo_shown, end - echo_shown));
       echo_shown = end;

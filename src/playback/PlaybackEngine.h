@@ -89,6 +89,7 @@ class PlaybackEngine {
   bool run_wrote = false;
   // Bytes of EchoText that the text window already shows; the echo appends only what is new.
   std::size_t echo_shown = 0;
+  int echo_delay = 0;  // [ms] how long after its done notification a buffer is heard
 };
 
 }  // namespace vardoke::playback

@@ -35,6 +35,9 @@ class PlaybackView {
   virtual void ClearTextWindow() = 0;
   virtual void EchoAppend(std::string_view cp1251) = 0;
   virtual void EchoPlaceCaret(int index) = 0;
+  // From now on, shows what EchoAppend and EchoPlaceCaret ask for `milliseconds` later, in
+  // order (0: at once). ClearTextWindow drops what is still waiting.
+  virtual void SetEchoDelay(int /*milliseconds*/) {}
 
   // A modal warning dialog, centred on the screen, with the single button OK.
   virtual void ShowWarningDialog(const std::string& text) = 0;

@@ -9,10 +9,10 @@
 namespace vardoke::playback {
 
 struct TestState {
-  std::string TestText;      // Windows-1251 bytes of the whole test
-  std::int32_t TextPos = 0;  // 1-based index of the next character to queue
-  std::string EchoText;      // the characters queued so far: TestText[0, TextPos - 1)
-  std::string TestFileName;  // the file for the file test; empty until one is chosen
+  std::string TestText;        // Windows-1251 bytes of the whole test
+  std::int32_t TextPos = 0;    // 1-based index of the next character to queue
+  std::string EchoText;        // the characters queued so far: TestText[0, TextPos - 1)
+  std::string TestFileName;    // the file for the file test; empty until one is chosen
   render::MorseTiming Timing;  // DotSamples and ExtraSpacing
 };
 

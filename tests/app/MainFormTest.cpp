@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -444,6 +445,28 @@ TEST_F(MainFormTest, EchoAppendsAndPlacesTheCaret) {
   EXPECT_EQ(Utf8(w.TextWin->toPlainText()), "A\nB\nC\nD ");
   w.EchoPlaceCaret(0);
   EXPECT_EQ(w.TextWin->textCursor().position(), 0);
+}
+
+TEST_F(MainFormTest, HeldBackEchoIsShownLaterInOrderAndDroppedByAClear) {
+  TMorseMain w;
+  w.SetEchoDelay(80);
+  QElapsedTimer clock;
+  clock.start();
+  w.EchoAppend("ABCDE ");
+  w.EchoPlaceCaret(2);
+  EXPECT_TRUE(w.TextWin->toPlainText().isEmpty()) << "nothing before its sound is heard";
+  QTRY_COMPARE_WITH_TIMEOUT(Utf8(w.TextWin->toPlainText()), std::string("ABCDE "), 2000);
+  EXPECT_GE(clock.elapsed(), 80);
+  QTRY_COMPARE_WITH_TIMEOUT(w.TextWin->textCursor().position(), 2, 2000);
+
+  w.EchoAppend("PARIS ");
+  w.ClearTextWindow();  // a new test: what still waits belongs to the old one
+  QTest::qWait(150);
+  EXPECT_TRUE(w.TextWin->toPlainText().isEmpty());
+
+  w.SetEchoDelay(0);
+  w.EchoAppend("73 ");
+  EXPECT_EQ(Utf8(w.TextWin->toPlainText()), "73 ");
 }
 
 TEST_F(MainFormTest, LongEchoIsBrokenIntoLinesWhereWordWrapWould) {

@@ -77,6 +77,7 @@ class FakePlaybackView : public PlaybackView, public platform::MessageWindow {
     caret = index;
     echoLog.push_back("^" + std::to_string(index));
   }
+  void SetEchoDelay(int milliseconds) override { echoDelays.push_back(milliseconds); }
   void ShowWarningDialog(const std::string& text) override { dialogs.push_back(text); }
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
   void ProcessMessages(bool waitForMore) override {
@@ -139,6 +140,7 @@ class FakePlaybackView : public PlaybackView, public platform::MessageWindow {
   std::string pauseCaption = "&Пауза";
   std::string shown;  // the text window
   int caret = -1;
+  std::vector<int> echoDelays;       // every SetEchoDelay, in order
   std::vector<std::string> echoLog;  // "clear", "+bytes" appended, "^index" caret placed
   std::vector<std::string> dialogs;
   std::vector<std::string> messages;

@@ -347,6 +347,17 @@ TEST_F(PlaybackEngineTest, EchoOfASpaceAlreadyShownOnlyPlacesTheCaret) {
   EXPECT_EQ(device.PlayedSamples(), RenderedTest());
 }
 
+TEST_F(PlaybackEngineTest, EchoIsHeldBackByTheDevicesLatency) {
+  device.SetLatency(85);
+  Start("E  ");
+  RunOut();
+  ExpectFinished();
+  // Both echoes, the second from the buffer the reset returned after the close, wait as long
+  // as the device said its sound takes to be heard.
+  EXPECT_EQ(view.echoLog, (Names{"clear", "+E ", "+ "}));
+  EXPECT_EQ(view.echoDelays, (std::vector<int>{85, 85}));
+}
+
 TEST_F(PlaybackEngineTest, PauseActedOnAfterTheLastCharacterFinishesTheTest) {
   Start("EE  ");
   Steps(2);  // the final space is written

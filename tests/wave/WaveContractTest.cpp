@@ -198,6 +198,10 @@ TEST_P(WaveContract, OpenPostsOneOpenCloseOneCloseAndTheHandleDiesQuietly) {
   EXPECT_EQ(waveOutUnprepareHeader(dead, &b.header, kWaveHeaderBytes), MMSYSERR_INVALHANDLE);
   EXPECT_EQ(waveOutReset(dead), MMSYSERR_INVALHANDLE);
   EXPECT_EQ(waveOutClose(dead), MMSYSERR_INVALHANDLE);
+  DWORD latency = 12345;
+  EXPECT_EQ(waveOutGetLatency(dead, &latency), MMSYSERR_INVALHANDLE);
+  ASSERT_EQ(waveOutGetLatency(hwo_, &latency), MMSYSERR_NOERROR);
+  EXPECT_LT(latency, 1000u) << "a live handle's latency is a plausible figure";
   EXPECT_EQ(b.header.dwFlags, WHDR_PREPARED) << "a dead handle touches no header";
   CloseAndTakeClose();
   EXPECT_EQ(waveOutClose(dead), MMSYSERR_INVALHANDLE);
