@@ -80,6 +80,25 @@ bool IsRoot(std::string_view path) {
   return registry::NamesEqual(path, kRootName);
 }
 
+// The full path of subKey below an open key or the root.
+LONG SubKeyPath(HKEY hKey, const char* subKey, std::string& path) {
+  std::string base;
+  REGSAM baseAccess = 0;
+  if (!Resolve(hKey, base, baseAccess))
+    return ERROR_INVALID_HANDLE;
+  if (subKey != nullptr && !ValidName(subKey))
+    return ERROR_INVALID_PARAMETER;
+  path = Join(base, subKey);
+  return ERROR_SUCCESS;
+}
+
+// The file as it stands now.
+LONG LoadFile(registry::Location& where, registry::Snapshot& snap) {
+  if (const LONG rc = registry::Locate(where); rc != ERROR_SUCCESS)
+    return rc;
+  return registry::Load(where, snap);
+}
+
 // Last step of both opens, for a key that exists: grant the rights asked for.
 LONG Grant(const registry::Location& where, std::string path, REGSAM access, HKEY* result) {
   if ((access & kWriteRights) != 0 && !registry::MayWrite(where))
@@ -97,19 +116,12 @@ LONG RegOpenKeyExA(HKEY hKey, const char* lpSubKey, DWORD /*ulOptions*/, REGSAM 
   if (phkResult == nullptr)
     return ERROR_INVALID_PARAMETER;
   *phkResult = nullptr;
-  std::string base;
-  REGSAM baseAccess = 0;
-  if (!Resolve(hKey, base, baseAccess))
-    return ERROR_INVALID_HANDLE;
-  if (lpSubKey != nullptr && !ValidName(lpSubKey))
-    return ERROR_INVALID_PARAMETER;
-  const std::string path = Join(base, lpSubKey);
-
-  registry::Location where;
-  if (const LONG rc = registry::Locate(where); rc != ERROR_SUCCESS)
+  std::string path;
+  if (const LONG rc = SubKeyPath(hKey, lpSubKey, path); rc != ERROR_SUCCESS)
     return rc;
+  registry::Location where;
   registry::Snapshot snap;
-  if (const LONG rc = registry::Load(where, snap); rc != ERROR_SUCCESS)
+  if (const LONG rc = LoadFile(where, snap); rc != ERROR_SUCCESS)
     return rc;
   if (!IsRoot(path) && !snap.document.HasKey(path))
     return ERROR_FILE_NOT_FOUND;
@@ -122,19 +134,12 @@ LONG RegCreateKeyExA(HKEY hKey, const char* lpSubKey, DWORD /*Reserved*/, char* 
   if (phkResult == nullptr || lpSubKey == nullptr)
     return ERROR_INVALID_PARAMETER;
   *phkResult = nullptr;
-  std::string base;
-  REGSAM baseAccess = 0;
-  if (!Resolve(hKey, base, baseAccess))
-    return ERROR_INVALID_HANDLE;
-  if (!ValidName(lpSubKey))
-    return ERROR_INVALID_PARAMETER;
-  const std::string path = Join(base, lpSubKey);
-
-  registry::Location where;
-  if (const LONG rc = registry::Locate(where); rc != ERROR_SUCCESS)
+  std::string path;
+  if (const LONG rc = SubKeyPath(hKey, lpSubKey, path); rc != ERROR_SUCCESS)
     return rc;
+  registry::Location where;
   registry::Snapshot snap;
-  if (const LONG rc = registry::Load(where, snap); rc != ERROR_SUCCESS)
+  if (const LONG rc = LoadFile(where, snap); rc != ERROR_SUCCESS)
     return rc;
   DWORD disposition = REG_OPENED_EXISTING_KEY;
   if (!IsRoot(path) && !snap.document.HasKey(path)) {
@@ -172,10 +177,8 @@ LONG RegQueryValueExA(HKEY hKey, const char* lpValueName, DWORD* lpReserved, DWO
     return ERROR_ACCESS_DENIED;
 
   registry::Location where;
-  if (const LONG rc = registry::Locate(where); rc != ERROR_SUCCESS)
-    return rc;
   registry::Snapshot snap;
-  if (const LONG rc = registry::Load(where, snap); rc != ERROR_SUCCESS)
+  if (const LONG rc = LoadFile(where, snap); rc != ERROR_SUCCESS)
     return rc;
   const registry::Entry* value =
       snap.document.FindValue(path, lpValueName != nullptr ? lpValueName : "");
