@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 #include <fstream>
+#include <functional>
 
 #include "AppTestSupport.h"
 #include "app/MainForm.h"
@@ -38,6 +39,16 @@ class PlaybackWiringTest : public testing::ConfigFixture {
     QCoreApplication::processEvents();
   }
   std::string Status() const { return window_->StatusText().toStdString(); }
+  // An answer for the next modal window: it must be a message box, whose text and icon are kept.
+  static std::function<void(QWidget*)> ReadMessageBox(QString& text, QMessageBox::Icon& icon) {
+    return [&text, &icon](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      text = box->text();
+      icon = box->icon();
+      box->accept();
+    };
+  }
 
   platform::VirtualWaveDevice device_;
   std::unique_ptr<TMorseMain> window_;
@@ -110,13 +121,7 @@ TEST_F(PlaybackWiringTest, ADeviceThatWillNotOpenIsReportedInAWarning) {
   QString text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   {
-    testing::ModalAnswerer answer([&](QWidget* modal) {
-      auto* box = qobject_cast<QMessageBox*>(modal);
-      ASSERT_NE(box, nullptr);
-      text = box->text();
-      icon = box->icon();
-      box->accept();
-    });
+    testing::ModalAnswerer answer(ReadMessageBox(text, icon));
     w.StartBtnClick();
     EXPECT_TRUE(answer.Answered());
   }
@@ -146,13 +151,7 @@ TEST_F(PlaybackWiringTest, AnUnreadableFileEndsStartWithTheErrorBox) {
     QTest::qWait(50);
   }
   {
-    testing::ModalAnswerer answer([&](QWidget* modal) {
-      auto* box = qobject_cast<QMessageBox*>(modal);
-      ASSERT_NE(box, nullptr);
-      text = box->text();
-      icon = box->icon();
-      box->accept();
-    });
+    testing::ModalAnswerer answer(ReadMessageBox(text, icon));
     QTest::mouseClick(w.StartBtn, Qt::LeftButton);  // delivered through the application object
     EXPECT_TRUE(answer.Answered());
   }
