@@ -4,6 +4,7 @@ if(VARDOKE_BUILD_GUI)
   find_package(Qt6 REQUIRED COMPONENTS Widgets)
 
   add_library(vardoke_gui STATIC
+    ${CMAKE_CURRENT_SOURCE_DIR}/CommandLine.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/ErrorHandling.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/MainForm.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/QtMessageWindow.cpp
@@ -14,6 +15,7 @@ if(VARDOKE_BUILD_GUI)
   set_target_properties(vardoke_gui PROPERTIES AUTOMOC ON AUTORCC ON)
   target_include_directories(vardoke_gui PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(vardoke_gui PUBLIC Qt6::Widgets PRIVATE vardoke_warnings)
+  target_compile_definitions(vardoke_gui PRIVATE VARDOKE_VERSION="${PROJECT_VERSION}")
 
   # The libraries the window is written against; the program is linked once all of them exist.
   set(vardoke_gui_missing "")
