@@ -91,6 +91,25 @@ void BM_MemsetSameBytes(benchmark::State& state) {
   state.SetItemsProcessed(bytes / 2);
 }
 
+// One rebuild of the sine table, as a change of the level control does: the level alternates
+// between the argument and its neighbour so that every iteration really rebuilds.
+void BM_BuildSineTable(benchmark::State& state) {
+  ToneSynthesizer synth;
+  if (!synth.AcquireSineTable()) {
+    state.SkipWithError("no sine table");
+    return;
+  }
+  const auto level = static_cast<std::int32_t>(state.range(0));
+  std::int32_t next = level;
+  for (auto _ : state) {
+    synth.SetVolumeLevel(next);
+    synth.BuildSineTable();
+    benchmark::DoNotOptimize(synth.SineTable());
+    next = next == level ? level - 1 : level;
+  }
+}
+
+BENCHMARK(BM_BuildSineTable)->ArgName("level")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderCharacter)->ArgName("wpm")->Arg(20)->Arg(80);
 BENCHMARK(BM_MemsetSameBytes)->ArgName("wpm")->Arg(20)->Arg(80);
 

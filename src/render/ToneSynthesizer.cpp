@@ -138,12 +138,14 @@ bool ToneSynthesizer::AcquireSineTable() {
   }
   sineTable_ = table;
   cache_ = cache;
+  tableLevel_ = 0;  // zero-initialised: the table of level 0
   return true;
 }
 
 void ToneSynthesizer::ReleaseSineTable() {
   delete[] sineTable_;
   sineTable_ = nullptr;
+  tableLevel_ = -1;
   delete cache_;
   cache_ = nullptr;
 }
@@ -157,13 +159,24 @@ void ToneSynthesizer::BuildSineTable() {
     return;
   }
   const std::int32_t level = std::clamp(volumeLevel_, std::int32_t{0}, kMaxLevel);
-  const long double amplitude = static_cast<long double>(level) / kMaxLevel * 32767.0L;
-  const long double radiansPerEntry = 2 * std::numbers::pi_v<long double> / kSineTableEntries;
-  for (std::int32_t i = 0; i < kSineTableEntries; ++i) {
-    const long double value = std::sin(static_cast<long double>(i) * radiansPerEntry) * amplitude;
-    // The default rounding mode rounds exact halves to even.
-    sineTable_[i] = static_cast<std::int16_t>(std::nearbyint(value));
+  if (level == tableLevel_) {
+    return;  // the table already holds this level
   }
+  if (level == 0) {
+    std::memset(sineTable_, 0, kSineTableEntries * sizeof(std::int16_t));
+  } else {
+    // Double precision gives exactly the table that extended precision gives: apart from the
+    // two exact halves at level 4 (which round to even either way), no value lies within
+    // 7e-6 of a half. It takes a tenth of the time.
+    const double amplitude = static_cast<double>(level) / kMaxLevel * 32767.0;
+    const double radiansPerEntry = 2 * std::numbers::pi / kSineTableEntries;
+    for (std::int32_t i = 0; i < kSineTableEntries; ++i) {
+      const double value = std::sin(static_cast<double>(i) * radiansPerEntry) * amplitude;
+      // The default rounding mode rounds exact halves to even.
+      sineTable_[i] = static_cast<std::int16_t>(std::nearbyint(value));
+    }
+  }
+  tableLevel_ = level;
   if (cache_ != nullptr) {
     cache_->Clear();
   }

@@ -32,7 +32,7 @@ class ToneSynthesizer {
   bool HasSineTable() const;
 
   // Fills the sine table from VolumeLevel (a level outside 0..8 is taken as the nearer end).
-  // Does nothing while no table is held.
+  // Does nothing while no table is held, or when the table already holds that level.
   void BuildSineTable();
   // Writes `count` shaped tone samples at buffer[position] onward and advances position. Every
   // call is one complete tone starting at phase 0. count <= 0 writes nothing. While no sine
@@ -54,6 +54,7 @@ class ToneSynthesizer {
   std::int32_t phaseAccumulator_ = 0;
   long double toneFrequency_ = 0;
   std::int32_t volumeLevel_ = 0;
+  std::int32_t tableLevel_ = -1;  // the level the held table was built for; -1: none held
   struct Cache;
   Cache* cache_ = nullptr;  // optional speed-up state, owned
 };

@@ -99,14 +99,16 @@ TEST_F(ToneSynthesizerTest, SineTableEntries) {
   }
 }
 
-// Double precision gives the same table as extended precision at every level.
-TEST_F(ToneSynthesizerTest, SineTableMatchesDoublePrecisionAtEveryLevel) {
-  for (std::int32_t level = 0; level <= 8; ++level) {
+// The table is the same as one computed in extended precision, at every level, whichever level
+// it held before.
+TEST_F(ToneSynthesizerTest, SineTableMatchesExtendedPrecisionAtEveryLevel) {
+  for (std::int32_t level : {0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 8, 4}) {
     synth.SetVolumeLevel(level);
     synth.BuildSineTable();
     int mismatches = 0;
     for (int i = 0; i < 32768; ++i) {
-      const double value = std::sin(i * 2 * std::numbers::pi / 32768) * (level / 8.0 * 32767);
+      const long double value =
+          std::sin(i * 2 * std::numbers::pi_v<long double> / 32768) * (level / 8.0L * 32767);
       mismatches += synth.SineTable()[i] != static_cast<std::int16_t>(std::nearbyint(value));
     }
     EXPECT_EQ(mismatches, 0) << "level " << level;
