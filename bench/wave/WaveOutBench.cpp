@@ -19,7 +19,7 @@
 
 #include "platform/PortAudioWaveDevice.h"
 #include "platform/WaveOut.h"
-#include "wave/WaveTestWindow.h"
+#include "support/WaveTestWindow.h"
 
 namespace {
 
@@ -41,11 +41,11 @@ double Percentile(std::vector<double> values, double p) {
 void BM_PlayAMinute(benchmark::State& state) {
   const auto bufferSamples = static_cast<std::size_t>(state.range(0));
   const std::size_t buffers = 60 * 8000 / bufferSamples;
-  PortAudioOutput& device = PortAudioOutputDevice();
+  PortAudioWaveDevice& device = PortAudioWaveDevice::Instance();
   SelectWaveDevice(&device);
 
   for (auto _ : state) {
-    testing::WaveTestWindow window;
+    vardoke::test::WaveTestWindow window;
     const WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0};
     HWAVEOUT hwo = nullptr;
     if (waveOutOpen(&hwo, 0, &format, window.Callback(), 0, CALLBACK_WINDOW) != 0) {

@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/ErrorHandling.h"
 #include "app/MainForm.h"
+#include "platform/PortAudioWaveDevice.h"
 
 int main(int argc, char** argv) {
   if (const std::optional<int> status = vardoke::app::AnswerCommandLine(argc, argv)) {
@@ -21,6 +22,9 @@ int main(int argc, char** argv) {
   if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) {
     QApplication::setStyle(style);
   }
+
+  // The trainer plays through the system's sound output.
+  vardoke::platform::SelectWaveDevice(&vardoke::platform::PortAudioWaveDevice::Instance());
 
   auto* window = new vardoke::app::TMorseMain();
   window->show();

@@ -241,7 +241,7 @@ struct Stream {
 
 }  // namespace
 
-struct PortAudioOutput::Impl {
+struct PortAudioWaveDevice::Impl {
   std::mutex lifecycle;      // serialises Open and Close
   mutable std::mutex mutex;  // the stream pointer, `notified`, header flags and posting
   std::unique_ptr<Stream> stream;
@@ -356,9 +356,9 @@ struct PortAudioOutput::Impl {
   }
 };
 
-PortAudioOutput::PortAudioOutput() : impl_(std::make_unique<Impl>()) {}
+PortAudioWaveDevice::PortAudioWaveDevice() : impl_(std::make_unique<Impl>()) {}
 
-PortAudioOutput::~PortAudioOutput() {
+PortAudioWaveDevice::~PortAudioWaveDevice() {
   // Only reached at process exit with a handle still open: release the sound device anyway.
   if (impl_->stream) {
     impl_->StopNotifier(*impl_->stream);
@@ -366,8 +366,8 @@ PortAudioOutput::~PortAudioOutput() {
   }
 }
 
-MMRESULT PortAudioOutput::Open(HWAVEOUT* phwo, UINT uDeviceID, const WAVEFORMATEX* pwfx,
-                               DWORD_PTR dwCallback, DWORD_PTR /*dwInstance*/, DWORD fdwOpen) {
+MMRESULT PortAudioWaveDevice::Open(HWAVEOUT* phwo, UINT uDeviceID, const WAVEFORMATEX* pwfx,
+                                   DWORD_PTR dwCallback, DWORD_PTR /*dwInstance*/, DWORD fdwOpen) {
   HWND window = nullptr;
   if (MMRESULT r = ws::CheckOpen(phwo, uDeviceID, pwfx, dwCallback, fdwOpen, &window)) {
     return r;
@@ -403,7 +403,7 @@ MMRESULT PortAudioOutput::Open(HWAVEOUT* phwo, UINT uDeviceID, const WAVEFORMATE
   return MMSYSERR_NOERROR;
 }
 
-MMRESULT PortAudioOutput::PrepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
+MMRESULT PortAudioWaveDevice::PrepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
   std::lock_guard lock(impl_->mutex);
   if (impl_->Find(hwo) == nullptr) {
     return MMSYSERR_INVALHANDLE;
@@ -415,7 +415,7 @@ MMRESULT PortAudioOutput::PrepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
   return MMSYSERR_NOERROR;
 }
 
-MMRESULT PortAudioOutput::Write(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
+MMRESULT PortAudioWaveDevice::Write(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
   std::lock_guard lock(impl_->mutex);
   Stream* s = impl_->Find(hwo);
   if (s == nullptr) {
@@ -442,7 +442,7 @@ MMRESULT PortAudioOutput::Write(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
   return MMSYSERR_NOERROR;
 }
 
-MMRESULT PortAudioOutput::Reset(HWAVEOUT hwo) {
+MMRESULT PortAudioWaveDevice::Reset(HWAVEOUT hwo) {
   std::lock_guard lock(impl_->mutex);
   Stream* s = impl_->Find(hwo);
   if (s == nullptr) {
@@ -468,7 +468,7 @@ MMRESULT PortAudioOutput::Reset(HWAVEOUT hwo) {
   return MMSYSERR_NOERROR;
 }
 
-MMRESULT PortAudioOutput::UnprepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
+MMRESULT PortAudioWaveDevice::UnprepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
   std::lock_guard lock(impl_->mutex);
   if (impl_->Find(hwo) == nullptr) {
     return MMSYSERR_INVALHANDLE;
@@ -484,7 +484,7 @@ MMRESULT PortAudioOutput::UnprepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh)
   return MMSYSERR_NOERROR;
 }
 
-MMRESULT PortAudioOutput::Close(HWAVEOUT hwo) {
+MMRESULT PortAudioWaveDevice::Close(HWAVEOUT hwo) {
   std::lock_guard life(impl_->lifecycle);
   std::unique_ptr<Stream> s;
   {
@@ -504,7 +504,7 @@ MMRESULT PortAudioOutput::Close(HWAVEOUT hwo) {
   return MMSYSERR_NOERROR;
 }
 
-MMRESULT PortAudioOutput::GetLatency(HWAVEOUT hwo, DWORD* milliseconds) {
+MMRESULT PortAudioWaveDevice::GetLatency(HWAVEOUT hwo, DWORD* milliseconds) {
   if (milliseconds == nullptr) {
     return MMSYSERR_INVALPARAM;
   }
@@ -521,38 +521,34 @@ MMRESULT PortAudioOutput::GetLatency(HWAVEOUT hwo, DWORD* milliseconds) {
   return MMSYSERR_NOERROR;
 }
 
-double PortAudioOutput::StreamTime() const {
+double PortAudioWaveDevice::StreamTime() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->stream ? Pa_GetStreamTime(impl_->stream->pa) : kNaN;
 }
 
-double PortAudioOutput::OutputLatency() const {
+double PortAudioWaveDevice::OutputLatency() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->stream ? impl_->stream->outputLatency : kNaN;
 }
 
-std::uint64_t PortAudioOutput::Underflows() const {
+std::uint64_t PortAudioWaveDevice::Underflows() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->stream ? impl_->stream->underflows.load(std::memory_order_relaxed) : 0;
 }
 
-void PortAudioOutput::RecordBufferEnds(bool on) {
+void PortAudioWaveDevice::RecordBufferEnds(bool on) {
   std::lock_guard lock(impl_->mutex);
   impl_->recordEnds = on;
 }
 
-std::vector<double> PortAudioOutput::TakeBufferEnds() {
+std::vector<double> PortAudioWaveDevice::TakeBufferEnds() {
   std::lock_guard lock(impl_->mutex);
   return std::exchange(impl_->ends, {});
 }
 
-PortAudioOutput& PortAudioOutputDevice() {
-  static PortAudioOutput device;
+PortAudioWaveDevice& PortAudioWaveDevice::Instance() {
+  static PortAudioWaveDevice device;
   return device;
-}
-
-WaveDevice& PortAudioWaveDevice() {
-  return PortAudioOutputDevice();
 }
 
 }  // namespace vardoke::platform

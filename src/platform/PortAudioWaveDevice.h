@@ -1,7 +1,8 @@
 #pragma once
-// The system's sound output as a wave device, on PortAudio. PortAudioWaveDevice() (WaveDevice.h)
-// returns the one instance; tests and benchmarks that need its measurements use
-// PortAudioOutputDevice(), which returns the same object.
+// The system's sound output as a wave device, on PortAudio. PortAudioWaveDevice::Instance() is
+// the one instance; the program entry selects it (SelectWaveDevice), and tests and benchmarks of
+// the real device read its measurements. A library of its own, so that what is tested on the
+// virtual device links no PortAudio.
 //
 // Device 0 is the default output device. While a handle is open, one PortAudio stream (8000 Hz,
 // mono, 16-bit) runs continuously, playing the written buffers back to back and silence when none
@@ -17,12 +18,15 @@
 
 namespace vardoke::platform {
 
-class PortAudioOutput final : public WaveDevice {
+class PortAudioWaveDevice final : public WaveDevice {
  public:
-  PortAudioOutput();
-  ~PortAudioOutput() override;
-  PortAudioOutput(const PortAudioOutput&) = delete;
-  PortAudioOutput& operator=(const PortAudioOutput&) = delete;
+  // The one instance, created on first use and kept for the process's life.
+  static PortAudioWaveDevice& Instance();
+
+  PortAudioWaveDevice();
+  ~PortAudioWaveDevice() override;
+  PortAudioWaveDevice(const PortAudioWaveDevice&) = delete;
+  PortAudioWaveDevice& operator=(const PortAudioWaveDevice&) = delete;
 
   MMRESULT Open(HWAVEOUT* phwo, UINT uDeviceID, const WAVEFORMATEX* pwfx, DWORD_PTR dwCallback,
                 DWORD_PTR dwInstance, DWORD fdwOpen) override;
@@ -51,7 +55,5 @@ class PortAudioOutput final : public WaveDevice {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
-
-PortAudioOutput& PortAudioOutputDevice();
 
 }  // namespace vardoke::platform

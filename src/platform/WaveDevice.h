@@ -1,6 +1,7 @@
 #pragma once
-// The seam behind the waveOut* calls: one WaveDevice serves them at a time. The default is the
-// system's sound output through PortAudio; tests select a VirtualWaveDevice.
+// The seam behind the waveOut* calls: one WaveDevice serves them at a time. The program selects
+// the system's sound output (PortAudioWaveDevice); tests select a VirtualWaveDevice. With none
+// selected there is no device: an open gives MMSYSERR_NODRIVER.
 
 #include "platform/WaveOut.h"
 
@@ -20,12 +21,8 @@ class WaveDevice {
   virtual MMRESULT GetLatency(HWAVEOUT hwo, DWORD* milliseconds);
 };
 
-// Makes `device` serve the waveOut* calls; nullptr goes back to the PortAudio device. The
-// caller keeps ownership and must not select another device while one of this one's handles is
-// open.
+// Makes `device` serve the waveOut* calls; nullptr selects none. The caller keeps ownership and
+// must not select another device while one of this one's handles is open.
 void SelectWaveDevice(WaveDevice* device);
-
-// The PortAudio device, created on first use and kept for the process's life.
-WaveDevice& PortAudioWaveDevice();
 
 }  // namespace vardoke::platform

@@ -13,9 +13,27 @@ std::atomic<WaveDevice*>& Selected() {
   return selected;
 }
 
+// What serves the calls while no device is selected: a system without wave output.
+class NoWaveDevice final : public WaveDevice {
+ public:
+  MMRESULT Open(HWAVEOUT* phwo, UINT, const WAVEFORMATEX*, DWORD_PTR, DWORD_PTR, DWORD) override {
+    if (phwo != nullptr) {
+      *phwo = nullptr;
+    }
+    return MMSYSERR_NODRIVER;
+  }
+  MMRESULT PrepareHeader(HWAVEOUT, WAVEHDR*, UINT) override { return MMSYSERR_INVALHANDLE; }
+  MMRESULT Write(HWAVEOUT, WAVEHDR*, UINT) override { return MMSYSERR_INVALHANDLE; }
+  MMRESULT Reset(HWAVEOUT) override { return MMSYSERR_INVALHANDLE; }
+  MMRESULT UnprepareHeader(HWAVEOUT, WAVEHDR*, UINT) override { return MMSYSERR_INVALHANDLE; }
+  MMRESULT Close(HWAVEOUT) override { return MMSYSERR_INVALHANDLE; }
+  MMRESULT GetLatency(HWAVEOUT, DWORD*) override { return MMSYSERR_INVALHANDLE; }
+};
+
 WaveDevice& Current() {
+  static NoWaveDevice none;
   WaveDevice* device = Selected().load(std::memory_order_acquire);
-  return device != nullptr ? *device : PortAudioWaveDevice();
+  return device != nullptr ? *device : none;
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
 //     MMSYSERR_BADDEVICEID or MMSYSERR_NODRIVER.
 // Notifications are always posted, never delivered inside the call that causes them.
 //
-// Which device backs these calls is chosen with SelectWaveDevice (WaveDevice.h); by default it
-// is the system's sound output through PortAudio.
+// Which device backs these calls is chosen with SelectWaveDevice (WaveDevice.h); the program
+// selects the system's sound output through PortAudio.
 
 #include "platform/MessageWindow.h"
 #include "platform/WinTypes.h"

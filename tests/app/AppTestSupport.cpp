@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QTimer>
-#include <cstdlib>
-#include <filesystem>
 
 #include "app/ErrorHandling.h"
 
@@ -22,15 +20,12 @@ void EnsureApplication() {
 
 void ConfigFixture::SetUp() {
   EnsureApplication();
-  std::string pattern = (std::filesystem::temp_directory_path() / "vardoke-gui-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  configHome_ = pattern;
-  setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
+  home_.emplace();
+  configHome_ = home_->Root();
 }
 
 void ConfigFixture::TearDown() {
-  std::error_code ignored;
-  std::filesystem::remove_all(configHome_, ignored);
+  home_.reset();
 }
 
 ModalAnswerer::ModalAnswerer(std::function<void(QWidget*)> answer) : answer_(std::move(answer)) {

@@ -6,7 +6,10 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "support/ConfigHome.h"
 
 namespace vardoke::app::testing {
 
@@ -18,6 +21,7 @@ class ConfigFixture : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
+  std::optional<test::ConfigHome> home_;
   std::string configHome_;
 };
 

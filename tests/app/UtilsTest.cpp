@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Registry.h"
-#include "registry/ConfigHome.h"
+#include "support/ConfigHome.h"
 
 namespace vardoke::app {
 namespace {

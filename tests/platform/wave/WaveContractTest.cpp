@@ -20,16 +20,18 @@
 #include "platform/VirtualWaveDevice.h"
 #include "platform/WaveDevice.h"
 #include "platform/WaveOut.h"
-#include "wave/SinkRecorder.h"
-#include "wave/WaveTestWindow.h"
+#include "platform/wave/SinkRecorder.h"
+#include "support/StderrCapture.h"
+#include "support/WaveTestWindow.h"
 
 namespace vardoke::platform {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::PostedMessage;
+using test::PostedMessage;
+using test::StderrCapture;
+using test::WaveTestWindow;
 using testing::SinkRecorder;
-using testing::WaveTestWindow;
 using Clock = std::chrono::steady_clock;
 
 enum class Device { Virtual, PortAudio };
@@ -77,38 +79,14 @@ struct Buffer {
   }
 };
 
-// Captures what is written to file descriptor 2 while it lives.
-class StderrCapture {
- public:
-  StderrCapture() {
-    std::fflush(stderr);
-    file_ = std::tmpfile();
-    saved_ = ::dup(2);
-    ::dup2(::fileno(file_), 2);
-  }
-  std::string Finish() {
-    std::fflush(stderr);
-    ::dup2(saved_, 2);
-    ::close(saved_);
-    std::string text;
-    std::rewind(file_);
-    for (int c; (c = std::fgetc(file_)) != EOF;) {
-      text.push_back(static_cast<char>(c));
-    }
-    std::fclose(file_);
-    return text;
-  }
-
- private:
-  std::FILE* file_ = nullptr;
-  int saved_ = -1;
-};
-
 class WaveContract : public ::testing::TestWithParam<Device> {
  protected:
   bool Real() const { return GetParam() == Device::PortAudio; }
 
-  void SetUp() override { SelectWaveDevice(Real() ? nullptr : &virtual_); }
+  void SetUp() override {
+    SelectWaveDevice(Real() ? static_cast<WaveDevice*>(&PortAudioWaveDevice::Instance())
+                            : &virtual_);
+  }
 
   void TearDown() override {
     if (hwo_ != nullptr) {  // a failed test left the device open
@@ -472,7 +450,7 @@ TEST_P(WaveContract, ADoubleBufferedRunPlaysBackToBackSampleForSample) {
   const auto start = Clock::now();
   ASSERT_EQ(writeNext(*pair[0]), MMSYSERR_NOERROR);
   ASSERT_EQ(writeNext(*pair[1]), MMSYSERR_NOERROR);
-  const double latency = Real() ? PortAudioOutputDevice().OutputLatency() : 0.0;
+  const double latency = Real() ? PortAudioWaveDevice::Instance().OutputLatency() : 0.0;
   std::size_t endSample = 0;  // end of the buffer whose DONE comes next
   double worstLate = -1e9;
   for (std::size_t k = 0; k < kBuffers; ++k) {
@@ -502,7 +480,7 @@ TEST_P(WaveContract, ADoubleBufferedRunPlaysBackToBackSampleForSample) {
   }
   ASSERT_EQ(Unprepare(*pair[0]), MMSYSERR_NOERROR);
   ASSERT_EQ(Unprepare(*pair[1]), MMSYSERR_NOERROR);
-  const std::uint64_t underflows = Real() ? PortAudioOutputDevice().Underflows() : 0;
+  const std::uint64_t underflows = Real() ? PortAudioWaveDevice::Instance().Underflows() : 0;
   CloseAndTakeClose();
 
   std::vector<std::int16_t> played;

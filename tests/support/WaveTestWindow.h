@@ -11,20 +11,21 @@
 #include "platform/MessageWindow.h"
 #include "platform/WaveOut.h"
 
-namespace vardoke::platform::testing {
+namespace vardoke::test {
 
 struct PostedMessage {
-  UINT message = 0;
-  WPARAM wParam = 0;
-  LPARAM lParam = 0;
+  platform::UINT message = 0;
+  platform::WPARAM wParam = 0;
+  platform::LPARAM lParam = 0;
   std::chrono::steady_clock::time_point postedAt;
 
-  WAVEHDR* header() const { return reinterpret_cast<WAVEHDR*>(lParam); }
+  platform::WAVEHDR* header() const { return reinterpret_cast<platform::WAVEHDR*>(lParam); }
 };
 
-class WaveTestWindow : public MessageWindow {
+class WaveTestWindow : public platform::MessageWindow {
  public:
-  void PostMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+  void PostMessage(platform::UINT message, platform::WPARAM wParam,
+                   platform::LPARAM lParam) override {
     {
       std::lock_guard lock(mutex_);
       queue_.push_back(PostedMessage{message, wParam, lParam, std::chrono::steady_clock::now()});
@@ -49,7 +50,9 @@ class WaveTestWindow : public MessageWindow {
     return queue_.size();
   }
 
-  DWORD_PTR Callback() { return reinterpret_cast<DWORD_PTR>(static_cast<HWND>(this)); }
+  platform::DWORD_PTR Callback() {
+    return reinterpret_cast<platform::DWORD_PTR>(static_cast<platform::HWND>(this));
+  }
 
  private:
   mutable std::mutex mutex_;
@@ -57,4 +60,4 @@ class WaveTestWindow : public MessageWindow {
   std::deque<PostedMessage> queue_;
 };
 
-}  // namespace vardoke::platform::testing
+}  // namespace vardoke::test

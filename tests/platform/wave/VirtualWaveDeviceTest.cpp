@@ -6,12 +6,12 @@
 
 #include <vector>
 
-#include "wave/WaveTestWindow.h"
+#include "support/WaveTestWindow.h"
 
 namespace vardoke::platform {
 namespace {
 
-using testing::WaveTestWindow;
+using test::WaveTestWindow;
 
 class VirtualWaveDeviceTest : public ::testing::Test {
  protected:

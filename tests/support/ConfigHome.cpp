@@ -1,4 +1,4 @@
-#include "registry/ConfigHome.h"
+#include "support/ConfigHome.h"
 
 #include <grp.h>
 #include <sys/wait.h>

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "registry/ConfigHome.h"
+#include "support/ConfigHome.h"
 
 namespace vardoke::platform {
 namespace {
