@@ -27,8 +27,10 @@ std::int32_t RenderCharacter(ToneSynthesizer& synth, const MorseTiming& timing,
       }
     }
   }
-  // The gap closing every character, also one without a code.
-  synth.AppendSilence(buffer, position, (timing.ExtraSpacing + 2) * dot);
+  // The gap closing every character, also one without a code, stretched for the effective speed.
+  const std::int32_t stretch =
+      character == ' ' ? timing.WordSpaceExtraSamples : timing.CharacterGapExtraSamples;
+  synth.AppendSilence(buffer, position, (timing.ExtraSpacing + 2) * dot + stretch);
   return position * 2;
 }
 

@@ -11,11 +11,16 @@ namespace vardoke::render {
 struct MorseTiming {
   std::int32_t DotSamples = 800;  // one unit [samples]
   std::int32_t ExtraSpacing = 0;  // whole units added to every character's gap, 0..7
+  // Silence added for an effective speed below the character speed (render/EffectiveSpeed.h):
+  // after every character other than the space, and in the space character [samples].
+  std::int32_t CharacterGapExtraSamples = 0;
+  std::int32_t WordSpaceExtraSamples = 0;
 };
 
 // Writes the character's sound and trailing gap into buffer from index 0 and returns the bytes
 // written (samples x 2). Codes without a Morse code render as one character gap of silence.
-// The buffer must hold (22 + ExtraSpacing) x DotSamples samples.
+// The buffer must hold (22 + ExtraSpacing) x DotSamples + CharacterGapExtraSamples samples, and
+// (5 + ExtraSpacing) x DotSamples + WordSpaceExtraSamples for the space.
 std::int32_t RenderCharacter(ToneSynthesizer& synth, const MorseTiming& timing,
                              std::int16_t* buffer, unsigned char character);
 
