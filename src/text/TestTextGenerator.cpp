@@ -308,6 +308,14 @@ unsigned char RandomSource::RandomChar(unsigned char lo, unsigned char hi) {
   return static_cast<unsigned char>(r == 218 ? 220 : r);
 }
 
+std::int32_t RandomSource::RandomIndex(std::int32_t count) {
+  if (count <= 1) {
+    return 0;
+  }
+  std::uniform_int_distribution<std::int32_t> draw(0, count - 1);
+  return draw(engine_);
+}
+
 std::int32_t ParseGroupCount(std::string_view text) {
   const char* first = text.data();
   const char* last = text.data() + text.size();
@@ -367,16 +375,20 @@ std::optional<std::string> GenerateTestText(const TestTextInputs& in, RandomSour
     default:
       break;
   }
+  CompleteTestText(in.preamble, TestText, TextPos);
+  return status;
+}
+
+void CompleteTestText(bool preamble, std::string& TestText, std::int32_t& TextPos) {
   if (TestText.empty()) {
-    return status;
+    return;
   }
-  if (in.preamble) {
+  if (preamble) {
     TestText.insert(0, kPreamble);
     TestText += kSeparator;
   }
   TestText += kSeparator;
   TextPos = 1;
-  return status;
 }
 
 }  // namespace vardoke::text

@@ -27,6 +27,8 @@ class RandomSource {
   void Seed(std::uint64_t seed);
   // One draw: uniform over lo..hi, except that 218 comes back as 220.
   unsigned char RandomChar(unsigned char lo, unsigned char hi);
+  // One draw: uniform over 0..count - 1 (0 when count <= 1).
+  std::int32_t RandomIndex(std::int32_t count);
 
  private:
   std::mt19937_64 engine_;
@@ -57,6 +59,11 @@ struct TestTextInputs {
 // InOutError when the file cannot be read; TestText then holds the lines read before the error.
 std::optional<std::string> GenerateTestText(const TestTextInputs& in, RandomSource& random,
                                             std::string& TestText, std::int32_t& TextPos);
+
+// The closing steps of every test text: nothing more when TestText is empty (TextPos keeps its
+// value); else the preamble in front when asked for, with one more separator, then the closing
+// separator, and TextPos := 1.
+void CompleteTestText(bool preamble, std::string& TestText, std::int32_t& TextPos);
 
 // The group count from the control's text: a whole number, or 10 when it is not one.
 std::int32_t ParseGroupCount(std::string_view text);

@@ -1,0 +1,58 @@
+#pragma once
+// The Koch course: the characters of an order are learnt one at a time at the full character
+// speed. Lesson n uses the first n + 1 characters of the order; a lesson's test first sends its
+// new character as a group of its own, then random five-character groups drawn from the
+// lesson's characters, the newest ones more often. All text is Windows-1251 bytes, in the form
+// of every other test text (text/TestTextGenerator.h).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "text/TestTextGenerator.h"
+
+namespace vardoke::course {
+
+// The orders to choose from, as stored in the settings.
+enum class KochOrder : std::int32_t { Lcwo = 0, Finley = 1, Russian = 2, Custom = 3 };
+inline constexpr std::int32_t kKochOrderCount = 4;
+
+// The characters of a built-in order, Windows-1251; empty for Custom.
+const std::string& BuiltInOrder(KochOrder order);
+
+// The order of a list the trainee typed (Windows-1251): upper-cased; the space, characters
+// without a Morse code and repeats dropped; the rest in the order typed.
+std::string CleanCustomOrder(std::string_view cp1251);
+
+// The number of lessons of an order: one fewer than its characters, 0 when it has fewer than 2.
+std::int32_t LessonCount(std::string_view order);
+// A lesson outside 1..LessonCount(order) is taken as lesson 1.
+std::int32_t ValidLesson(std::string_view order, std::int32_t lesson);
+// The characters of a lesson: the first lesson + 1 characters of the order (of ValidLesson).
+std::string_view LessonCharacters(std::string_view order, std::int32_t lesson);
+
+// How often a character of a lesson is drawn, relative to the others: 3 for the newest, 2 for
+// the two before it, 1 for the rest. index counts from 0 in the order.
+std::int32_t DrawWeight(std::int32_t index, std::int32_t lessonCharacters);
+
+// "Курс: в списке меньше двух знаков!" in Windows-1251.
+extern const std::string kShortOrderStatusText;
+
+struct KochTestInputs {
+  std::string order;                  // Windows-1251 characters of the order
+  std::int32_t lesson = 1;            // ValidLesson applies
+  std::string groupCountText = "10";  // the group-count control's text
+  bool preamble = false;
+};
+
+// Replaces TestText with a test of the lesson and sets TextPos as text::GenerateTestText does:
+// [the preamble] the new character five times as one group (both characters, a group each, in
+// lesson 1), then N random groups, each group followed by a space, and the closing space. A
+// group count of 0 or less gives an empty text, and so does an order of fewer than two
+// characters, for which the status text is returned.
+std::optional<std::string> GenerateKochTestText(const KochTestInputs& in,
+                                                text::RandomSource& random, std::string& TestText,
+                                                std::int32_t& TextPos);
+
+}  // namespace vardoke::course
