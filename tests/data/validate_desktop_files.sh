@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# validate_desktop_files.sh SOURCE_DIR DATA_BUILD_DIR VERSION
+# The desktop entry and the metainfo as the validators see them, the version they and the manual
+# page state, and the rendered icons' sizes.
+set -uo pipefail
+src=$1
+built=$2
+version=$3
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# desktop-file-validate prints hints too; only errors and warnings fail it.
+out=$(desktop-file-validate "$src/data/vardoke2.desktop" 2>&1) || fail "desktop entry: $out"
+grep -E ': (error|warning):' <<<"$out" && fail "desktop entry: $out"
+
+# The component id stays the program's plain name until the project has a domain of its own for
+# a reverse-DNS one (see README, Installing); every other finding fails.
+out=$(appstreamcli validate --no-net --pedantic --override=cid-desktopapp-is-not-rdns=info \
+  "$src/data/vardoke2.metainfo.xml" 2>&1) || fail "metainfo: $out"
+
+release=$(grep -o -m1 '<release version="[^"]*"' "$src/data/vardoke2.metainfo.xml" | cut -d'"' -f2)
+[ "$release" = "$version" ] || fail "the metainfo's newest release is '$release', the build's $version"
+grep -q "^\.TH VARDOKE2 1 .* \"Vardoke2 $version\"" "$src/man/vardoke2.1" ||
+  fail "the manual page does not state version $version: $(grep '^\.TH' "$src/man/vardoke2.1")"
+
+for size in 16 22 24 32 48 64 128 256; do
+  png="$built/icons/${size}x${size}/vardoke2.png"
+  got=$(identify -format '%wx%h' "$png" 2>&1) || fail "icon $png: $got"
+  [ "$got" = "${size}x${size}" ] || fail "icon $png is $got"
+done
+
+[ "$failures" -eq 0 ] || exit 1
+echo "desktop entry, metainfo ($release), manual page and icons valid"
