@@ -5,12 +5,10 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
 #include <QScreen>
-#include <QTextCursor>
 #include <QTimer>
 #include <algorithm>
 #include <iterator>
@@ -19,6 +17,7 @@
 #include "app/Splash.h"
 #include "app/Utils.h"
 #include "platform/WaveOut.h"
+#include "render/CharacterRenderer.h"
 #include "text/Cp1251.h"
 
 namespace vardoke::app {
@@ -38,6 +37,28 @@ constexpr MessageHandler kMessageHandlers[] = {
     {platform::MM_WOM_OPEN, &TMorseMain::MMWomOpen},
     {platform::MM_WOM_DONE, &TMorseMain::MMWomDone},
     {platform::MM_WOM_CLOSE, &TMorseMain::MMWomClose},
+};
+
+// The five settings stored under kSettingsKey, in the order they are read and written: each
+// value's name, its first-run value, and the control that shows it. The controls bring what is
+// read into their ranges.
+struct Setting {
+  const char* name;
+  int firstRun;
+  int (*get)(const TMorseMain&);
+  void (*set)(TMorseMain&, int);
+};
+constexpr Setting kSettings[] = {
+    {"Speed", 12, [](const TMorseMain& w) { return w.SpeedTrackBar->value(); },
+     [](TMorseMain& w, int v) { w.SpeedTrackBar->setValue(v); }},
+    {"Spacing", 0, [](const TMorseMain& w) { return w.SpacingTrackBar->value(); },
+     [](TMorseMain& w, int v) { w.SpacingTrackBar->setValue(v); }},
+    {"Test", 0, [](const TMorseMain& w) { return w.TextType->ItemIndex(); },
+     [](TMorseMain& w, int v) { w.TextType->SetItemIndex(v); }},
+    {"Pitch", 8, [](const TMorseMain& w) { return w.PitchTrackBar->value(); },
+     [](TMorseMain& w, int v) { w.PitchTrackBar->setValue(v); }},
+    {"Volume", 0, [](const TMorseMain& w) { return w.VolTrackBar->value(); },
+     [](TMorseMain& w, int v) { w.VolTrackBar->setValue(v); }},
 };
 
 QString Utf8(const std::string& text) {
@@ -144,30 +165,8 @@ void TMorseMain::CreateControls() {
   Label4 = MakeLabel(QStringLiteral("Long"), GroupBox2, 48, 104, 24);
   SpacingTrackBar = MakeTrackBar(GroupBox2, 14, 0, 7, 0, 1);
 
-  echoTimer_ = new QTimer(this);
-  echoTimer_->setSingleShot(true);
-  echoTimer_->setTimerType(Qt::PreciseTimer);
-  connect(echoTimer_, &QTimer::timeout, this, [this] { RunHandler([this] { ShowDueEcho(); }); });
-  TextWin = new QPlainTextEdit(this);
+  TextWin = new EchoView(this);
   TextWin->setGeometry(0, 0, 544, 197);
-  TextWin->setReadOnly(true);
-  TextWin->setUndoRedoEnabled(false);  // a whole book may be echoed; nothing here is undone
-  TextWin->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  TextWin->setTabChangesFocus(true);
-  TextWin->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  QFont fixed(QStringLiteral("DejaVu Sans Mono"));
-  fixed.setStyleHint(QFont::TypeWriter);
-  fixed.setPixelSize(13);
-  TextWin->setFont(fixed);
-  {
-    // The caret and selection stay visible when the text window has no focus.
-    QPalette textPal = TextWin->palette();
-    for (const auto role : {QPalette::Highlight, QPalette::HighlightedText}) {
-      textPal.setColor(QPalette::Inactive, role, textPal.color(QPalette::Active, role));
-    }
-    textPal.setColor(QPalette::Text, Qt::black);
-    TextWin->setPalette(textPal);
-  }
 
   TextType = new TRadioGroup(QStringLiteral("Тест"),
                              {QStringLiteral("Цифры"), QStringLiteral("Буквы"),
@@ -249,11 +248,9 @@ void TMorseMain::FormCreate() {
   Synth.SetToneFrequency(1000);
   Random.SeedFromClock();
   // 8. The settings; the controls bring them into their ranges.
-  SpeedTrackBar->setValue(ReadRegInt(kSettingsKey, "Speed", 12));
-  SpacingTrackBar->setValue(ReadRegInt(kSettingsKey, "Spacing", 0));
-  TextType->SetItemIndex(ReadRegInt(kSettingsKey, "Test", 0));
-  PitchTrackBar->setValue(ReadRegInt(kSettingsKey, "Pitch", 8));
-  VolTrackBar->setValue(ReadRegInt(kSettingsKey, "Volume", 0));
+  for (const Setting& setting : kSettings) {
+    setting.set(*this, ReadRegInt(kSettingsKey, setting.name, setting.firstRun));
+  }
   // 9. The derived values, hints and caption, whatever step 8 changed.
   SpeedTrackBarChange();
   SpacingTrackBarChange();
@@ -281,11 +278,9 @@ void TMorseMain::FormDestroy() {
   destroyed_ = true;
   // 1-2. The placement and the five settings.
   SaveFormPlacement(kSettingsKey, kPlacementValue, placement_);
-  WriteRegInt(kSettingsKey, "Speed", SpeedTrackBar->value());
-  WriteRegInt(kSettingsKey, "Spacing", SpacingTrackBar->value());
-  WriteRegInt(kSettingsKey, "Test", TextType->ItemIndex());
-  WriteRegInt(kSettingsKey, "Pitch", PitchTrackBar->value());
-  WriteRegInt(kSettingsKey, "Volume", VolTrackBar->value());
+  for (const Setting& setting : kSettings) {
+    WriteRegInt(kSettingsKey, setting.name, setting.get(*this));
+  }
   // 3-4. Nothing more is written to the device; the buffers and headers go.
   Engine.ReleaseResources();
   // 5.
@@ -313,7 +308,7 @@ void TMorseMain::PauseBtnClick() {
 
 void TMorseMain::SpeedTrackBarChange() {
   const int wpm = SpeedTrackBar->value();
-  Test.Timing.DotSamples = 9600 / wpm;
+  Test.Timing.DotSamples = render::DotSamplesAtSpeed(wpm);
   SpeedTrackBar->setToolTip(QString::number(wpm) + QStringLiteral(" wpm"));
   UpdateCaption();
 }
@@ -332,13 +327,13 @@ void TMorseMain::SpacingTrackBarChange() {
 }
 
 void TMorseMain::PitchTrackBarChange() {
-  Synth.SetToneFrequency(static_cast<long double>(100 * PitchTrackBar->value()));
+  Synth.SetToneFrequency(render::ToneFrequencyAtPitch(PitchTrackBar->value()));
   const auto hz = static_cast<long long>(std::nearbyint(Synth.ToneFrequency()));
   PitchTrackBar->setToolTip(QString::number(hz) + QStringLiteral(" Hz"));
 }
 
 void TMorseMain::VolTrackBarChange() {
-  Synth.SetVolumeLevel(8 - VolTrackBar->value());
+  Synth.SetVolumeLevel(render::VolumeLevelAtPosition(VolTrackBar->value()));
   VolTrackBar->setToolTip(QString::number(Synth.VolumeLevel()));
   if (Synth.HasSineTable()) {
     Synth.BuildSineTable();
@@ -494,175 +489,19 @@ void TMorseMain::SetPauseCaption(const std::string& caption) {
 }
 
 void TMorseMain::ClearTextWindow() {
-  pendingEcho_.clear();
-  echoTimer_->stop();
-  TextWin->clear();
-  echoBytes_.clear();
-  echoLength_ = 0;
-  lineLength_ = 0;
-  trailingSpaces_ = 0;
+  TextWin->Clear();
 }
 
 void TMorseMain::EchoAppend(std::string_view cp1251) {
-  if (echoDelay_ > 0 || !pendingEcho_.empty()) {
-    HoldEcho(cp1251, -1);
-  } else {
-    AppendEchoNow(cp1251);
-  }
+  TextWin->Append(cp1251);
 }
 
 void TMorseMain::EchoPlaceCaret(int index) {
-  if (echoDelay_ > 0 || !pendingEcho_.empty()) {
-    HoldEcho({}, std::max(index, 0));
-  } else {
-    PlaceCaretNow(index);
-  }
+  TextWin->PlaceCaret(index);
 }
 
 void TMorseMain::SetEchoDelay(int milliseconds) {
-  echoDelay_ = std::max(milliseconds, 0);
-}
-
-void TMorseMain::HoldEcho(std::string_view bytes, int caret) {
-  if (!echoClock_.isValid()) {
-    echoClock_.start();
-  }
-  qint64 due = echoClock_.elapsed() + echoDelay_;
-  if (!pendingEcho_.empty()) {
-    due = std::max(due, pendingEcho_.back().due);  // never ahead of what waits before it
-  }
-  pendingEcho_.push_back(PendingEcho{due, std::string(bytes), caret});
-  if (!echoTimer_->isActive()) {
-    echoTimer_->start(static_cast<int>(std::max<qint64>(due - echoClock_.elapsed(), 0)));
-  }
-}
-
-void TMorseMain::ShowDueEcho() {
-  while (!pendingEcho_.empty() && pendingEcho_.front().due <= echoClock_.elapsed()) {
-    const PendingEcho echo = std::move(pendingEcho_.front());
-    pendingEcho_.pop_front();
-    if (echo.caret < 0) {
-      AppendEchoNow(echo.bytes);
-    } else {
-      PlaceCaretNow(echo.caret);
-    }
-  }
-  if (!pendingEcho_.empty()) {
-    echoTimer_->start(
-        static_cast<int>(std::max<qint64>(pendingEcho_.front().due - echoClock_.elapsed(), 0)));
-  }
-}
-
-void TMorseMain::AppendEchoNow(std::string_view cp1251) {
-  if (cp1251.empty()) {
-    return;
-  }
-  // Every line break (CR LF, or a lone CR or LF) becomes one paragraph break.
-  QString text;
-  text.reserve(static_cast<qsizetype>(cp1251.size()));
-  std::size_t runStart = 0;
-  const auto flushRun = [&](std::size_t end) {
-    if (end > runStart) {
-      text += QString::fromStdString(text::Cp1251ToUtf8(cp1251.substr(runStart, end - runStart)));
-    }
-  };
-  for (std::size_t i = 0; i < cp1251.size(); ++i) {
-    const char c = cp1251[i];
-    if (c != '\r' && c != '\n') {
-      continue;
-    }
-    flushRun(i);
-    runStart = i + 1;
-    const char before = i > 0 ? cp1251[i - 1] : (echoBytes_.empty() ? '\0' : echoBytes_.back());
-    if (c == '\n' && before == '\r') {
-      continue;  // the second half of a CR LF pair
-    }
-    text += QLatin1Char('\n');
-  }
-  flushRun(cp1251.size());
-
-  QTextCursor cursor(TextWin->document());
-  cursor.movePosition(QTextCursor::End);
-  InsertWrapped(cursor, text);
-  echoBytes_.append(cp1251);
-  echoLength_ += static_cast<int>(text.size());
-  PlaceCaretNow(static_cast<int>(echoBytes_.size()) - 1);
-}
-
-// The text window breaks its lines itself, at the spaces where word wrap would break them, so
-// that every line shown is a block of its own and an append lays out only the last one, however
-// long the test has grown. The space at a break becomes the line break: both take one position,
-// so caret positions count as before. A word longer than a line is left to the widget's wrap.
-void TMorseMain::InsertWrapped(QTextCursor& cursor, const QString& text) {
-  const int columns = EchoColumns();
-  QString pending;
-  qsizetype i = 0;
-  while (i < text.size()) {
-    const QChar c = text[i];
-    if (c == QLatin1Char('\n')) {
-      pending += c;
-      lineLength_ = 0;
-      trailingSpaces_ = 0;
-      ++i;
-      continue;
-    }
-    if (c == QLatin1Char(' ')) {
-      pending += c;
-      ++lineLength_;
-      ++trailingSpaces_;
-      ++i;
-      continue;
-    }
-    qsizetype end = i;
-    while (end < text.size() && text[end] != QLatin1Char(' ') && text[end] != QLatin1Char('\n')) {
-      ++end;
-    }
-    const int word = static_cast<int>(end - i);
-    if (trailingSpaces_ > 0 && lineLength_ > trailingSpaces_ && lineLength_ + word > columns) {
-      // The last space before the word ends the line.
-      if (!pending.isEmpty()) {
-        pending.back() = QLatin1Char('\n');
-      } else {
-        cursor.deletePreviousChar();
-        pending += QLatin1Char('\n');
-      }
-      lineLength_ = 0;
-    }
-    pending += QStringView(text).mid(i, word);
-    lineLength_ += word;
-    trailingSpaces_ = 0;
-    i = end;
-  }
-  if (!pending.isEmpty()) {
-    cursor.insertText(pending);
-  }
-}
-
-// Characters of the fixed-pitch font that fit on one line of the text window.
-int TMorseMain::EchoColumns() const {
-  const QFontMetricsF metrics(TextWin->font());
-  const qreal width = TextWin->viewport()->width() - 2 * TextWin->document()->documentMargin() -
-                      TextWin->cursorWidth();
-  const qreal advance = metrics.horizontalAdvance(QLatin1Char('0'));
-  return advance > 0 ? std::max(1, static_cast<int>(width / advance)) : 1;
-}
-
-void TMorseMain::PlaceCaretNow(int index) {
-  const int count = static_cast<int>(echoBytes_.size());
-  index = std::clamp(index, 0, count);
-  // Counted back from the end, as the caret is placed near it.
-  int position = echoLength_;
-  for (int i = count - 1; i >= index; --i) {
-    const bool secondOfPair = echoBytes_[static_cast<std::size_t>(i)] == '\n' && i > 0 &&
-                              echoBytes_[static_cast<std::size_t>(i - 1)] == '\r';
-    if (!secondOfPair) {
-      --position;
-    }
-  }
-  QTextCursor cursor(TextWin->document());
-  cursor.setPosition(std::clamp(position, 0, echoLength_));
-  TextWin->setTextCursor(cursor);
-  TextWin->ensureCursorVisible();
+  TextWin->SetDelay(milliseconds);
 }
 
 void TMorseMain::ShowWarningDialog(const std::string& text) {

@@ -4,23 +4,18 @@
 // device, and implements the view that the engine drives.
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
-#include <QTextCursor>
-#include <QTimer>
 #include <QWidget>
-#include <deque>
-#include <memory>
 #include <string>
 #include <string_view>
 
+#include "app/EchoView.h"
 #include "app/QtMessageWindow.h"
 #include "app/QtPlacementWindow.h"
 #include "app/RadioGroup.h"
@@ -58,7 +53,7 @@ class TMorseMain : public QWidget, public playback::PlaybackView {
   QLabel* Label3;
   QLabel* Label4;
   QSlider* SpacingTrackBar;
-  QPlainTextEdit* TextWin;
+  EchoView* TextWin;
   TRadioGroup* TextType;
   QGroupBox* GroupBox3;
   QLabel* Label5;
@@ -137,28 +132,6 @@ class TMorseMain : public QWidget, public playback::PlaybackView {
 
   QtMessageWindow messageWindow_{*this};
   QtPlacementWindow placement_{*this};
-  // The bytes appended to TextWin since it was last cleared, to map their indices onto the
-  // text window's positions (a CR LF pair is one line break there).
-  std::string echoBytes_;
-  // Echoes held back until their sound has been heard, in order; caret < 0 means an append.
-  struct PendingEcho {
-    qint64 due;  // [ms] on echoClock_
-    std::string bytes;
-    int caret;
-  };
-  std::deque<PendingEcho> pendingEcho_;
-  QTimer* echoTimer_;
-  QElapsedTimer echoClock_;
-  int echoDelay_ = 0;  // [ms]
-  void HoldEcho(std::string_view bytes, int caret);
-  void ShowDueEcho();
-  void AppendEchoNow(std::string_view cp1251);
-  void PlaceCaretNow(int index);
-  int echoLength_ = 0;      // [characters] length of TextWin's text
-  int lineLength_ = 0;      // [characters] on the last line of TextWin
-  int trailingSpaces_ = 0;  // [characters] spaces that end the last line
-  void InsertWrapped(QTextCursor& cursor, const QString& text);
-  int EchoColumns() const;
   bool firstShowDone_ = false;
   bool activated_ = false;
   bool splashShown_ = false;

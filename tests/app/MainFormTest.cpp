@@ -5,15 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFileDialog>
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -417,87 +413,6 @@ TEST_F(MainFormTest, GenerateTestTextReadsTheControls) {
   w.TextType->SetItemIndex(3);
   w.GenerateTestText();
   EXPECT_EQ(Utf8(w.StatusText()), "Файл для теста не выбран!");
-}
-
-TEST_F(MainFormTest, EchoAppendsAndPlacesTheCaret) {
-  TMorseMain w;
-  w.EchoAppend("12345 ");
-  EXPECT_EQ(Utf8(w.TextWin->toPlainText()), "12345 ");
-  EXPECT_EQ(w.TextWin->textCursor().position(), 5);  // just before the last character
-  EXPECT_FALSE(w.TextWin->textCursor().hasSelection());
-
-  w.EchoAppend("VVV  \r\n\xC0\xC1 ");  // a CR LF pair, then Cyrillic bytes
-  EXPECT_EQ(Utf8(w.TextWin->toPlainText()), "12345 VVV  \nАБ ");
-  EXPECT_EQ(w.TextWin->document()->blockCount(), 2);
-  EXPECT_EQ(w.TextWin->textCursor().position(), 14);
-
-  // Byte indices count both halves of CR LF; the text window has one break.
-  w.EchoPlaceCaret(13);  // the 'А' after the pair
-  EXPECT_EQ(w.TextWin->textCursor().position(), 12);
-  w.EchoPlaceCaret(11);  // the CR
-  EXPECT_EQ(w.TextWin->textCursor().position(), 11);
-
-  w.ClearTextWindow();
-  EXPECT_TRUE(w.TextWin->toPlainText().isEmpty());
-  // A pair split between two appends is still one break; lone CR and LF are breaks too.
-  w.EchoAppend("A\r");
-  w.EchoAppend("\nB\rC\nD ");
-  EXPECT_EQ(Utf8(w.TextWin->toPlainText()), "A\nB\nC\nD ");
-  w.EchoPlaceCaret(0);
-  EXPECT_EQ(w.TextWin->textCursor().position(), 0);
-}
-
-TEST_F(MainFormTest, HeldBackEchoIsShownLaterInOrderAndDroppedByAClear) {
-  TMorseMain w;
-  w.SetEchoDelay(80);
-  QElapsedTimer clock;
-  clock.start();
-  w.EchoAppend("ABCDE ");
-  w.EchoPlaceCaret(2);
-  EXPECT_TRUE(w.TextWin->toPlainText().isEmpty()) << "nothing before its sound is heard";
-  QTRY_COMPARE_WITH_TIMEOUT(Utf8(w.TextWin->toPlainText()), std::string("ABCDE "), 2000);
-  EXPECT_GE(clock.elapsed(), 80);
-  QTRY_COMPARE_WITH_TIMEOUT(w.TextWin->textCursor().position(), 2, 2000);
-
-  w.EchoAppend("PARIS ");
-  w.ClearTextWindow();  // a new test: what still waits belongs to the old one
-  QTest::qWait(150);
-  EXPECT_TRUE(w.TextWin->toPlainText().isEmpty());
-
-  w.SetEchoDelay(0);
-  w.EchoAppend("73 ");
-  EXPECT_EQ(Utf8(w.TextWin->toPlainText()), "73 ");
-}
-
-TEST_F(MainFormTest, LongEchoIsBrokenIntoLinesWhereWordWrapWould) {
-  TMorseMain w;
-  ShowAndDismissSplash(w);
-  std::string echo;
-  for (int i = 0; i < 300; ++i) {
-    const std::string group = i % 7 == 0 ? "PARIS73 " : (i % 5 == 0 ? "  " : "ABCDE ");
-    w.EchoAppend(group);
-    echo += group;
-  }
-  // Only spaces became line breaks, so the text and its positions are the echo's.
-  QString shown = w.TextWin->toPlainText();
-  shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
-  EXPECT_EQ(Utf8(shown), echo);
-  EXPECT_EQ(w.TextWin->textCursor().position(), static_cast<int>(echo.size()) - 1);
-
-  // Every line fits the window, and no line could have taken the next word as well.
-  const QFontMetricsF metrics(w.TextWin->font());
-  const qreal width = w.TextWin->viewport()->width() - 2 * w.TextWin->document()->documentMargin();
-  QTextDocument* doc = w.TextWin->document();
-  ASSERT_GT(doc->blockCount(), 10);
-  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-    const QString line = b.text();
-    EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), width) << Utf8(line);
-    if (b.next().isValid()) {
-      const QString nextWord = b.next().text().section(QLatin1Char(' '), 0, 0);
-      EXPECT_GT(metrics.horizontalAdvance(line + QLatin1Char(' ') + nextWord), width)
-          << Utf8(line) << " | " << Utf8(nextWord);
-    }
-  }
 }
 
 TEST_F(MainFormTest, ViewSetsButtonsAndStatus) {

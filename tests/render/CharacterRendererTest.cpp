@@ -131,5 +131,21 @@ TEST_F(CharacterRendererTest, LongestCharacterFitsThePlaybackBuffer) {
   EXPECT_EQ(longest, (std::vector<unsigned>{',', '0'}));
 }
 
+// The track bars' positions at both ends and the default, as the window and any other front end
+// turn them into timing, tone and level.
+TEST(ControlScales, SpeedPitchAndLevelPositions) {
+  struct Speed {
+    std::int32_t wpm, dotSamples;
+  };
+  for (const Speed c : {Speed{5, 1920}, Speed{12, 800}, Speed{13, 738}, Speed{80, 120}}) {
+    EXPECT_EQ(DotSamplesAtSpeed(c.wpm), c.dotSamples) << c.wpm << " wpm";
+  }
+  EXPECT_EQ(ToneFrequencyAtPitch(4), 400.0L);
+  EXPECT_EQ(ToneFrequencyAtPitch(8), 800.0L);
+  EXPECT_EQ(ToneFrequencyAtPitch(16), 1600.0L);
+  EXPECT_EQ(VolumeLevelAtPosition(0), 8);
+  EXPECT_EQ(VolumeLevelAtPosition(8), 0);
+}
+
 }  // namespace
 }  // namespace vardoke::render
