@@ -3,7 +3,7 @@
 
 # librsvg2-bin renders the PNG icons from their SVG sources at build time.
 vardoke_build_packages=(g++ cmake make pkg-config qt6-base-dev libgl-dev portaudio19-dev
-  fonts-dejavu-core fonts-liberation librsvg2-bin)
+  fonts-dejavu-core fonts-liberation librsvg2-bin libespeak-ng-dev espeak-ng-data)
 # What the tests need beyond the build: GoogleTest, Google Benchmark, a private sound server that
 # records what was played, an X server and the tools that drive and photograph the real window;
 # the validators of the desktop entry and the AppStream metainfo.
