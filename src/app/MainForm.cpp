@@ -127,6 +127,7 @@ TMorseMain::TMorseMain(QWidget* parent)
                           Qt::MSWindowsFixedSizeDialogHint) {
   MorseMain = this;
   CreateControls();
+  CreateMenu();
   FormCreate();
 }
 
@@ -229,6 +230,16 @@ void TMorseMain::CreateControls() {
   connect(VolTrackBar, &QSlider::valueChanged, this, guarded(&TMorseMain::VolTrackBarChange));
   connect(TextFileBtn, &QPushButton::clicked, this, guarded(&TMorseMain::TextFileBtnClick));
   connect(ExitButton, &QPushButton::clicked, this, guarded(&TMorseMain::ExitButtonClick));
+}
+
+void TMorseMain::CreateMenu() {
+  menu_ = new MainMenu(*this);
+  menu_->BindButton(menu_->StartAction(), StartBtn);
+  menu_->BindButton(menu_->PauseAction(), PauseBtn, [](const QString& caption) {
+    return caption == QStringLiteral("&Пауза") ? caption : QStringLiteral("&Продолжить");
+  });
+  menu_->BindButton(menu_->ExitAction(), ExitButton,
+                    [](const QString&) { return QStringLiteral("&Выход"); });
 }
 
 void TMorseMain::FormCreate() {

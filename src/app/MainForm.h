@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "app/EchoView.h"
+#include "app/MainMenu.h"
 #include "app/QtMessageWindow.h"
 #include "app/QtPlacementWindow.h"
 #include "app/RadioGroup.h"
@@ -115,6 +116,8 @@ class TMorseMain : public QWidget, public playback::PlaybackView {
   render::ToneSynthesizer Synth;
   text::RandomSource Random{0};  // seeded from the clock by FormCreate
   bool SplashShown() const { return splashShown_; }
+  // The menu bar, where commands beyond the window's controls are added.
+  MainMenu& Menu() const { return *menu_; }
   playback::PlaybackEngine Engine{*this, Synth, Test};
 
  protected:
@@ -125,11 +128,13 @@ class TMorseMain : public QWidget, public playback::PlaybackView {
 
  private:
   void CreateControls();
+  void CreateMenu();
   void UpdateCaption();
   // Opens the window where the user left it when that spot is on a screen, else centred on
   // the desktop.
   void PlaceOnFirstShow();
 
+  MainMenu* menu_ = nullptr;
   QtMessageWindow messageWindow_{*this};
   QtPlacementWindow placement_{*this};
   bool firstShowDone_ = false;

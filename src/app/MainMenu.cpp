@@ -1,0 +1,218 @@
+#include "app/MainMenu.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QMessageBox>
+#include <QScreen>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <utility>
+
+#include "app/ErrorHandling.h"
+
+namespace vardoke::app {
+
+MainMenu::MainMenu(QWidget& window) : QObject(&window), window_(window) {
+  // A strip window of its own: no frame, never the focus, not on the task bar.
+  auto* strip =
+      new QWidget(&window_, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+  strip_ = strip;
+  strip->setAttribute(Qt::WA_ShowWithoutActivating);
+  strip->setWindowTitle(QStringLiteral("Vardoke2: меню"));
+  strip->setFont(window_.font());
+  strip->setPalette(window_.palette());
+  strip->setAutoFillBackground(true);
+  auto* layout = new QVBoxLayout(strip);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  menuBar_ = new QMenuBar(strip);
+  menuBar_->setNativeMenuBar(false);  // in the strip on every desktop
+  menuBar_->setFont(window_.font());
+  layout->addWidget(menuBar_);
+
+  // Alt+С and Alt+П belong to Start and Pause; the menus use other letters.
+  testMenu_ = menuBar_->addMenu(QStringLiteral("&Тест"));
+  serviceMenu_ = menuBar_->addMenu(QStringLiteral("С&ервис"));
+  helpMenu_ = menuBar_->addMenu(QStringLiteral("Сп&равка"));
+  for (QMenu* menu : {testMenu_, serviceMenu_, helpMenu_}) {
+    menu->setFont(window_.font());
+  }
+
+  start_ = AddAction(testMenu_, QStringLiteral("&Старт"), QKeySequence(Qt::Key_F5));
+  pause_ = AddAction(testMenu_, QStringLiteral("&Пауза"), QKeySequence(Qt::Key_F6));
+  copyCheck_ =
+      AddAction(testMenu_, QStringLiteral("Прове&рка приёма…"), QKeySequence(Qt::CTRL | Qt::Key_K));
+  copyCheck_->setEnabled(false);  // until the copy window is there
+  exitSeparator_ = testMenu_->addSeparator();
+  exit_ = testMenu_->addAction(QStringLiteral("&Выход"));
+  keys_ = AddAction(helpMenu_, QStringLiteral("&Клавиши…"), QKeySequence());
+  about_ = AddAction(helpMenu_, QStringLiteral("&О программе…"), QKeySequence());
+  connect(keys_, &QAction::triggered, this, [this] {
+    RunHandler(
+        [this] { QMessageBox::information(&window_, QStringLiteral("Клавиши"), KeysText()); });
+  });
+  connect(about_, &QAction::triggered, this, [this] {
+    RunHandler(
+        [this] { QMessageBox::about(&window_, QStringLiteral("О программе"), AboutText()); });
+  });
+
+  for (QMenu* menu : {testMenu_, serviceMenu_, helpMenu_}) {
+    connect(menu, &QMenu::aboutToShow, this, [this] {
+      for (const Binding& b : bindings_) {
+        if (b.button) {
+          b.action->setText(b.caption ? b.caption(b.button->text()) : b.button->text());
+          b.action->setEnabled(b.button->isEnabled());
+        }
+      }
+    });
+    // From the main window: Alt with the menu's underlined letter.
+    auto* shortcut = new QShortcut(QKeySequence::mnemonic(menu->title()), &window_);
+    connect(shortcut, &QShortcut::activated, this, [this, menu] { OpenMenu(menu); });
+  }
+  auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), &window_);
+  connect(f10, &QShortcut::activated, this, [this] { OpenMenu(testMenu_); });
+
+  ShareShortcuts(&window_);
+  window_.installEventFilter(this);
+  FollowVisibility();
+}
+
+MainMenu::~MainMenu() {
+  window_.removeEventFilter(this);
+}
+
+QAction* MainMenu::AddAction(QMenu* menu, const QString& text, const QKeySequence& shortcut) {
+  auto* action = new QAction(text, menu);
+  action->setShortcut(shortcut);
+  action->setShortcutContext(Qt::WindowShortcut);
+  if (menu == testMenu_ && exitSeparator_ != nullptr) {
+    menu->insertAction(exitSeparator_, action);
+  } else {
+    menu->addAction(action);
+  }
+  for (const QPointer<QWidget>& other : shortcutWindows_) {
+    if (other && !shortcut.isEmpty()) {
+      other->addAction(action);
+    }
+  }
+  return action;
+}
+
+QAction* MainMenu::AddCommand(QMenu* menu, const QString& text, const QKeySequence& shortcut,
+                              std::function<void()> handler) {
+  QAction* action = AddAction(menu, text, shortcut);
+  connect(action, &QAction::triggered, this,
+          [handler = std::move(handler)] { RunHandler([&handler] { handler(); }); });
+  return action;
+}
+
+void MainMenu::BindButton(QAction* action, QAbstractButton* button,
+                          std::function<QString(const QString&)> caption) {
+  connect(action, &QAction::triggered, button, [button] { button->click(); });
+  action->setEnabled(button->isEnabled());
+  if (caption) {
+    action->setText(caption(button->text()));
+  }
+  button->installEventFilter(this);
+  bindings_.push_back(Binding{action, button, std::move(caption)});
+}
+
+void MainMenu::ShareShortcuts(QWidget* window) {
+  shortcutWindows_.append(window);
+  for (QMenu* menu : {testMenu_, serviceMenu_, helpMenu_}) {
+    for (QAction* action : menu->actions()) {
+      if (!action->shortcut().isEmpty()) {
+        window->addAction(action);
+      }
+    }
+  }
+}
+
+void MainMenu::OpenMenu(QMenu* menu) {
+  if (strip_ && strip_->isVisible()) {
+    menuBar_->setActiveAction(menu->menuAction());
+  } else {
+    menu->popup(window_.mapToGlobal(QPoint(0, 0)));
+  }
+  for (QAction* action : menu->actions()) {
+    if (action->isEnabled() && !action->isSeparator() && action->isVisible()) {
+      menu->setActiveAction(action);
+      break;
+    }
+  }
+}
+
+bool MainMenu::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &window_) {
+    switch (event->type()) {
+      case QEvent::Show:
+      case QEvent::Hide:
+      case QEvent::WindowStateChange:
+        FollowVisibility();
+        break;
+      case QEvent::Move:
+      case QEvent::Resize:
+        Dock();
+        break;
+      default:
+        break;
+    }
+  } else if (event->type() == QEvent::EnabledChange) {
+    for (const Binding& b : bindings_) {
+      if (b.button == watched) {
+        b.action->setEnabled(b.button->isEnabled());
+      }
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void MainMenu::FollowVisibility() {
+  if (!strip_) {
+    return;
+  }
+  const bool shown = window_.isVisible() && !(window_.windowState() & Qt::WindowMinimized);
+  if (shown) {
+    Dock();
+    strip_->show();
+  } else {
+    strip_->hide();
+  }
+}
+
+// Above the frame, as wide as it; below it when the frame touches the top of its screen.
+void MainMenu::Dock() {
+  if (!strip_) {
+    return;
+  }
+  const QRect frame = window_.frameGeometry();
+  const int height = menuBar_->sizeHint().height();
+  QRect place(frame.left(), frame.top() - height, frame.width(), height);
+  if (const QScreen* screen = window_.screen()) {
+    if (place.top() < screen->availableGeometry().top()) {
+      place.moveTop(frame.bottom() + 1);
+    }
+  }
+  strip_->setGeometry(place);
+}
+
+QString MainMenu::KeysText() {
+  return QStringLiteral(
+      "F5 — Старт\n"
+      "F6 — Пауза / Продолжить\n"
+      "Ctrl+K — Проверка приёма\n"
+      "F10 — меню\n"
+      "Alt+Т, Alt+Е, Alt+Р — меню «Тест», «Сервис», «Справка»\n"
+      "Alt+С, Alt+П — Старт и Пауза (в русской раскладке)\n"
+      "Tab, Shift+Tab — к следующему и предыдущему элементу окна\n"
+      "Стрелки вверх и вниз — движок скорости, паузы, тона или уровня");
+}
+
+QString MainMenu::AboutText() {
+  return QStringLiteral("Vardoke2 " VARDOKE_VERSION
+                        "\n\nТренажёр приёма азбуки Морзе на слух: группы цифр и букв "
+                        "или текст из файла, проверка принятого и учёт успехов.");
+}
+
+}  // namespace vardoke::app
