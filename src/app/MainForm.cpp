@@ -287,10 +287,13 @@ void TMorseMain::FormDestroy() {
     return;
   }
   destroyed_ = true;
-  // 1-2. The placement and the five settings.
-  SaveFormPlacement(kSettingsKey, kPlacementValue, placement_);
-  for (const Setting& setting : kSettings) {
-    WriteRegInt(kSettingsKey, setting.name, setting.get(*this));
+  // 1-2. The placement and the five settings, stored together.
+  {
+    StoreTogether together;
+    SaveFormPlacement(kSettingsKey, kPlacementValue, placement_);
+    for (const Setting& setting : kSettings) {
+      WriteRegInt(kSettingsKey, setting.name, setting.get(*this));
+    }
   }
   // 3-4. Nothing more is written to the device; the buffers and headers go.
   Engine.ReleaseResources();

@@ -1,6 +1,7 @@
 #include "app/Utils.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/Registry.h"
@@ -140,6 +141,47 @@ void SaveFormPlacement(const std::string& keyPath, const std::string& valueName,
     SetField(r, kHeight, window.Height());
   }
   WriteRegBinary(keyPath, valueName, r.data(), kRecordBytes);
+}
+
+StoreTogether::StoreTogether() {
+  reg::RegBeginBatch();
+}
+
+StoreTogether::~StoreTogether() {
+  Store();
+}
+
+bool StoreTogether::Store() {
+  if (!open_)
+    return true;
+  open_ = false;
+  const reg::LONG rc = reg::RegEndBatch();
+  const char* why = nullptr;
+  switch (rc) {
+    case reg::ERROR_SUCCESS:
+      return true;
+    case reg::ERROR_BAD_FILE_TYPE:
+      return false;  // the registry has said why, once
+    case reg::ERROR_LOCK_VIOLATION:
+      why = "another program kept the settings file locked for 5 seconds";
+      break;
+    case reg::ERROR_DISK_FULL:
+      why = "the disk is full";
+      break;
+    case reg::ERROR_ACCESS_DENIED:
+      why = "the settings file or its folder may not be written";
+      break;
+    case reg::ERROR_PATH_NOT_FOUND:
+      why = "there is no home folder to keep them in";
+      break;
+    default:
+      why = "the settings file could not be written";
+      break;
+  }
+  std::fprintf(stderr, "vardoke2: the settings could not be stored: %s (error %d).\n", why,
+               static_cast<int>(rc));
+  std::fflush(stderr);
+  return false;
 }
 
 }  // namespace vardoke::app

@@ -46,4 +46,22 @@ void RestoreFormPlacement(const std::string& keyPath, const std::string& valueNa
 void SaveFormPlacement(const std::string& keyPath, const std::string& valueName,
                        PlacementWindow& window);
 
+// While it lives, the writes of the routines above are held back; Store (or the end of its
+// life) stores them together, in one replace of the settings file: after a crash at any moment
+// the file holds all of them or none of them, and a settings file locked by another program
+// costs one wait of at most 5 s in all. When they cannot be stored, none of them is, and stderr
+// says so in one line.
+class StoreTogether {
+ public:
+  StoreTogether();
+  ~StoreTogether();
+  StoreTogether(const StoreTogether&) = delete;
+  StoreTogether& operator=(const StoreTogether&) = delete;
+  // False when the writes could not be stored. Later calls do nothing and return true.
+  bool Store();
+
+ private:
+  bool open_ = true;
+};
+
 }  // namespace vardoke::app

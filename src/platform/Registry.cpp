@@ -1,7 +1,10 @@
 #include "platform/Registry.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -93,10 +96,70 @@ LONG SubKeyPath(HKEY hKey, const char* subKey, std::string& path) {
 }
 
 // The file as it stands now.
-LONG LoadFile(registry::Location& where, registry::Snapshot& snap) {
+LONG LoadFile(registry::Location& where, std::shared_ptr<const registry::Snapshot>& snap) {
   if (const LONG rc = registry::Locate(where); rc != ERROR_SUCCESS)
     return rc;
   return registry::Load(where, snap);
+}
+
+// The keys and values of the open batch, in the order they were made.
+struct Batch {
+  struct Change {
+    std::string path;
+    std::optional<registry::Value> value;  // none: the key is created
+  };
+  std::mutex mutex;
+  int depth = 0;
+  std::vector<Change> changes;
+};
+
+Batch& Held() {
+  static Batch batch;
+  return batch;
+}
+
+bool InBatch() {
+  Batch& batch = Held();
+  std::lock_guard lock(batch.mutex);
+  return batch.depth > 0;
+}
+
+// Whether the key exists in the file or among the batch's keys.
+bool KeyExists(const registry::Document& document, const std::string& path) {
+  if (IsRoot(path) || document.HasKey(path))
+    return true;
+  Batch& batch = Held();
+  std::lock_guard lock(batch.mutex);
+  return std::any_of(batch.changes.begin(), batch.changes.end(), [&](const Batch::Change& c) {
+    return registry::NamesEqual(c.path, path) ||
+           (c.path.size() > path.size() && c.path[path.size()] == '\\' &&
+            registry::NamesEqual(std::string_view(c.path).substr(0, path.size()), path));
+  });
+}
+
+// The value as the batch has set it last, or as the file has it.
+std::optional<registry::Value> FindValue(const registry::Document& document,
+                                         const std::string& path, std::string_view name) {
+  {
+    Batch& batch = Held();
+    std::lock_guard lock(batch.mutex);
+    for (auto c = batch.changes.rbegin(); c != batch.changes.rend(); ++c) {
+      if (c->value && registry::NamesEqual(c->path, path) &&
+          registry::NamesEqual(c->value->name, name)) {
+        return c->value;
+      }
+    }
+  }
+  return document.FindValue(path, name);
+}
+
+// The key and a section for every key along its path, as an export lists them.
+void AddKeyAlongPath(registry::Document& doc, const std::string& path) {
+  for (std::size_t pos = path.find('\\', path.find('\\') + 1); pos != std::string::npos;
+       pos = path.find('\\', pos + 1)) {
+    doc.AddKey(std::string_view(path).substr(0, pos));
+  }
+  doc.AddKey(path);
 }
 
 // Last step of both opens, for a key that exists: grant the rights asked for.
@@ -120,10 +183,10 @@ LONG RegOpenKeyExA(HKEY hKey, const char* lpSubKey, DWORD /*ulOptions*/, REGSAM 
   if (const LONG rc = SubKeyPath(hKey, lpSubKey, path); rc != ERROR_SUCCESS)
     return rc;
   registry::Location where;
-  registry::Snapshot snap;
+  std::shared_ptr<const registry::Snapshot> snap;
   if (const LONG rc = LoadFile(where, snap); rc != ERROR_SUCCESS)
     return rc;
-  if (!IsRoot(path) && !snap.document.HasKey(path))
+  if (!KeyExists(snap->document, path))
     return ERROR_FILE_NOT_FOUND;
   return Grant(where, path, samDesired, phkResult);
 }
@@ -138,25 +201,32 @@ LONG RegCreateKeyExA(HKEY hKey, const char* lpSubKey, DWORD /*Reserved*/, char* 
   if (const LONG rc = SubKeyPath(hKey, lpSubKey, path); rc != ERROR_SUCCESS)
     return rc;
   registry::Location where;
-  registry::Snapshot snap;
+  std::shared_ptr<const registry::Snapshot> snap;
   if (const LONG rc = LoadFile(where, snap); rc != ERROR_SUCCESS)
     return rc;
   DWORD disposition = REG_OPENED_EXISTING_KEY;
-  if (!IsRoot(path) && !snap.document.HasKey(path)) {
-    const LONG rc = registry::Update([&](registry::Document& doc) -> LONG {
-      if (doc.HasKey(path))
-        return registry::kNoChange;  // created meanwhile by another process
+  if (!KeyExists(snap->document, path)) {
+    if (InBatch()) {
+      // Kept for the batch's write; the folder is made now, so that the rights can be checked.
+      if (const LONG rc = registry::MakeFolder(where); rc != ERROR_SUCCESS)
+        return rc;
+      if ((samDesired & kWriteRights) != 0 && !registry::MayWrite(where))
+        return ERROR_ACCESS_DENIED;
       disposition = REG_CREATED_NEW_KEY;
-      // A section for every key along the path, as an export lists them.
-      for (std::size_t pos = path.find('\\', path.find('\\') + 1); pos != std::string::npos;
-           pos = path.find('\\', pos + 1)) {
-        doc.SectionFor(std::string_view(path).substr(0, pos));
-      }
-      doc.SectionFor(path);
-      return ERROR_SUCCESS;
-    });
-    if (rc != ERROR_SUCCESS)
-      return rc;
+      Batch& batch = Held();
+      std::lock_guard lock(batch.mutex);
+      batch.changes.push_back(Batch::Change{path, std::nullopt});
+    } else {
+      const LONG rc = registry::Update([&](registry::Document& doc) -> LONG {
+        if (doc.HasKey(path))
+          return registry::kNoChange;  // created meanwhile by another process
+        disposition = REG_CREATED_NEW_KEY;
+        AddKeyAlongPath(doc, path);
+        return ERROR_SUCCESS;
+      });
+      if (rc != ERROR_SUCCESS)
+        return rc;
+    }
   }
   const LONG rc = Grant(where, path, samDesired, phkResult);
   if (rc == ERROR_SUCCESS && lpdwDisposition != nullptr)
@@ -177,12 +247,12 @@ LONG RegQueryValueExA(HKEY hKey, const char* lpValueName, DWORD* lpReserved, DWO
     return ERROR_ACCESS_DENIED;
 
   registry::Location where;
-  registry::Snapshot snap;
+  std::shared_ptr<const registry::Snapshot> snap;
   if (const LONG rc = LoadFile(where, snap); rc != ERROR_SUCCESS)
     return rc;
-  const registry::Entry* value =
-      snap.document.FindValue(path, lpValueName != nullptr ? lpValueName : "");
-  if (value == nullptr)
+  const std::optional<registry::Value> value =
+      FindValue(snap->document, path, lpValueName != nullptr ? lpValueName : "");
+  if (!value)
     return ERROR_FILE_NOT_FOUND;
   if (value->data.size() > 0xFFFFFFFFu)
     return ERROR_REGISTRY_IO_FAILED;
@@ -219,6 +289,14 @@ LONG RegSetValueExA(HKEY hKey, const char* lpValueName, DWORD /*Reserved*/, DWOR
   std::vector<BYTE> data;
   if (cbData > 0)
     data.assign(lpData, lpData + cbData);
+  {
+    Batch& batch = Held();
+    std::lock_guard lock(batch.mutex);
+    if (batch.depth > 0) {
+      batch.changes.push_back(Batch::Change{path, registry::Value{name, dwType, std::move(data)}});
+      return ERROR_SUCCESS;
+    }
+  }
   return registry::Update([&](registry::Document& doc) -> LONG {
     doc.SetValue(path, name, dwType, std::move(data));
     return ERROR_SUCCESS;
@@ -234,6 +312,37 @@ LONG RegCloseKey(HKEY hKey) {
     return ERROR_INVALID_HANDLE;
   delete hKey;
   return ERROR_SUCCESS;
+}
+
+void RegBeginBatch() {
+  Batch& batch = Held();
+  std::lock_guard lock(batch.mutex);
+  ++batch.depth;
+}
+
+LONG RegEndBatch() {
+  std::vector<Batch::Change> changes;
+  {
+    Batch& batch = Held();
+    std::lock_guard lock(batch.mutex);
+    if (batch.depth == 0 || --batch.depth > 0)
+      return ERROR_SUCCESS;
+    changes.swap(batch.changes);
+  }
+  if (changes.empty())
+    return ERROR_SUCCESS;
+  return registry::Update([&](registry::Document& doc) -> LONG {
+    for (Batch::Change& change : changes) {
+      if (!change.value) {
+        if (!doc.HasKey(change.path))
+          AddKeyAlongPath(doc, change.path);
+      } else {
+        doc.SetValue(change.path, change.value->name, change.value->type,
+                     std::move(change.value->data));
+      }
+    }
+    return ERROR_SUCCESS;
+  });
 }
 
 void FailRegistryWriteAfter(std::int64_t bytes) {

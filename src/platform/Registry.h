@@ -15,13 +15,18 @@
 // Contract:
 //  1. Key and value names compare case-insensitively (ASCII letters). Key paths are split at '\'.
 //  2. A missing file, key or value reads as absent (ERROR_FILE_NOT_FOUND). A file that cannot be
-//     parsed reads as empty; the first write after that keeps it as registry.reg.bad.
+//     parsed reads as empty; the first write after that keeps it as registry.reg.bad. Anything
+//     but a regular file at the file's place (a FIFO, a device, a folder) is never opened for
+//     reading or written over: every open fails with ERROR_BAD_FILE_TYPE and stderr says so once.
 //  3. Access follows the file's permissions: without read permission every open is
 //     ERROR_ACCESS_DENIED; without write permission only read rights (KEY_READ) can be had.
-//  4. Every write takes an exclusive lock (registry.reg.lock), re-reads the file, changes it and
-//     replaces it atomically (temporary file, fsync, rename). A failed write leaves the old file
-//     whole and returns an error code. Lines the reader does not understand are kept.
-//  5. Failures are result codes, never crashes or exceptions.
+//  4. Every write takes an exclusive lock (registry.reg.lock, waiting 5 s at most), re-reads the
+//     file, changes it and replaces it atomically (temporary file, fsync, rename). A failed write
+//     leaves the old file whole and returns an error code. Lines the reader does not understand
+//     are kept. Outside a batch (below) each creating open and each set value is one such write.
+//  5. The file is parsed once per change of it, however many calls read it, in time linear in
+//     its size and in memory near its size.
+//  6. Failures are result codes, never crashes or exceptions.
 
 #include <cstdint>
 
@@ -70,6 +75,7 @@ inline constexpr LONG ERROR_INVALID_HANDLE = 6;         // not an open key
 inline constexpr LONG ERROR_LOCK_VIOLATION = 33;        // another process kept the file locked
 inline constexpr LONG ERROR_INVALID_PARAMETER = 87;     // null where a pointer is needed, bad name
 inline constexpr LONG ERROR_DISK_FULL = 112;            // no room for the new file
+inline constexpr LONG ERROR_BAD_FILE_TYPE = 222;        // not a regular file at the file's place
 inline constexpr LONG ERROR_MORE_DATA = 234;            // the caller's buffer is too small
 inline constexpr LONG ERROR_REGISTRY_IO_FAILED = 1016;  // any other read or write failure
 
@@ -90,6 +96,18 @@ LONG RegQueryValueExA(HKEY hKey, const char* lpValueName, DWORD* lpReserved, DWO
 LONG RegSetValueExA(HKEY hKey, const char* lpValueName, DWORD Reserved, DWORD dwType,
                     const BYTE* lpData, DWORD cbData);
 LONG RegCloseKey(HKEY hKey);
+
+// Writes held back and stored together: this layer's own addition to the calls above.
+// Between RegBeginBatch and RegEndBatch the keys that RegCreateKeyExA creates and the values that
+// RegSetValueExA sets are kept in memory: queries in this process see them at once, the file
+// none of them. The calls check their handles, names and rights as always and return the same
+// codes. RegEndBatch stores everything in one write (contract 4), so after a crash at any moment
+// the file holds all of it or none of it, and a lock kept by another process costs one wait of
+// 5 s for the whole batch. Batches nest; the outermost end stores. Process-wide.
+void RegBeginBatch();
+// Ends the batch, storing what it holds (ERROR_SUCCESS when it holds nothing). On failure none of
+// it is stored, and it is dropped.
+LONG RegEndBatch();
 
 // Fault injection for tests: the next write of the file fails with a full disk after `bytes`
 // bytes have reached the temporary file. Negative turns it off. Process-wide.

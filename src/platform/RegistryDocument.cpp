@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace vardoke::platform::registry {
 namespace {
@@ -130,9 +131,8 @@ std::string Quote(std::string_view s) {
 }
 
 // A value line, or nothing when the line is not one this reader understands.
-std::optional<Entry> ParseValue(std::string_view line) {
-  Entry e;
-  e.isValue = true;
+std::optional<Value> ParseValue(std::string_view line) {
+  Value e;
   if (!line.empty() && line.front() == '@') {
     line.remove_prefix(1);
   } else {
@@ -186,6 +186,32 @@ std::optional<Entry> ParseValue(std::string_view line) {
   return e;
 }
 
+// Whether the line starts with the name `name` ("quoted" or @ for the empty name), compared in
+// place. A line that passes may still not be a value; ParseValue decides.
+bool NameIs(std::string_view line, std::string_view name) {
+  if (line.empty())
+    return false;
+  if (line.front() == '@')
+    return name.empty();
+  if (line.front() != '"')
+    return false;
+  std::size_t n = 0;
+  for (std::size_t i = 1; i < line.size(); ++i) {
+    char c = line[i];
+    if (c == '"')
+      return n == name.size();
+    if (c == '\\') {
+      if (++i >= line.size())
+        return false;
+      c = line[i];
+    }
+    if (n >= name.size() || Lower(c) != Lower(name[n]))
+      return false;
+    ++n;
+  }
+  return false;
+}
+
 // Text that reads back as exactly these bytes of type REG_SZ: one terminating zero, no other
 // zero and no line break.
 bool FitsQuotedText(const std::vector<BYTE>& data) {
@@ -195,34 +221,36 @@ bool FitsQuotedText(const std::vector<BYTE>& data) {
                       [](BYTE b) { return b == 0 || b == '\r' || b == '\n'; });
 }
 
-std::string FormatValue(const Entry& e) {
-  std::string line = e.name.empty() ? std::string("@") : Quote(e.name);
-  line += '=';
-  if (e.type == kSz && FitsQuotedText(e.data)) {
-    return line +
-           Quote(std::string_view(reinterpret_cast<const char*>(e.data.data()), e.data.size() - 1));
+void AppendValue(std::string& out, std::string_view name, DWORD type,
+                 const std::vector<BYTE>& data) {
+  out += name.empty() ? std::string("@") : Quote(name);
+  out += '=';
+  if (type == kSz && FitsQuotedText(data)) {
+    out += Quote(std::string_view(reinterpret_cast<const char*>(data.data()), data.size() - 1));
+    return;
   }
   char buf[32];
-  if (e.type == kDword && e.data.size() == 4) {
+  if (type == kDword && data.size() == 4) {
     const DWORD v =
-        DWORD{e.data[0]} | DWORD{e.data[1]} << 8 | DWORD{e.data[2]} << 16 | DWORD{e.data[3]} << 24;
+        DWORD{data[0]} | DWORD{data[1]} << 8 | DWORD{data[2]} << 16 | DWORD{data[3]} << 24;
     std::snprintf(buf, sizeof buf, "dword:%08x", static_cast<unsigned>(v));
-    return line + buf;
-  }
-  if (e.type == kBinary) {
-    line += "hex:";
-  } else {
-    std::snprintf(buf, sizeof buf, "hex(%x):", static_cast<unsigned>(e.type));
-    line += buf;
-  }
-  std::string out;
-  out.reserve(line.size() + e.data.size() * 3 + e.data.size() / 24 * 4);
-  std::size_t lineStart = 0;
-  out += line;
-  for (std::size_t i = 0; i < e.data.size(); ++i) {
-    std::snprintf(buf, sizeof buf, "%02x", static_cast<unsigned>(e.data[i]));
     out += buf;
-    if (i + 1 < e.data.size()) {
+    return;
+  }
+  if (type == kBinary) {
+    out += "hex:";
+  } else {
+    std::snprintf(buf, sizeof buf, "hex(%x):", static_cast<unsigned>(type));
+    out += buf;
+  }
+  // The wrap column counts from the start of the value's first line.
+  std::size_t lineStart = out.rfind('\n');
+  lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+  static constexpr char kDigits[] = "0123456789abcdef";
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    out += kDigits[data[i] >> 4];
+    out += kDigits[data[i] & 15];
+    if (i + 1 < data.size()) {
       out += ',';
       if (out.size() - lineStart >= kWrapColumn) {
         out += "\\\n  ";
@@ -230,7 +258,112 @@ std::string FormatValue(const Entry& e) {
       }
     }
   }
-  return out;
+}
+
+// The line as it was read: its physical lines with one CR each taken off their ends.
+void AppendRaw(std::string& out, std::string_view raw) {
+  for (;;) {
+    const std::size_t end = raw.find('\n');
+    std::string_view physical = raw.substr(0, end);
+    if (!physical.empty() && physical.back() == '\r')
+      physical.remove_suffix(1);
+    out.append(physical);
+    if (end == std::string_view::npos)
+      return;
+    out += '\n';
+    raw.remove_prefix(end + 1);
+  }
+}
+
+// One logical line: physical lines joined where one ends in a backslash. `text` is trimmed
+// and points into the source, or into `joined` when lines were joined.
+struct LogicalLine {
+  std::string_view text;
+  std::size_t begin = 0;  // first byte in the source
+  std::size_t end = 0;    // the '\n' that ends it, or the end of the source
+};
+
+// The line at `pos` in `source`, moving `pos` behind it; false at the end.
+bool NextLine(std::string_view source, std::size_t& pos, LogicalLine& line, std::string& joined) {
+  if (pos >= source.size())
+    return false;
+  line.begin = pos;
+  bool first = true;
+  bool more = true;
+  while (more && pos < source.size()) {
+    const void* nl = std::memchr(source.data() + pos, '\n', source.size() - pos);
+    const std::size_t end =
+        nl == nullptr ? source.size()
+                      : static_cast<std::size_t>(static_cast<const char*>(nl) - source.data());
+    std::string_view physical = source.substr(pos, end - pos);
+    pos = end + 1;
+    line.end = end;
+    if (!physical.empty() && physical.back() == '\r')
+      physical.remove_suffix(1);
+    std::string_view piece = Trim(physical);
+    more = !piece.empty() && piece.back() == '\\';
+    if (first && !more) {
+      line.text = piece;  // the common case: nothing to join, nothing to copy
+      return true;
+    }
+    if (first)
+      joined.clear();
+    first = false;
+    if (more)
+      piece.remove_suffix(1);
+    joined.append(piece);
+  }
+  line.text = Trim(joined);
+  return true;
+}
+
+// Whether the line is a REG_DWORD written exactly as AppendValue writes it, so that it can be
+// copied as it is: "name" (escaped as Quote does) or @, then =dword: and eight lower-case hex
+// digits.
+bool IsWrittenDword(std::string_view line) {
+  std::size_t i = 0;
+  if (line.starts_with('@')) {
+    i = 1;
+  } else {
+    if (!line.starts_with('"'))
+      return false;
+    for (i = 1; i < line.size() && line[i] != '"'; ++i) {
+      if (line[i] == '\\') {
+        if (i + 1 >= line.size() || (line[i + 1] != '\\' && line[i + 1] != '"'))
+          return false;
+        ++i;
+      }
+    }
+    if (i >= line.size())
+      return false;
+    ++i;
+  }
+  constexpr std::string_view kDwordPrefix = "=dword:";
+  const std::string_view rest = line.substr(i);
+  if (rest.size() != kDwordPrefix.size() + 8 || !rest.starts_with(kDwordPrefix))
+    return false;
+  return std::all_of(rest.begin() + kDwordPrefix.size(), rest.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+bool IsSectionLine(std::string_view line) {
+  return line.size() >= 2 && line.front() == '[' && line.back() == ']' && !line.starts_with("[-");
+}
+
+// FNV-1a of the lower-cased name.
+std::uint64_t Hash(std::string_view name) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (char c : name) {
+    h ^= static_cast<unsigned char>(Lower(c));
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+// Whether `path` names a key below `key`.
+bool IsBelow(std::string_view path, std::string_view key) {
+  return path.size() > key.size() && path[key.size()] == '\\' &&
+         NamesEqual(path.substr(0, key.size()), key);
 }
 
 }  // namespace
@@ -240,136 +373,308 @@ bool NamesEqual(std::string_view a, std::string_view b) {
                                             [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
-const Entry* Document::FindValue(std::string_view keyPath, std::string_view name) const {
-  const Entry* found = nullptr;
-  for (const Section& s : sections) {
-    if (!NamesEqual(s.path, keyPath))
-      continue;
-    // The last of several values of one name wins, as on import.
-    for (const Entry& e : s.entries) {
-      if (e.isValue && NamesEqual(e.name, name))
-        found = &e;
-    }
+std::string_view Document::PathOf(const Section& section) const {
+  if ((section.path & kOwned) != 0)
+    return std::string_view(names_).substr(section.path & ~kOwned, section.pathLength);
+  return std::string_view(source_).substr(section.path, section.pathLength);
+}
+
+std::uint32_t Document::Find(std::string_view keyPath) const {
+  return Find(keyPath, Hash(keyPath));
+}
+
+std::uint32_t Document::Find(std::string_view keyPath, std::uint64_t hash) const {
+  if (slots_.empty())
+    return kNone;
+  const std::size_t mask = slots_.size() - 1;
+  const std::uint64_t tag = hash & kTagMask;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const std::uint64_t slot = slots_[i];
+    if (slot == 0)
+      return kNone;
+    const auto index = static_cast<std::uint32_t>(slot) - 1;
+    if ((slot & kTagMask) == tag && NamesEqual(PathOf(sections_[index]), keyPath))
+      return index;
   }
-  return found;
 }
 
-bool Document::HasKey(std::string_view keyPath) const {
-  return std::any_of(sections.begin(), sections.end(), [&](const Section& s) {
-    return NamesEqual(s.path, keyPath) ||
-           (s.path.size() > keyPath.size() && s.path[keyPath.size()] == '\\' &&
-            NamesEqual(std::string_view(s.path).substr(0, keyPath.size()), keyPath));
-  });
+void Document::Index(std::uint32_t section, std::uint64_t hash) {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = hash & mask;
+  while (slots_[i] != 0)
+    i = (i + 1) & mask;
+  slots_[i] = (hash & kTagMask) | (std::uint64_t{section} + 1);
 }
 
-Section& Document::SectionFor(std::string_view keyPath) {
-  for (Section& s : sections) {
-    if (NamesEqual(s.path, keyPath))
-      return s;
+std::uint32_t Document::Add(std::string_view keyPath, std::uint64_t pathOffset,
+                            std::uint64_t hash) {
+  const auto index = static_cast<std::uint32_t>(sections_.size());
+  Section section;
+  if (pathOffset == kOwned) {
+    section.path = names_.size() | kOwned;
+    names_.append(keyPath);
+  } else {
+    section.path = pathOffset;
   }
-  sections.push_back(Section{std::string(keyPath), {}});
-  return sections.back();
-}
-
-void Document::SetValue(std::string_view keyPath, std::string_view name, DWORD type,
-                        std::vector<BYTE> data) {
-  Section& section = SectionFor(keyPath);
-  auto& entries = section.entries;
-  const auto same = [&](const Entry& e) { return e.isValue && NamesEqual(e.name, name); };
-  auto first = std::find_if(entries.begin(), entries.end(), same);
-  if (first == entries.end()) {
-    entries.push_back(Entry{true, std::string(name), type, std::move(data), {}});
-    return;
+  section.pathLength = static_cast<std::uint32_t>(keyPath.size());
+  sections_.push_back(section);
+  // At most 3/4 full, so that a lookup ends after a few slots.
+  if ((sections_.size() + 1) * 4 > slots_.size() * 3) {
+    slots_.assign(std::max<std::size_t>(16, slots_.size() * 2), 0);
+    for (std::uint32_t i = 0; i < sections_.size(); ++i)
+      Index(i, Hash(PathOf(sections_[i])));
+  } else {
+    Index(index, hash);
   }
-  first->type = type;
-  first->data = std::move(data);
-  entries.erase(std::remove_if(first + 1, entries.end(), same), entries.end());
+  return index;
 }
 
-std::optional<Document> Parse(std::string_view text) {
-  if (text.find('\0') != std::string_view::npos)
-    return std::nullopt;
-  if (text.starts_with("\xEF\xBB\xBF"))
-    text.remove_prefix(3);
-
+std::optional<Document> Document::Parse(std::string text) {
   Document doc;
+  doc.source_ = std::move(text);
+  const std::string_view source = doc.source_;
+  if (std::memchr(source.data(), '\0', source.size()) != nullptr)
+    return std::nullopt;
+  std::size_t pos = source.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+
+  // No more sections than opening brackets: room for them all at once, so that the index and
+  // the list never grow (and are never held twice) while a large file is parsed.
+  const auto brackets = static_cast<std::size_t>(std::count(source.begin(), source.end(), '['));
+  doc.sections_.reserve(brackets);
+  std::size_t slots = 16;
+  while (slots * 3 < (brackets + 1) * 4)
+    slots *= 2;
+  doc.slots_.assign(slots, 0);
+
   bool sawHeader = false;
-  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-  std::size_t current = kNone;  // index, as the vector may grow
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    // One logical line: physical lines joined where one ends in a backslash.
-    std::string logical;
-    std::string raw;
-    bool more = true;
-    while (more && pos < text.size()) {
-      std::size_t end = text.find('\n', pos);
-      if (end == std::string_view::npos)
-        end = text.size();
-      std::string_view physical = text.substr(pos, end - pos);
-      pos = end + 1;
-      if (!physical.empty() && physical.back() == '\r')
-        physical.remove_suffix(1);
-      if (!raw.empty())
-        raw += '\n';
-      raw.append(physical);
-      std::string_view piece = Trim(physical);
-      more = !piece.empty() && piece.back() == '\\';
-      if (more)
-        piece.remove_suffix(1);
-      logical.append(piece);
-    }
-    const std::string_view line = Trim(logical);
+  std::uint32_t current = kNone;
+  std::uint32_t currentBody = kNone;  // in bodies_, or kNone for the section's first body
+  const auto endBody = [&](std::size_t end) {
+    if (current == kNone)
+      return;
+    if (currentBody == kNone)
+      doc.sections_[current].end = end;
+    else
+      doc.bodies_[currentBody].end = end;
+  };
+  LogicalLine line;
+  std::string joined;
+  while (NextLine(source, pos, line, joined)) {
     if (!sawHeader) {
-      if (line.empty())
+      if (line.text.empty())
         continue;
-      if (line != kHeader && line != kOldHeader)
+      if (line.text != kHeader && line.text != kOldHeader)
         return std::nullopt;
       sawHeader = true;
+      doc.preambleBegin_ = doc.preambleEnd_ = std::min(pos, source.size());
       continue;
     }
-    if (line.empty())
+    if (!IsSectionLine(line.text))
       continue;
-    if (line.front() == '[' && line.back() == ']' && !line.starts_with("[-")) {
-      const std::string path = NormalizePath(line.substr(1, line.size() - 2));
-      doc.SectionFor(path);
-      current = static_cast<std::size_t>(
-          std::find_if(doc.sections.begin(), doc.sections.end(),
-                       [&](const Section& s) { return NamesEqual(s.path, path); }) -
-          doc.sections.begin());
-      continue;
-    }
+    if (current == kNone)
+      doc.preambleEnd_ = line.begin;
+    endBody(line.begin);
+    const std::string_view inner = line.text.substr(1, line.text.size() - 2);
+    // Most paths are spelled normally already and need no copy.
+    std::string normalized;
+    const bool normal = !inner.empty() && inner.front() != '\\' && inner.back() != '\\' &&
+                        inner.find("\\\\") == std::string_view::npos;
+    if (!normal)
+      normalized = NormalizePath(inner);
+    const std::string_view path = normal ? inner : std::string_view(normalized);
+    const std::size_t bodyBegin = std::min(pos, source.size());
+    const std::uint64_t hash = Hash(path);
+    current = doc.Find(path, hash);
     if (current == kNone) {
-      doc.preamble.push_back(std::move(raw));
-      continue;
-    }
-    if (auto value = ParseValue(line)) {
-      doc.sections[current].entries.push_back(std::move(*value));
+      // Spelled as it stands in the text, the path needs no copy.
+      const bool inSource = inner.data() >= source.data() &&
+                            inner.data() + inner.size() <= source.data() + source.size();
+      const std::uint64_t offset =
+          (inSource && normal) ? static_cast<std::uint64_t>(inner.data() - source.data()) : kOwned;
+      current = doc.Add(path, offset, hash);
+      currentBody = kNone;
+      doc.sections_[current].begin = doc.sections_[current].end = bodyBegin;
     } else {
-      doc.sections[current].entries.push_back(Entry{false, {}, 0, {}, std::move(raw)});
+      // Put at the front of the section's list for now; the lists are turned round at the end.
+      currentBody = static_cast<std::uint32_t>(doc.bodies_.size());
+      doc.bodies_.push_back(Body{bodyBegin, bodyBegin, doc.sections_[current].more});
+      doc.sections_[current].more = currentBody;
+    }
+  }
+  if (current == kNone)
+    doc.preambleEnd_ = source.size();
+  endBody(source.size());
+  if (!sawHeader)
+    doc.preambleBegin_ = doc.preambleEnd_ = 0;
+  if (!doc.bodies_.empty()) {
+    for (Section& section : doc.sections_) {
+      std::uint32_t reversed = kNone;
+      for (std::uint32_t b = section.more; b != kNone;) {
+        const std::uint32_t next = doc.bodies_[b].next;
+        doc.bodies_[b].next = reversed;
+        reversed = b;
+        b = next;
+      }
+      section.more = reversed;
     }
   }
   return doc;
 }
 
-std::string Format(const Document& document) {
-  std::string out(kHeader);
-  out += '\n';
-  for (const std::string& line : document.preamble) {
-    out += line;
-    out += '\n';
+void Document::ForEachLine(
+    const Section& section,
+    const std::function<void(std::string_view, std::size_t, std::size_t)>& line) const {
+  LogicalLine logical;
+  std::string joined;
+  const auto run = [&](std::uint64_t begin, std::uint64_t end) {
+    const std::string_view body = std::string_view(source_).substr(0, end);
+    std::size_t pos = begin;
+    while (NextLine(body, pos, logical, joined)) {
+      if (!logical.text.empty())
+        line(logical.text, logical.begin, logical.end);
+    }
+  };
+  run(section.begin, section.end);
+  for (std::uint32_t b = section.more; b != kNone; b = bodies_[b].next)
+    run(bodies_[b].begin, bodies_[b].end);
+}
+
+const Document::Change* Document::ChangeFor(std::uint32_t section, std::string_view name) const {
+  for (const Change& change : changes_) {
+    if (change.section == section && NamesEqual(change.value.name, name))
+      return &change;
   }
-  for (const Section& s : document.sections) {
-    out += "\n[";
-    out += s.path;
-    out += "]\n";
-    for (const Entry& e : s.entries) {
-      out += e.isValue ? FormatValue(e) : e.raw;
-      out += '\n';
+  return nullptr;
+}
+
+std::optional<Value> Document::FindValue(std::string_view keyPath, std::string_view name) const {
+  const std::uint32_t index = Find(keyPath);
+  if (index == kNone)
+    return std::nullopt;
+  if (const Change* change = ChangeFor(index, name))
+    return change->value;
+  std::optional<Value> found;
+  ForEachLine(sections_[index], [&](std::string_view line, std::size_t, std::size_t) {
+    if (!NameIs(line, name))
+      return;
+    if (auto value = ParseValue(line))
+      found = std::move(value);
+  });
+  return found;
+}
+
+bool Document::HasKey(std::string_view keyPath) const {
+  if (Find(keyPath) != kNone)
+    return true;
+  return std::any_of(sections_.begin(), sections_.end(),
+                     [&](const Section& s) { return IsBelow(PathOf(s), keyPath); });
+}
+
+void Document::AddKey(std::string_view keyPath) {
+  if (Find(keyPath) == kNone)
+    Add(keyPath, kOwned, Hash(keyPath));
+}
+
+void Document::SetValue(std::string_view keyPath, std::string_view name, DWORD type,
+                        std::vector<BYTE> data) {
+  std::uint32_t index = Find(keyPath);
+  if (index == kNone)
+    index = Add(keyPath, kOwned, Hash(keyPath));
+  for (Change& change : changes_) {
+    if (change.section == index && NamesEqual(change.value.name, name)) {
+      change.value.type = type;
+      change.value.data = std::move(data);
+      return;
     }
   }
+  changes_.push_back(Change{index, Value{std::string(name), type, std::move(data)}});
+}
+
+int Document::Format(const std::function<int(std::string_view)>& sink) const {
+  constexpr std::size_t kPiece = 64 * 1024;
+  std::string out;
+  out.reserve(2 * kPiece);
+  int err = 0;
+  const auto flush = [&](bool always) {
+    if (err == 0 && (always || out.size() >= kPiece)) {
+      err = sink(out);
+      out.clear();
+    }
+    return err == 0;
+  };
+
+  out += kHeader;
   out += '\n';
-  return out;
+  {
+    const std::string_view preamble = std::string_view(source_).substr(0, preambleEnd_);
+    std::size_t pos = preambleBegin_;
+    LogicalLine line;
+    std::string joined;
+    while (NextLine(preamble, pos, line, joined)) {
+      if (line.text.empty())
+        continue;
+      AppendRaw(out, preamble.substr(line.begin, line.end - line.begin));
+      out += '\n';
+      if (!flush(false))
+        return err;
+    }
+  }
+  std::vector<bool> placed(changes_.size());
+  for (std::uint32_t s = 0; s < sections_.size(); ++s) {
+    out += "\n[";
+    out += PathOf(sections_[s]);
+    out += "]\n";
+    ForEachLine(sections_[s], [&](std::string_view text, std::size_t begin, std::size_t end) {
+      if (err != 0)
+        return;
+      // Most lines are copied as they stand; only a line of a changed name needs more.
+      const bool asRead = text.data() == source_.data() + begin && text.size() == end - begin;
+      if (asRead && IsWrittenDword(text) &&
+          std::none_of(changes_.begin(), changes_.end(), [&](const Change& c) {
+            return c.section == s && NameIs(text, c.value.name);
+          })) {
+        out.append(text);
+        out += '\n';
+        flush(false);
+        return;
+      }
+      auto value = ParseValue(text);
+      if (!value) {
+        AppendRaw(out, std::string_view(source_).substr(begin, end - begin));
+      } else if (const Change* change = ChangeFor(s, value->name)) {
+        // A changed value takes its first line's place and spelling; later lines go.
+        const auto index = static_cast<std::size_t>(change - changes_.data());
+        if (placed[index])
+          return;
+        placed[index] = true;
+        AppendValue(out, value->name, change->value.type, change->value.data);
+      } else {
+        AppendValue(out, value->name, value->type, value->data);
+      }
+      out += '\n';
+      flush(false);
+    });
+    for (std::size_t c = 0; c < changes_.size(); ++c) {
+      if (changes_[c].section == s && !placed[c]) {
+        AppendValue(out, changes_[c].value.name, changes_[c].value.type, changes_[c].value.data);
+        out += '\n';
+      }
+    }
+    if (!flush(false))
+      return err;
+  }
+  out += '\n';
+  flush(true);
+  return err;
+}
+
+std::string Document::Format() const {
+  std::string text;
+  Format([&](std::string_view piece) {
+    text.append(piece);
+    return 0;
+  });
+  return text;
 }
 
 }  // namespace vardoke::platform::registry

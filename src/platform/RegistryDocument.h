@@ -13,7 +13,22 @@
 //   @=...                                     the key's default value (empty name)
 // A line ending in '\' continues on the next one (long hex lists); CR LF line ends are read.
 // Bytes are kept as they are: names and texts are not recoded.
+//
+// Built to stay fast and small however large the file:
+//  1. Parsing keeps the text as it was read and makes one pass over it, noting where each
+//     section's lines begin and end. Sections are indexed by their lower-cased path in a hash
+//     table, so a key named again further down joins its first section at no extra cost.
+//  2. A value is read from its line when it is asked for: a lookup goes through the lines of its
+//     key's sections only, comparing names in place.
+//  3. Changes are kept beside the text, by key and name, and merged in when the document is
+//     written out: a changed value takes the place of its first line (keeping that line's
+//     spelling of the name) and later lines of that name are dropped; new values and keys go at
+//     the end of their key and of the file.
+// Memory is the text plus about 45 bytes a section; writing out goes in pieces of 64 KiB.
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,32 +38,76 @@
 
 namespace vardoke::platform::registry {
 
-struct Entry {
-  bool isValue = false;  // false: a line kept as it was read (in `raw`)
+struct Value {
   std::string name;
   DWORD type = 0;
   std::vector<BYTE> data;
-  std::string raw;
 };
 
-struct Section {
-  std::string path;  // full key path, components joined by '\', e.g. HKEY_CURRENT_USER\Software
-  std::vector<Entry> entries;
-};
+class Document {
+ public:
+  // The document in `text`, or nothing when the text is not a registry file.
+  static std::optional<Document> Parse(std::string text);
 
-struct Document {
-  std::vector<std::string> preamble;  // lines between the first line and the first key
-  std::vector<Section> sections;
-
-  // The value of that name in the key, or null.
-  const Entry* FindValue(std::string_view keyPath, std::string_view name) const;
+  // The value of that name in the key; the last of several lines of one name wins, as on
+  // import.
+  std::optional<Value> FindValue(std::string_view keyPath, std::string_view name) const;
   // Whether the key exists: a section names it or a key below it.
   bool HasKey(std::string_view keyPath) const;
-  // The key's section, created at the end when there is none.
-  Section& SectionFor(std::string_view keyPath);
+  // Makes sure the key has a section (a new one goes at the end).
+  void AddKey(std::string_view keyPath);
   // Sets the value, replacing any value of that name in the key (creating the key).
   void SetValue(std::string_view keyPath, std::string_view name, DWORD type,
                 std::vector<BYTE> data);
+
+  // Hands the text to `sink` in pieces; stops at the first piece that `sink` refuses (returns
+  // anything but 0) and returns what it returned.
+  int Format(const std::function<int(std::string_view)>& sink) const;
+  std::string Format() const;
+
+ private:
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  static constexpr std::uint64_t kOwned = std::uint64_t{1} << 63;
+  static constexpr std::uint64_t kTagMask = 0xFFFFFFFF00000000u;  // hash bits kept in a slot
+
+  struct Section {
+    std::uint64_t path = 0;  // offset in source_, or in names_ with kOwned set
+    std::uint32_t pathLength = 0;
+    std::uint32_t more = kNone;  // the next of its bodies, in bodies_, when it has several
+    std::uint64_t begin = 0;     // its first body: the lines after its header, in source_
+    std::uint64_t end = 0;
+  };
+  struct Body {
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
+    std::uint32_t next = kNone;
+  };
+  struct Change {
+    std::uint32_t section = 0;
+    Value value;
+  };
+
+  std::string_view PathOf(const Section& section) const;
+  std::uint32_t Find(std::string_view keyPath) const;
+  std::uint32_t Find(std::string_view keyPath, std::uint64_t hash) const;
+  std::uint32_t Add(std::string_view keyPath, std::uint64_t pathOffset, std::uint64_t hash);
+  void Index(std::uint32_t section, std::uint64_t hash);
+  const Change* ChangeFor(std::uint32_t section, std::string_view name) const;
+  // Calls `line` with every non-empty logical line of the section and the offsets of its first
+  // byte and of its end in source_.
+  void ForEachLine(
+      const Section& section,
+      const std::function<void(std::string_view, std::size_t, std::size_t)>& line) const;
+
+  std::string source_;
+  std::string names_;                // paths of keys that are not spelled that way in source_
+  std::uint64_t preambleBegin_ = 0;  // lines between the first line and the first key
+  std::uint64_t preambleEnd_ = 0;
+  std::vector<Section> sections_;
+  std::vector<Body> bodies_;
+  // Hash table: the upper half of the path's hash and the section's index + 1; 0 is free.
+  std::vector<std::uint64_t> slots_;
+  std::vector<Change> changes_;
 };
 
 // Components joined by single backslashes; empty components dropped.
@@ -56,9 +115,5 @@ std::string NormalizePath(std::string_view path);
 
 // ASCII case-insensitive equality, as keys and values are compared.
 bool NamesEqual(std::string_view a, std::string_view b);
-
-// The document in `text`, or nothing when the text is not a registry file.
-std::optional<Document> Parse(std::string_view text);
-std::string Format(const Document& document);
 
 }  // namespace vardoke::platform::registry

@@ -9,7 +9,12 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -47,6 +52,11 @@ class FileDescriptor {
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   int get() const { return fd_; }
+  void Reset(int fd) {
+    if (fd_ >= 0)
+      ::close(fd_);
+    fd_ = fd;
+  }
   // Closes now, reporting the result (a delayed write error shows up here).
   int Close() {
     const int rc = ::close(fd_);
@@ -87,27 +97,6 @@ int MakeFolders(const std::string& path) {
   return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
-int WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  std::int64_t limit = failWriteAfter.exchange(-1);
-  while (done < text.size()) {
-    std::size_t chunk = text.size() - done;
-    if (limit >= 0) {
-      if (static_cast<std::uint64_t>(limit) <= done)
-        return ENOSPC;
-      chunk = std::min<std::size_t>(chunk, static_cast<std::size_t>(limit) - done);
-    }
-    const ssize_t n = ::write(fd, text.data() + done, chunk);
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      return errno;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return 0;
-}
-
 // An exclusive flock on the lock file, held while the object lives.
 class WriteLock {
  public:
@@ -140,23 +129,115 @@ class WriteLock {
   LONG error_ = ERROR_REGISTRY_IO_FAILED;
 };
 
-LONG LoadWithMode(const Location& where, Snapshot& out, mode_t& mode) {
-  out = Snapshot{};
-  FileDescriptor fd(::open(where.file.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    return (errno == ENOENT) ? ERROR_SUCCESS : FromErrno(errno);
+const char* KindOf(mode_t mode) {
+  if (S_ISFIFO(mode))
+    return "a FIFO";
+  if (S_ISCHR(mode))
+    return "a character device";
+  if (S_ISBLK(mode))
+    return "a block device";
+  if (S_ISSOCK(mode))
+    return "a socket";
+  if (S_ISDIR(mode))
+    return "a folder";
+  return "not a regular file";
+}
+
+// The one line on stderr about an object that is not a regular file; once for each place.
+LONG RefuseNotRegular(const Location& where, mode_t mode) {
+  static std::mutex mutex;
+  static std::string said;
+  std::lock_guard lock(mutex);
+  if (said != where.file) {
+    said = where.file;
+    std::fprintf(stderr,
+                 "vardoke2: %s is %s, not a settings file: it is left alone, and the settings "
+                 "are neither read from it nor stored in it.\n",
+                 where.file.c_str(), KindOf(mode));
+    std::fflush(stderr);
   }
-  struct stat st {};
+  return ERROR_BAD_FILE_TYPE;
+}
+
+// What tells one state of the file from another.
+struct Identity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  timespec changed{};
+  bool operator==(const Identity& o) const {
+    return device == o.device && inode == o.inode && size == o.size &&
+           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+           changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+  }
+};
+
+Identity IdentityOf(const struct stat& st) {
+  return Identity{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+// Whether the file changed so lately that another change within the file system's clock tick
+// could leave the same times behind (file times move in steps of up to 10 ms). Such a reading is
+// not kept: the next call reads the file again.
+bool ChangedLately(const struct stat& st) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const auto ns = [](const timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+  };
+  constexpr std::int64_t kTick = 50'000'000;  // [ns], a margin over the coarsest tick
+  return ns(st.st_mtim) > ns(now) - kTick || ns(st.st_ctim) > ns(now) - kTick;
+}
+
+// The last reading, for as long as the file stays as it was.
+struct Kept {
+  std::mutex mutex;
+  std::string file;
+  Identity identity;
+  std::shared_ptr<const Snapshot> snapshot;
+};
+
+Kept& Cache() {
+  static Kept kept;
+  return kept;
+}
+
+void Forget() {
+  Kept& kept = Cache();
+  std::lock_guard lock(kept.mutex);
+  kept.snapshot.reset();
+  kept.file.clear();
+}
+
+// Opens the file without blocking on a FIFO or device, and only when it is a regular file.
+// `fd` stays closed (and the result ERROR_SUCCESS) when there is no file.
+LONG OpenRegular(const Location& where, FileDescriptor& fd, struct stat& st) {
+  // Looked at first, so that a device is never even opened.
+  if (::stat(where.file.c_str(), &st) != 0)
+    return (errno == ENOENT) ? ERROR_SUCCESS : FromErrno(errno);
+  if (!S_ISREG(st.st_mode))
+    return RefuseNotRegular(where, st.st_mode);
+  fd.Reset(::open(where.file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0)
+    return (errno == ENOENT) ? ERROR_SUCCESS : FromErrno(errno);
+  // Replaced in between: what counts is what was opened.
   if (::fstat(fd.get(), &st) != 0)
     return FromErrno(errno);
-  if (!S_ISREG(st.st_mode))
-    return ERROR_REGISTRY_IO_FAILED;
-  mode = st.st_mode & 07777;
+  if (!S_ISREG(st.st_mode)) {
+    fd.Reset(-1);
+    return RefuseNotRegular(where, st.st_mode);
+  }
+  return ERROR_SUCCESS;
+}
+
+// Reads and parses the open file.
+LONG ReadOpen(int fd, const struct stat& st, Snapshot& out) {
   std::string text;
   text.reserve(static_cast<std::size_t>(st.st_size));
   char buf[65536];
   for (;;) {
-    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n == 0)
       break;
     if (n < 0) {
@@ -167,13 +248,45 @@ LONG LoadWithMode(const Location& where, Snapshot& out, mode_t& mode) {
     text.append(buf, static_cast<std::size_t>(n));
   }
   out.exists = true;
-  if (auto doc = Parse(text)) {
+  if (auto doc = Document::Parse(std::move(text))) {
     out.document = std::move(*doc);
   } else {
     out.damaged = true;
   }
   return ERROR_SUCCESS;
 }
+
+// Writes the pieces of one text in turn; the injected fault counts from the first piece.
+class PieceWriter {
+ public:
+  explicit PieceWriter(int fd) : fd_(fd), limit_(failWriteAfter.exchange(-1)) {}
+  int operator()(std::string_view piece) {
+    std::size_t done = 0;
+    while (done < piece.size()) {
+      std::size_t chunk = piece.size() - done;
+      if (limit_ >= 0) {
+        const auto limit = static_cast<std::size_t>(limit_);
+        if (limit <= written_)
+          return ENOSPC;
+        chunk = std::min(chunk, limit - written_);
+      }
+      const ssize_t n = ::write(fd_, piece.data() + done, chunk);
+      if (n < 0) {
+        if (errno == EINTR)
+          continue;
+        return errno;
+      }
+      done += static_cast<std::size_t>(n);
+      written_ += static_cast<std::size_t>(n);
+    }
+    return 0;
+  }
+
+ private:
+  int fd_;
+  std::int64_t limit_;
+  std::size_t written_ = 0;
+};
 
 }  // namespace
 
@@ -195,9 +308,36 @@ LONG Locate(Location& out) {
   return ERROR_SUCCESS;
 }
 
-LONG Load(const Location& where, Snapshot& out) {
-  mode_t mode = 0;
-  return LoadWithMode(where, out, mode);
+LONG Load(const Location& where, std::shared_ptr<const Snapshot>& out) {
+  out.reset();
+  FileDescriptor fd(-1);
+  struct stat st {};
+  if (const LONG rc = OpenRegular(where, fd, st); rc != ERROR_SUCCESS)
+    return rc;
+  if (fd.get() < 0) {
+    out = std::make_shared<const Snapshot>();
+    return ERROR_SUCCESS;
+  }
+  Kept& kept = Cache();
+  {
+    std::lock_guard lock(kept.mutex);
+    if (kept.snapshot != nullptr && kept.file == where.file && kept.identity == IdentityOf(st)) {
+      out = kept.snapshot;
+      return ERROR_SUCCESS;
+    }
+    kept.snapshot.reset();  // not held twice while the new reading is made
+  }
+  auto snap = std::make_shared<Snapshot>();
+  if (const LONG rc = ReadOpen(fd.get(), st, *snap); rc != ERROR_SUCCESS)
+    return rc;
+  out = snap;
+  if (ChangedLately(st))
+    return ERROR_SUCCESS;
+  std::lock_guard lock(kept.mutex);
+  kept.file = where.file;
+  kept.identity = IdentityOf(st);
+  kept.snapshot = std::move(snap);
+  return ERROR_SUCCESS;
 }
 
 bool MayWrite(const Location& where) {
@@ -207,49 +347,68 @@ bool MayWrite(const Location& where) {
   return ::access(where.folder.c_str(), W_OK | X_OK) == 0;
 }
 
+LONG MakeFolder(const Location& where) {
+  const int err = MakeFolders(where.folder);
+  return err == 0 ? ERROR_SUCCESS : FromErrno(err);
+}
+
 LONG Update(const std::function<LONG(Document&)>& change) {
   Location where;
   if (const LONG rc = Locate(where); rc != ERROR_SUCCESS)
     return rc;
-  if (const int err = MakeFolders(where.folder); err != 0)
-    return FromErrno(err);
+  // 1.
+  if (const LONG rc = MakeFolder(where); rc != ERROR_SUCCESS)
+    return rc;
   WriteLock lock(where.file + ".lock");
   if (lock.error() != ERROR_SUCCESS)
     return lock.error();
 
+  // 2. What was kept goes first, so that a large file is not held twice.
+  Forget();
+  FileDescriptor old(-1);
+  struct stat st {};
+  if (const LONG rc = OpenRegular(where, old, st); rc != ERROR_SUCCESS)
+    return rc;
   Snapshot snap;
   mode_t mode = 0666;  // narrowed by the umask for a new file
-  if (const LONG rc = LoadWithMode(where, snap, mode); rc != ERROR_SUCCESS)
-    return rc;
-  // rename() would replace a read-only file too; its permission bits say no.
-  if (snap.exists && ::access(where.file.c_str(), W_OK) != 0)
-    return FromErrno(errno);
+  if (old.get() >= 0) {
+    mode = st.st_mode & 07777;
+    if (const LONG rc = ReadOpen(old.get(), st, snap); rc != ERROR_SUCCESS)
+      return rc;
+    old.Reset(-1);
+    // rename() would replace a read-only file too; its permission bits say no.
+    if (::access(where.file.c_str(), W_OK) != 0)
+      return FromErrno(errno);
+  }
 
   const LONG changed = change(snap.document);
   if (changed == kNoChange)
     return ERROR_SUCCESS;
   if (changed != ERROR_SUCCESS)
     return changed;
-  const std::string text = Format(snap.document);
 
+  // 3.
   const std::string temp = where.file + ".tmp";
   ::unlink(temp.c_str());  // left by a crash, if at all
   FileDescriptor fd(
       ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
   if (fd.get() < 0)
     return FromErrno(errno);
-  int err = 0;
   if (snap.exists)
     ::fchmod(fd.get(), mode);  // best effort: keep the owner's choice
-  if ((err = WriteAll(fd.get(), text)) == 0 && ::fsync(fd.get()) != 0)
+  PieceWriter writer(fd.get());
+  int err = snap.document.Format(std::ref(writer));
+  if (err == 0 && ::fsync(fd.get()) != 0)
     err = errno;
   if (fd.Close() != 0 && err == 0)
     err = errno;
+  // 4.
   if (err == 0 && snap.damaged) {
     const std::string bad = where.file + ".bad";
     if (::rename(where.file.c_str(), bad.c_str()) != 0)
       err = errno;
   }
+  // 5.
   if (err == 0 && ::rename(temp.c_str(), where.file.c_str()) != 0)
     err = errno;
   if (err != 0) {

@@ -1,19 +1,30 @@
 #pragma once
 // The registry file on disk: where it lives, reading it, and changing it safely.
 //
+// Reading opens the file without blocking and takes it only if it is a regular file: a FIFO,
+// device, socket or folder at its place is left alone (never read, renamed or written over),
+// every open fails with ERROR_BAD_FILE_TYPE, and stderr says so once. A reading is
+// kept and used again for as long as the file has the same identity (device and inode), size,
+// modification and change times; any change of those reads and parses it again, and so does
+// every call while the file is younger than 50 ms (its times may not have moved yet).
+//
 // A change runs in these steps:
 //  1. Create the folder if needed (mode 0700) and take an exclusive flock on registry.reg.lock,
-//     waiting a few seconds at most. The data file itself is not locked, as the rename below
-//     replaces it.
-//  2. Read and parse the file again, so that changes made by another process since are kept.
-//  3. Apply the change and write the whole text to registry.reg.tmp, with the old file's
-//     permission bits; fsync it.
+//     waiting 5 s at most (then ERROR_LOCK_VIOLATION). The data file itself is not locked, as
+//     the rename below replaces it.
+//  2. Read and parse the file again, whatever was kept, so that changes made by another process
+//     since are kept; an object that is not a regular file ends the change here.
+//  3. Apply the change and write the whole text to registry.reg.tmp in pieces, with the old
+//     file's permission bits; fsync it.
 //  4. If the old file could not be parsed, rename it to registry.reg.bad.
 //  5. Rename the temporary file over registry.reg and fsync the folder.
-// A failure before step 5 removes the temporary file, so the old file stays as it was.
+// A failure before step 5 removes the temporary file, so the old file stays as it was. Several
+// changes made in one Update land together: after a crash at any moment the file holds all of
+// them or none.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/RegistryDocument.h"
@@ -35,11 +46,14 @@ struct Snapshot {
   bool damaged = false;  // the file exists but is not a registry file; `document` is empty
 };
 
-// Reads the file as it is now. A missing file is an empty snapshot.
-LONG Load(const Location& where, Snapshot& out);
+// The file as it is now (a missing file is an empty snapshot), read again only if it changed.
+LONG Load(const Location& where, std::shared_ptr<const Snapshot>& out);
 
 // Whether a change could be written now: the file (if any) and its folder are writable.
 bool MayWrite(const Location& where);
+
+// Creates the folder (step 1 without the lock), so that rights can be checked before a write.
+LONG MakeFolder(const Location& where);
 
 // Runs the steps above. `change` edits the document and returns ERROR_SUCCESS to have it
 // written, or any other code to leave the file alone and have Update return that code.

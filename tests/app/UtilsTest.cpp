@@ -1,11 +1,22 @@
 #include "app/Utils.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <iostream>
 #include <ostream>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -279,6 +290,154 @@ TEST_F(SettingsTest, ReadOnlyFileKeepsItsValuesAndIsNotWritten) {
     return "";
   });
   EXPECT_EQ(failure, "");
+}
+
+constexpr const char* kNumbers[] = {"Speed", "Spacing", "Test", "Pitch", "Volume"};
+
+// What the main window's close stores, every value `v`: the placement and the five numbers,
+// together.
+void Close(std::int32_t v) {
+  FakeWindow window;
+  window.top = v;
+  window.left = v;
+  StoreTogether together;
+  SaveFormPlacement(kSettingsKey, kPos, window);
+  for (const char* name : kNumbers)
+    WriteRegInt(kSettingsKey, name, v);
+}
+
+// The six values as stored: the placement's top and left, then the five numbers.
+std::vector<std::int32_t> Stored() {
+  const Record r = ReadRecord();
+  std::vector<std::int32_t> values = {r[1], r[2]};
+  for (const char* name : kNumbers)
+    values.push_back(ReadRegInt(kSettingsKey, name, -1));
+  return values;
+}
+
+// A close in a child process, told to begin through a pipe; returns its pid.
+pid_t StartClose(std::int32_t v, int& readyFd) {
+  int ready[2];
+  if (pipe(ready) != 0)
+    return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(ready[0]);
+    if (write(ready[1], "r", 1) != 1)
+      _exit(2);
+    Close(v);
+    _exit(0);
+  }
+  close(ready[1]);
+  readyFd = ready[0];
+  return pid;
+}
+
+struct KillCase {
+  const char* label;
+  std::size_t padBytes;  // another key's value, to make the file larger
+  int runs;
+};
+
+void PrintTo(const KillCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class KillDuringTheClose : public SettingsTest, public ::testing::WithParamInterface<KillCase> {};
+
+TEST_P(KillDuringTheClose, LeavesAllOldOrAllNewValues) {
+  const KillCase& c = GetParam();
+  if (c.padBytes > 0) {
+    reg::HKEY h = nullptr;
+    ASSERT_EQ(reg::RegCreateKeyExA(reg::HKEY_CURRENT_USER, "Software\\Pad", 0, nullptr, 0,
+                                   reg::KEY_ALL_ACCESS, nullptr, &h, nullptr),
+              reg::ERROR_SUCCESS);
+    const std::vector<reg::BYTE> pad(c.padBytes / 3, 0x5a);  // "5a," each
+    reg::RegSetValueExA(h, "Pad", 0, reg::REG_BINARY, pad.data(),
+                        static_cast<reg::DWORD>(pad.size()));
+    reg::RegCloseKey(h);
+  }
+  Close(1);
+  ASSERT_EQ(Stored(), std::vector<std::int32_t>(7, 1));
+
+  // How long a close takes here, from the child's start signal to its end: the kills fall
+  // anywhere in that stretch and a little beyond.
+  using Clock = std::chrono::steady_clock;
+  Clock::duration longest{};
+  for (std::int32_t v = 2; v <= 4; ++v) {
+    int ready = -1;
+    const pid_t pid = StartClose(v, ready);
+    ASSERT_GT(pid, 0);
+    char r;
+    ASSERT_EQ(read(ready, &r, 1), 1);
+    const auto start = Clock::now();
+    int status = 0;
+    waitpid(pid, &status, 0);
+    longest = std::max(longest, Clock::now() - start);
+    close(ready);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  ASSERT_EQ(Stored(), std::vector<std::int32_t>(7, 4));
+
+  std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<long> delayUs(
+      0, std::chrono::duration_cast<std::chrono::microseconds>(longest).count() * 6 / 5);
+  std::int32_t current = 4;
+  int kept = 0;
+  int replaced = 0;
+  for (int run = 0; run < c.runs; ++run) {
+    const std::int32_t next = 100 + run;
+    int ready = -1;
+    const pid_t pid = StartClose(next, ready);
+    ASSERT_GT(pid, 0);
+    char r;
+    ASSERT_EQ(read(ready, &r, 1), 1);
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    close(ready);
+
+    const std::vector<std::int32_t> values = Stored();
+    if (values == std::vector<std::int32_t>(7, next)) {
+      current = next;
+      ++replaced;
+    } else {
+      ASSERT_EQ(values, std::vector<std::int32_t>(7, current))
+          << "run " << run << ": a mix of the values before and after the close";
+      ++kept;
+    }
+    ASSERT_FALSE(std::filesystem::exists(home_.File() + ".bad")) << run;
+  }
+  std::cout << c.runs << " kills: " << kept << " left the old values, " << replaced
+            << " the new ones\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSizes, KillDuringTheClose,
+                         ::testing::Values(KillCase{"SmallFile", 0, 150},
+                                           KillCase{"OneMegabyteFile", 1 << 20, 60}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(SettingsTest, ALockKeptByAnotherProgramCostsTheCloseOneWaitAndIsReported) {
+  Close(1);
+  const std::string before = test::ReadFile(home_.File()).value();
+  const int lock = open((home_.File() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(flock(lock, LOCK_EX), 0);
+
+  test::StderrCapture err;
+  const auto start = std::chrono::steady_clock::now();
+  Close(2);
+  const auto took = std::chrono::steady_clock::now() - start;
+  const std::string said = err.Finish();
+  close(lock);
+
+  EXPECT_EQ(test::ReadFile(home_.File()), before);
+  EXPECT_LT(took, std::chrono::seconds(15)) << "one wait for the whole close, not one a value";
+  EXPECT_EQ(said,
+            "vardoke2: the settings could not be stored: another program kept the settings file "
+            "locked for 5 seconds (error 33).\n");
+  std::cout << "the close gave up after "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms\n";
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 #include "platform/Registry.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -332,6 +337,138 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceKeepEachOthersValues) {
   }
   EXPECT_FALSE(ReadFile(home_.File() + ".bad"));
 }
+
+TEST_F(RegistryTest, ABatchStoresEverythingInOneWriteAtItsEnd) {
+  ASSERT_EQ(SetDword(kKey, "Speed", 12), ERROR_SUCCESS);
+  const std::string before = ReadFile(home_.File()).value();
+
+  RegBeginBatch();
+  DWORD disposition = 0;
+  HKEY h = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "New\\Key", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &h, &disposition),
+            ERROR_SUCCESS);
+  EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+  RegCloseKey(h);
+  EXPECT_EQ(SetDword(kKey, "Speed", 20), ERROR_SUCCESS);
+  EXPECT_EQ(SetDword(kKey, "Pitch", 9), ERROR_SUCCESS);
+  RegBeginBatch();  // nested: only the outermost end stores
+  EXPECT_EQ(SetDword("new\\key", "Inner", 1), ERROR_SUCCESS);
+  EXPECT_EQ(RegEndBatch(), ERROR_SUCCESS);
+
+  EXPECT_EQ(ReadFile(home_.File()), before) << "nothing reaches the file before the end";
+  EXPECT_EQ(Query(kKey, "Speed").data, (Bytes{20, 0, 0, 0})) << "the process sees its changes";
+  EXPECT_EQ(Query("New", "x").rc, ERROR_FILE_NOT_FOUND) << "the key along the path is there";
+  EXPECT_EQ(Query("NEW\\KEY", "inner").data, (Bytes{1, 0, 0, 0}));
+
+  EXPECT_EQ(RegEndBatch(), ERROR_SUCCESS);
+  const std::string after = ReadFile(home_.File()).value();
+  for (const char* line : {"\n[HKEY_CURRENT_USER\\New]\n", "\n[HKEY_CURRENT_USER\\New\\Key]\n",
+                           "\n\"Speed\"=dword:00000014\n", "\n\"Pitch\"=dword:00000009\n",
+                           "\n\"Inner\"=dword:00000001\n"}) {
+    EXPECT_NE(after.find(line), std::string::npos) << line << " in\n" << after;
+  }
+  EXPECT_EQ(RegEndBatch(), ERROR_SUCCESS) << "no batch open";
+}
+
+TEST_F(RegistryTest, ABatchThatCannotBeStoredStoresNothing) {
+  ASSERT_EQ(SetDword(kKey, "Speed", 12), ERROR_SUCCESS);
+  const std::string before = ReadFile(home_.File()).value();
+  RegBeginBatch();
+  EXPECT_EQ(SetDword(kKey, "Speed", 20), ERROR_SUCCESS);
+  EXPECT_EQ(SetDword("Other", "Pitch", 9), ERROR_SUCCESS);
+  FailRegistryWriteAfter(static_cast<std::int64_t>(before.size()));
+  EXPECT_EQ(RegEndBatch(), ERROR_DISK_FULL);
+  EXPECT_EQ(ReadFile(home_.File()), before);
+  EXPECT_EQ(Query(kKey, "Speed").data, (Bytes{12, 0, 0, 0})) << "the batch is dropped";
+  EXPECT_EQ(Query("Other", "Pitch").rc, ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(RegistryTest, AFileChangedByAnotherProgramIsReadAgain) {
+  // Same size every time, written in place or replaced, at once after the last reading: the
+  // reader must not take a kept reading for the file.
+  const auto text = [](char digit) {
+    return std::string("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\") + kKey +
+           "]\n\"Speed\"=dword:0000000" + digit + "\n";
+  };
+  for (char digit = '1'; digit <= '9'; ++digit) {
+    if (digit % 2 == 0) {
+      WriteFile(home_.File(), text(digit));
+    } else {
+      WriteFile(home_.File() + ".new", text(digit));
+      std::filesystem::rename(home_.File() + ".new", home_.File());
+    }
+    EXPECT_EQ(Query(kKey, "Speed").data, (Bytes{static_cast<BYTE>(digit - '0'), 0, 0, 0})) << digit;
+  }
+}
+
+struct OddObjectCase {
+  const char* label;
+  const char* kind;  // as stderr names it
+  std::function<void(const std::string& path)> make;
+};
+
+void PrintTo(const OddObjectCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class RegistryOddObject : public RegistryTest,
+                          public ::testing::WithParamInterface<OddObjectCase> {};
+
+TEST_P(RegistryOddObject, IsLeftAloneWithoutBlockingAndSaidOnce) {
+  const OddObjectCase& c = GetParam();
+  std::filesystem::create_directories(home_.Folder());
+  c.make(home_.File());
+  struct stat before {};
+  ASSERT_EQ(lstat(home_.File().c_str(), &before), 0);
+  alarm(60);  // a read that blocks ends the test instead of hanging it
+
+  test::StderrCapture err;
+  HKEY h = nullptr;
+  EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &h), ERROR_BAD_FILE_TYPE);
+  EXPECT_EQ(Query(kKey, "Speed").rc, ERROR_BAD_FILE_TYPE);
+  EXPECT_EQ(SetDword(kKey, "Speed", 20), ERROR_BAD_FILE_TYPE);
+  RegBeginBatch();
+  EXPECT_EQ(SetDword(kKey, "Speed", 20), ERROR_BAD_FILE_TYPE);
+  EXPECT_EQ(RegEndBatch(), ERROR_SUCCESS);
+  const std::string said = err.Finish();
+  alarm(0);
+
+  struct stat after {};
+  ASSERT_EQ(lstat(home_.File().c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_FALSE(std::filesystem::exists(home_.File() + ".bad"));
+  EXPECT_FALSE(std::filesystem::exists(home_.File() + ".tmp"));
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find(home_.File() + " is " + c.kind), std::string::npos) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NotARegularFile, RegistryOddObject,
+    ::testing::Values(
+        OddObjectCase{"Fifo", "a FIFO",
+                      [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+        OddObjectCase{
+            "Device", "a character device",
+            [](const std::string& path) { ASSERT_EQ(symlink("/dev/null", path.c_str()), 0); }},
+        OddObjectCase{
+            "Socket", "a socket",
+            [](const std::string& path) {
+              sockaddr_un address{};
+              address.sun_family = AF_UNIX;
+              ASSERT_LT(path.size(), sizeof address.sun_path);
+              std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+              const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+              ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+              close(fd);
+            }},
+        OddObjectCase{"Folder", "a folder",
+                      [](const std::string& path) {
+                        std::filesystem::create_directory(path);
+                        WriteFile(path + "/inside", "kept");
+                      }}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace vardoke::platform
