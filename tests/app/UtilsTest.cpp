@@ -23,6 +23,7 @@
 
 #include "platform/Registry.h"
 #include "support/ConfigHome.h"
+#include "support/StderrCapture.h"
 
 namespace vardoke::app {
 namespace {

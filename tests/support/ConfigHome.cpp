@@ -51,32 +51,6 @@ void WriteFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-StderrCapture::StderrCapture() : file_(std::tmpfile()), saved_(::dup(2)) {
-  std::fflush(stderr);
-  if (file_ == nullptr || saved_ < 0)
-    throw std::runtime_error("cannot capture stderr");
-  ::dup2(::fileno(file_), 2);
-}
-
-StderrCapture::~StderrCapture() {
-  Finish();
-}
-
-std::string StderrCapture::Finish() {
-  if (!text_) {
-    std::fflush(stderr);
-    ::dup2(saved_, 2);
-    ::close(saved_);
-    std::string text;
-    std::rewind(file_);
-    for (int c; (c = std::fgetc(file_)) != EOF;)
-      text.push_back(static_cast<char>(c));
-    std::fclose(file_);
-    text_ = std::move(text);
-  }
-  return *text_;
-}
-
 std::string RunWithoutRoot(const std::string& folder, const std::function<std::string()>& body) {
   int fds[2];
   if (pipe(fds) != 0)

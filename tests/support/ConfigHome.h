@@ -2,7 +2,6 @@
 // A private XDG_CONFIG_HOME for one test: a fresh temporary folder, removed with everything in
 // it afterwards, and small helpers around the registry file kept there.
 
-#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,22 +28,6 @@ class ConfigHome {
 std::optional<std::string> ReadFile(const std::string& path);
 // Writes the file, creating its folder.
 void WriteFile(const std::string& path, const std::string& text);
-
-// Captures what is written to file descriptor 2 while it lives.
-class StderrCapture {
- public:
-  StderrCapture();
-  ~StderrCapture();
-  StderrCapture(const StderrCapture&) = delete;
-  StderrCapture& operator=(const StderrCapture&) = delete;
-  // Ends the capture (at the first call) and returns what was written.
-  std::string Finish();
-
- private:
-  std::FILE* file_;
-  int saved_;
-  std::optional<std::string> text_;
-};
 
 // Runs `body` in a child process that file permissions apply to: when the tests run as root,
 // the child owns `folder` and everything in it as the user nobody and drops root. `body` returns

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ConfigHome.h"
+#include "support/StderrCapture.h"
 
 namespace vardoke::platform {
 namespace {
