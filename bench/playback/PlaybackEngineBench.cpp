@@ -25,18 +25,12 @@ using namespace vardoke;
 
 class StringView : public playback::PlaybackView, public platform::MessageWindow {
  public:
-  explicit StringView(playback::TestState& state) : state_(state) {}
   void Attach(playback::PlaybackEngine& engine) { engine_ = &engine; }
 
   void PostMessage(platform::UINT message, platform::WPARAM, platform::LPARAM lParam) override {
     queue_.push_back({message, lParam});
   }
   platform::HWND MessageHandle() override { return this; }
-  void DeriveTiming() override {}
-  void GenerateTestText() override {
-    state_.TestText = nextText;
-    state_.TextPos = 1;
-  }
   void SetStatusText(const std::string&) override {}
   void SetStartEnabled(bool) override {}
   void SetPauseEnabled(bool) override {}
@@ -55,17 +49,10 @@ class StringView : public playback::PlaybackView, public platform::MessageWindow
     while (!queue_.empty()) {
       const auto [message, lParam] = queue_.front();
       queue_.pop_front();
-      if (message == platform::MM_WOM_OPEN) {
-        engine_->MMWomOpen();
-      } else if (message == platform::MM_WOM_DONE) {
-        engine_->MMWomDone(lParam);
-      } else if (message == platform::MM_WOM_CLOSE) {
-        engine_->MMWomClose();
-      }
+      engine_->OnWaveMessage(message, lParam);
     }
   }
 
-  std::string nextText;
   std::string window;
   int caret = -1;
 
@@ -74,7 +61,6 @@ class StringView : public playback::PlaybackView, public platform::MessageWindow
     platform::UINT message;
     platform::LPARAM lParam;
   };
-  playback::TestState& state_;
   playback::PlaybackEngine* engine_ = nullptr;
   std::deque<Posted> queue_;
 };
@@ -93,9 +79,8 @@ void BM_DoneNotification(benchmark::State& st) {
   synth.SetToneFrequency(800);
   synth.SetVolumeLevel(8);
   synth.BuildSineTable();
-  playback::TestState state;
-  StringView view(state);
-  playback::PlaybackEngine engine(view, synth, state);
+  StringView view;
+  playback::PlaybackEngine engine(view, synth);
   view.Attach(engine);
   if (!engine.AcquireResources()) {
     st.SkipWithError("no buffers");
@@ -103,20 +88,20 @@ void BM_DoneNotification(benchmark::State& st) {
   }
   engine.ClearFlags();
 
-  view.nextText.assign(echo, ' ');
+  std::string text(echo, ' ');
   for (int i = 0; i < kIterations + 100; ++i) {
-    view.nextText += "00 ";
+    text += "00 ";
   }
-  view.nextText += ' ';
-  state.Timing.DotSamples = 1;
-  engine.StartBtnClick();
+  text += ' ';
+  engine.SetTiming(render::MorseTiming{1, 0});
+  engine.StartBtnClick(std::move(text), 1);
   view.Pump();
   while (static_cast<std::size_t>(engine.DoneCount()) < echo) {
     device.CompleteNext();
     view.Pump();
   }
   device.ClearCalls();
-  state.Timing.DotSamples = 800;  // 12 words per minute
+  engine.SetTiming(render::MorseTiming{800, 0});  // 12 words per minute
 
   for (auto _ : st) {
     st.PauseTiming();

@@ -28,17 +28,6 @@ namespace {
 
 constexpr const char* kPlacementValue = "WindowPos";
 
-// The wave device's notifications and their handlers, by message number.
-struct MessageHandler {
-  platform::UINT message;
-  void (TMorseMain::*handler)(const WaveMessageEvent&);
-};
-constexpr MessageHandler kMessageHandlers[] = {
-    {platform::MM_WOM_OPEN, &TMorseMain::MMWomOpen},
-    {platform::MM_WOM_DONE, &TMorseMain::MMWomDone},
-    {platform::MM_WOM_CLOSE, &TMorseMain::MMWomClose},
-};
-
 // The five settings stored under kSettingsKey, in the order they are read and written: each
 // value's name, its first-run value, and the control that shows it. The controls bring what is
 // read into their ranges.
@@ -247,17 +236,17 @@ void TMorseMain::FormCreate() {
   RestoreFormPlacement(kSettingsKey, kPlacementValue, placement_, false);
   // 2-3. The playback buffers and their headers; no device open.
   // When they cannot be had the engine says so, and again at every Start.
-  Engine.AcquireResources();
+  engine_.AcquireResources();
   // 4. The sine table, all zeros until the level handler has run.
-  sineTableHeld_ = Synth.AcquireSineTable();
+  sineTableHeld_ = synth_.AcquireSineTable();
   if (sineTableHeld_) {
-    Synth.BuildSineTable();
+    synth_.BuildSineTable();
   }
   // 5. No stop requested, nothing playing.
-  Engine.ClearFlags();
+  engine_.ClearFlags();
   // 6-7.
-  Synth.SetToneFrequency(1000);
-  Random.SeedFromClock();
+  synth_.SetToneFrequency(1000);
+  random_.SeedFromClock();
   // 8. The settings; the controls bring them into their ranges.
   for (const Setting& setting : kSettings) {
     setting.set(*this, ReadRegInt(kSettingsKey, setting.name, setting.firstRun));
@@ -268,9 +257,8 @@ void TMorseMain::FormCreate() {
   PitchTrackBarChange();
   VolTrackBarChange();
   // 10-11.
-  Test.TestText.clear();
-  Test.TextPos = 0;
-  Test.TestFileName.clear();
+  // No test text and no position: the engine starts with none.
+  testFileName_.clear();
   RxSpinEdit1->setValue(RxSpinEdit1->minimum());
 
   if (!sineTableHeld_) {
@@ -296,9 +284,9 @@ void TMorseMain::FormDestroy() {
     }
   }
   // 3-4. Nothing more is written to the device; the buffers and headers go.
-  Engine.ReleaseResources();
+  engine_.ReleaseResources();
   // 5.
-  Synth.ReleaseSineTable();
+  synth_.ReleaseSineTable();
 }
 
 void TMorseMain::FormActivate() {
@@ -309,27 +297,36 @@ void TMorseMain::FormActivate() {
 }
 
 void TMorseMain::StartBtnClick() {
-  if (sineTableHeld_) {
-    Engine.StartBtnClick();
+  if (!sineTableHeld_ || !engine_.ReadyToStart()) {
+    return;
   }
+  // The timing and the text from the controls as they stand now, then the engine plays them.
+  SpeedTrackBarChange();
+  SpacingTrackBarChange();
+  std::string testText = engine_.Test().TestText;
+  std::int32_t textPos = engine_.Test().TextPos;
+  GenerateTestText(testText, textPos);
+  engine_.StartBtnClick(std::move(testText), textPos);
 }
 
 void TMorseMain::PauseBtnClick() {
   if (sineTableHeld_) {
-    Engine.PauseBtnClick();
+    engine_.PauseBtnClick();
   }
 }
 
 void TMorseMain::SpeedTrackBarChange() {
   const int wpm = SpeedTrackBar->value();
-  Test.Timing.DotSamples = render::DotSamplesAtSpeed(wpm);
+  timing_.DotSamples = render::DotSamplesAtSpeed(wpm);
+  engine_.SetTiming(timing_);
   SpeedTrackBar->setToolTip(QString::number(wpm) + QStringLiteral(" wpm"));
   UpdateCaption();
 }
 
 void TMorseMain::SpacingTrackBarChange() {
   const int spacing = SpacingTrackBar->value();
-  Test.Timing.ExtraSpacing = spacing;
+  timing_.ExtraSpacing = spacing;
+  engine_.SetTiming(timing_);
   if (spacing == 0) {
     SpacingTrackBar->setToolTip(QStringLiteral("Normal spacing"));
   } else if (spacing <= 3) {
@@ -341,16 +338,16 @@ void TMorseMain::SpacingTrackBarChange() {
 }
 
 void TMorseMain::PitchTrackBarChange() {
-  Synth.SetToneFrequency(render::ToneFrequencyAtPitch(PitchTrackBar->value()));
-  const auto hz = static_cast<long long>(std::nearbyint(Synth.ToneFrequency()));
+  synth_.SetToneFrequency(render::ToneFrequencyAtPitch(PitchTrackBar->value()));
+  const auto hz = static_cast<long long>(std::nearbyint(synth_.ToneFrequency()));
   PitchTrackBar->setToolTip(QString::number(hz) + QStringLiteral(" Hz"));
 }
 
 void TMorseMain::VolTrackBarChange() {
-  Synth.SetVolumeLevel(render::VolumeLevelAtPosition(VolTrackBar->value()));
-  VolTrackBar->setToolTip(QString::number(Synth.VolumeLevel()));
-  if (Synth.HasSineTable()) {
-    Synth.BuildSineTable();
+  synth_.SetVolumeLevel(render::VolumeLevelAtPosition(VolTrackBar->value()));
+  VolTrackBar->setToolTip(QString::number(synth_.VolumeLevel()));
+  if (synth_.HasSineTable()) {
+    synth_.BuildSineTable();
   }
 }
 
@@ -380,7 +377,7 @@ void TMorseMain::TextFileBtnClick() {
     QApplication::activePopupWidget()->close();
   }
   if (accepted && !OpenDialog->selectedFiles().isEmpty()) {
-    Test.TestFileName = QFile::encodeName(OpenDialog->selectedFiles().first()).toStdString();
+    testFileName_ = QFile::encodeName(OpenDialog->selectedFiles().first()).toStdString();
   }
 }
 
@@ -388,27 +385,10 @@ void TMorseMain::ExitButtonClick() {
   close();
 }
 
-void TMorseMain::MMWomOpen(const WaveMessageEvent& /*message*/) {
-  Engine.MMWomOpen();
-}
-
-void TMorseMain::MMWomDone(const WaveMessageEvent& message) {
-  Engine.MMWomDone(message.LParam);
-}
-
-void TMorseMain::MMWomClose(const WaveMessageEvent& /*message*/) {
-  Engine.MMWomClose();
-}
-
 bool TMorseMain::event(QEvent* event) {
   if (event->type() == WaveMessageEvent::EventType()) {
     const auto& message = static_cast<const WaveMessageEvent&>(*event);
-    for (const MessageHandler& entry : kMessageHandlers) {
-      if (entry.message == message.Message) {
-        RunHandler([&] { (this->*entry.handler)(message); });
-        break;
-      }
-    }
+    RunHandler([&] { engine_.OnWaveMessage(message.Message, message.LParam); });
     return true;
   }
   return QWidget::event(event);
@@ -453,7 +433,7 @@ void TMorseMain::PlaceOnFirstShow() {
 void TMorseMain::closeEvent(QCloseEvent* event) {
   // The close query: a running test is stopped and the device closed before the window goes.
   bool canClose = true;
-  RunHandler([&] { Engine.FormCloseQuery(canClose); });
+  RunHandler([&] { engine_.FormCloseQuery(canClose); });
   if (canClose) {
     event->accept();
   } else {
@@ -461,18 +441,13 @@ void TMorseMain::closeEvent(QCloseEvent* event) {
   }
 }
 
-void TMorseMain::DeriveTiming() {
-  SpeedTrackBarChange();
-  SpacingTrackBarChange();
-}
-
-void TMorseMain::GenerateTestText() {
+void TMorseMain::GenerateTestText(std::string& testText, std::int32_t& textPos) {
   text::TestTextInputs inputs;
   inputs.testType = TextType->ItemIndex();
   inputs.groupCountText = RxSpinEdit1->cleanText().toStdString();
   inputs.preamble = CheckBox1->isChecked();
-  inputs.testFileName = Test.TestFileName;
-  const auto status = text::GenerateTestText(inputs, Random, Test.TestText, Test.TextPos);
+  inputs.testFileName = testFileName_;
+  const auto status = text::GenerateTestText(inputs, random_, testText, textPos);
   if (status) {
     SetStatusText(text::Cp1251ToUtf8(*status));
   }

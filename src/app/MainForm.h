@@ -22,7 +22,7 @@
 #include "app/RadioGroup.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/PlaybackView.h"
-#include "playback/TestState.h"
+#include "render/CharacterRenderer.h"
 #include "render/ToneSynthesizer.h"
 #include "text/TestTextGenerator.h"
 
@@ -87,15 +87,16 @@ class TMorseMain : public QWidget, public playback::PlaybackView {
   void TextFileBtnClick();
   void ExitButtonClick();
 
-  // The wave device's notifications, bound to their message numbers in event().
-  void MMWomOpen(const WaveMessageEvent& message);
-  void MMWomDone(const WaveMessageEvent& message);
-  void MMWomClose(const WaveMessageEvent& message);
+  // The text of a test from the test-type, group-count and tuning-sequence controls and the
+  // chosen file: replaces testText, and sets textPos to 1 when it is not empty. Shows the
+  // generator's status text; throws text::InOutError when the file cannot be read.
+  void GenerateTestText(std::string& testText, std::int32_t& textPos);
+  // The file for the file test, as the file dialog chose it; empty until one is chosen.
+  const std::string& TestFileName() const { return testFileName_; }
+  void SetTestFileName(std::string fileName) { testFileName_ = std::move(fileName); }
 
   // playback::PlaybackView
   platform::HWND MessageHandle() override { return &messageWindow_; }
-  void DeriveTiming() override;
-  void GenerateTestText() override;
   void SetStatusText(const std::string& text) override;
   void SetStartEnabled(bool enabled) override;
   void SetPauseEnabled(bool enabled) override;
@@ -111,14 +112,13 @@ class TMorseMain : public QWidget, public playback::PlaybackView {
   // The status bar's simple text.
   QString StatusText() const;
 
-  // State that tests and the engine read.
-  playback::TestState Test;
-  render::ToneSynthesizer Synth;
-  text::RandomSource Random{0};  // seeded from the clock by FormCreate
+  // Read-only views for tests.
+  const render::ToneSynthesizer& Synth() const { return synth_; }
+  const playback::PlaybackEngine& Engine() const { return engine_; }
+  const render::MorseTiming& Timing() const { return timing_; }
   bool SplashShown() const { return splashShown_; }
   // The menu bar, where commands beyond the window's controls are added.
   MainMenu& Menu() const { return *menu_; }
-  playback::PlaybackEngine Engine{*this, Synth, Test};
 
  protected:
   bool event(QEvent* event) override;
@@ -137,6 +137,11 @@ class TMorseMain : public QWidget, public playback::PlaybackView {
   MainMenu* menu_ = nullptr;
   QtMessageWindow messageWindow_{*this};
   QtPlacementWindow placement_{*this};
+  render::ToneSynthesizer synth_;
+  text::RandomSource random_{0};  // seeded from the clock by FormCreate
+  render::MorseTiming timing_;    // what the speed and spacing track bars stand for
+  std::string testFileName_;
+  playback::PlaybackEngine engine_{*this, synth_};
   bool firstShowDone_ = false;
   bool activated_ = false;
   bool splashShown_ = false;

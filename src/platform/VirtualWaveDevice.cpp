@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <deque>
+#include <map>
 
 #include "platform/WaveDeviceSupport.h"
 
@@ -24,6 +25,7 @@ struct VirtualWaveDevice::State {
   std::vector<std::int16_t> played;
   WAVEFORMATEX format{};
   MMRESULT failNextOpen = MMSYSERR_NOERROR;
+  std::map<std::string, MMRESULT> failNextCall;
   DWORD latency = 0;  // [ms]
 
   MMRESULT Record(const char* name, WAVEHDR* header, MMRESULT result) {
@@ -32,6 +34,17 @@ struct VirtualWaveDevice::State {
   }
 
   bool Live(HWAVEOUT hwo) const { return handle != nullptr && hwo == handle; }
+
+  // The failure injected for this call, taken: MMSYSERR_NOERROR when there is none.
+  MMRESULT Injected(const char* name) {
+    const auto it = failNextCall.find(name);
+    if (it == failNextCall.end()) {
+      return MMSYSERR_NOERROR;
+    }
+    const MMRESULT code = it->second;
+    failNextCall.erase(it);
+    return code;
+  }
 
   void FinishHead() {
     const Queued done = queue.front();
@@ -85,6 +98,9 @@ MMRESULT VirtualWaveDevice::PrepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh)
   if (!s.Live(hwo)) {
     return s.Record("prepare", pwh, MMSYSERR_INVALHANDLE);
   }
+  if (const MMRESULT injected = s.Injected("prepare")) {
+    return s.Record("prepare", pwh, injected);
+  }
   if (MMRESULT r = ws::CheckHeader(pwh, cbwh)) {
     return s.Record("prepare", pwh, r);
   }
@@ -96,6 +112,9 @@ MMRESULT VirtualWaveDevice::Write(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
   State& s = *state_;
   if (!s.Live(hwo)) {
     return s.Record("write", pwh, MMSYSERR_INVALHANDLE);
+  }
+  if (const MMRESULT injected = s.Injected("write")) {
+    return s.Record("write", pwh, injected);
   }
   MMRESULT r = ws::CheckHeader(pwh, cbwh);
   if (r == MMSYSERR_NOERROR) {
@@ -114,6 +133,9 @@ MMRESULT VirtualWaveDevice::Reset(HWAVEOUT hwo) {
   if (!s.Live(hwo)) {
     return s.Record("reset", nullptr, MMSYSERR_INVALHANDLE);
   }
+  if (const MMRESULT injected = s.Injected("reset")) {
+    return s.Record("reset", nullptr, injected);
+  }
   // Cut buffers add nothing to what was played.
   for (const State::Queued& q : s.queue) {
     ws::FinishHeader(s.window, s.handle, q.header);
@@ -127,6 +149,9 @@ MMRESULT VirtualWaveDevice::UnprepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbw
   State& s = *state_;
   if (!s.Live(hwo)) {
     return s.Record("unprepare", pwh, MMSYSERR_INVALHANDLE);
+  }
+  if (const MMRESULT injected = s.Injected("unprepare")) {
+    return s.Record("unprepare", pwh, injected);
   }
   MMRESULT r = ws::CheckHeader(pwh, cbwh);
   if (r == MMSYSERR_NOERROR) {
@@ -143,6 +168,9 @@ MMRESULT VirtualWaveDevice::Close(HWAVEOUT hwo) {
   State& s = *state_;
   if (!s.Live(hwo)) {
     return s.Record("close", nullptr, MMSYSERR_INVALHANDLE);
+  }
+  if (const MMRESULT injected = s.Injected("close")) {
+    return s.Record("close", nullptr, injected);
   }
   if (!s.queue.empty()) {
     return s.Record("close", nullptr, WAVERR_STILLPLAYING);
@@ -170,6 +198,10 @@ void VirtualWaveDevice::SetLatency(DWORD milliseconds) {
 
 void VirtualWaveDevice::FailNextOpen(MMRESULT code) {
   state_->failNextOpen = code;
+}
+
+void VirtualWaveDevice::FailNextCall(const std::string& name, MMRESULT code) {
+  state_->failNextCall[name] = code;
 }
 
 bool VirtualWaveDevice::CompleteNext() {

@@ -39,6 +39,9 @@ class VirtualWaveDevice : public WaveDevice {
 
   // The next open fails with `code` and opens nothing (MMSYSERR_NOERROR: succeed again).
   void FailNextOpen(MMRESULT code);
+  // The next call named `name` ("prepare", "write", "reset", "unprepare" or "close") on the open
+  // handle fails with `code` and does nothing, as on a device that has gone away.
+  void FailNextCall(const std::string& name, MMRESULT code);
   // The latency GetLatency reports [ms].
   void SetLatency(DWORD milliseconds);
   // Plays the oldest outstanding buffer to its end: its samples join PlayedSamples() and its

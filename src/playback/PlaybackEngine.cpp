@@ -8,12 +8,17 @@
 //     for, the device is reset (which cuts the buffer queued behind), both headers are
 //     unprepared while the handle is still valid, and the device is closed. The done
 //     notifications still to come only count and echo.
-//  5. MM_WOM_CLOSE locks the header blocks again and shows a finished or a stopped test.
+//  5. MM_WOM_CLOSE locks the header blocks again and shows a finished or a stopped test
+//     (FinishRun).
 // Continue moves the positions back by the character the reset cut and opens again.
+// A device call that fails during a run stops it (DeviceCallFailed): a buffer that was not
+// written never comes back, so the run is closed from the buffers that do, or ended at once when
+// even the close failed; the failure is shown once the run has ended.
 
 #include "playback/PlaybackEngine.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "playback/mmErrMsg.h"
 #include "render/CharacterRenderer.h"
@@ -31,6 +36,10 @@ constexpr const char* kStatusStopped = "Тест остановлен";
 constexpr const char* kCaptionPause = "&Пауза";
 constexpr const char* kCaptionContinue = "&Продолж.";
 constexpr const char* kOpenErrorText = "Error opening waveform audio!\r\n";
+constexpr const char* kPrepareErrorText = "Error preparing waveform audio buffer!\r\n";
+constexpr const char* kWriteErrorText = "Error writing waveform audio!\r\n";
+constexpr const char* kResetErrorText = "Error resetting waveform audio!\r\n";
+constexpr const char* kCloseErrorText = "Error closing waveform audio!\r\n";
 constexpr const char* kRelockError1 = "Failed to re-lock buffer p_wave_hdr1!";
 constexpr const char* kRelockError2 = "Failed to re-lock buffer p_wave_hdr2!";
 constexpr const char* kNoBuffersError =
@@ -78,8 +87,8 @@ void FillHeader(platform::WAVEHDR& header, std::int16_t* buffer, std::uint32_t b
 
 }  // namespace
 
-PlaybackEngine::PlaybackEngine(PlaybackView& view, render::ToneSynthesizer& synth, TestState& state)
-    : view_(view), synth_(synth), state_(state) {}
+PlaybackEngine::PlaybackEngine(PlaybackView& view, render::ToneSynthesizer& synth)
+    : view_(view), synth_(synth) {}
 
 PlaybackEngine::~PlaybackEngine() {
   ReleaseResources();
@@ -107,8 +116,12 @@ void PlaybackEngine::ClearFlags() {
 void PlaybackEngine::ReleaseResources() {
   stop_requested = true;
   if (h_wave_out != nullptr && !close_requested) {
+    // The window is going: a failure here has no one left to tell.
+    releasing_ = true;
     ResetAndClose();
+    releasing_ = false;
     h_wave_out = nullptr;
+    device_error.clear();
   }
   UnlockAndFree(h_wave_hdr1, p_wave_hdr1);
   UnlockAndFree(h_buffer1, p_buffer1);
@@ -116,13 +129,24 @@ void PlaybackEngine::ReleaseResources() {
   UnlockAndFree(h_buffer2, p_buffer2);
 }
 
-void PlaybackEngine::StartBtnClick() {
+void PlaybackEngine::SetTiming(const render::MorseTiming& timing) {
+  state_.Timing = timing;
+}
+
+bool PlaybackEngine::ReadyToStart() {
   if (!ResourcesHeld()) {
     view_.ShowMessage(kNoBuffersError);
+    return false;
+  }
+  return true;
+}
+
+void PlaybackEngine::StartBtnClick(std::string testText, std::int32_t textPos) {
+  if (!ReadyToStart()) {
     return;
   }
-  view_.DeriveTiming();
-  view_.GenerateTestText();
+  state_.TestText = std::move(testText);
+  state_.TextPos = textPos;
   state_.EchoText.clear();
   echo_shown = 0;
   view_.ClearTextWindow();
@@ -195,6 +219,22 @@ void PlaybackEngine::OpenWaveDevice() {
   view_.ShowWarningDialog(std::string(kOpenErrorText) + MMErrorText(r));
 }
 
+void PlaybackEngine::OnWaveMessage(platform::UINT message, platform::LPARAM param) {
+  switch (message) {
+    case platform::MM_WOM_OPEN:
+      MMWomOpen();
+      break;
+    case platform::MM_WOM_DONE:
+      MMWomDone(param);
+      break;
+    case platform::MM_WOM_CLOSE:
+      MMWomClose();
+      break;
+    default:
+      break;
+  }
+}
+
 // A run that could not begin leaves the controls as a stopped test leaves them: Continue (the
 // Pause button) retries the same position, and Start is free to begin a new test, so a device
 // that never comes back does not lock the trainee in.
@@ -204,24 +244,22 @@ void PlaybackEngine::OfferRetry() {
   view_.SetStartEnabled(true);
 }
 
+// Locks a header block again after a run; false, and the view has said so, when it fails.
+bool PlaybackEngine::LockHeader(platform::HGLOBAL handle, platform::WAVEHDR*& header,
+                                const char* error) {
+  header = static_cast<platform::WAVEHDR*>(platform::GlobalLock(handle));
+  if (header == nullptr) {
+    view_.ShowMessage(error);
+    return false;
+  }
+  return true;
+}
+
 // A header whose second lock failed at the end of the last run gets one more try here; a run
 // never starts without both headers.
 bool PlaybackEngine::LockHeadersForRun() {
-  if (p_wave_hdr1 == nullptr) {
-    p_wave_hdr1 = static_cast<platform::WAVEHDR*>(platform::GlobalLock(h_wave_hdr1));
-    if (p_wave_hdr1 == nullptr) {
-      view_.ShowMessage(kRelockError1);
-      return false;
-    }
-  }
-  if (p_wave_hdr2 == nullptr) {
-    p_wave_hdr2 = static_cast<platform::WAVEHDR*>(platform::GlobalLock(h_wave_hdr2));
-    if (p_wave_hdr2 == nullptr) {
-      view_.ShowMessage(kRelockError2);
-      return false;
-    }
-  }
-  return true;
+  return (p_wave_hdr1 != nullptr || LockHeader(h_wave_hdr1, p_wave_hdr1, kRelockError1)) &&
+         (p_wave_hdr2 != nullptr || LockHeader(h_wave_hdr2, p_wave_hdr2, kRelockError2));
 }
 
 void PlaybackEngine::QueueNextCharacter(platform::WAVEHDR* header) {
@@ -234,10 +272,15 @@ void PlaybackEngine::QueueNextCharacter(platform::WAVEHDR* header) {
   const unsigned char c = static_cast<unsigned char>(state_.TestText[state_.TextPos - 1]);
   header->dwBufferLength = static_cast<platform::DWORD>(render::RenderCharacter(
       synth_, state_.Timing, reinterpret_cast<std::int16_t*>(header->lpData), c));
+  const platform::MMRESULT r = platform::waveOutWrite(h_wave_out, header, kWaveHeaderBytes);
+  if (r != platform::MMSYSERR_NOERROR) {
+    // Not played: Continue starts from this character.
+    DeviceCallFailed(kWriteErrorText, r);
+    return;
+  }
   state_.EchoText.push_back(static_cast<char>(c));
   ++state_.TextPos;
   run_wrote = true;
-  platform::waveOutWrite(h_wave_out, header, kWaveHeaderBytes);
 }
 
 void PlaybackEngine::StopAndWait() {
@@ -253,19 +296,43 @@ void PlaybackEngine::StopAndWait() {
 
 void PlaybackEngine::ResetAndClose() {
   close_requested = true;
-  platform::waveOutReset(h_wave_out);
+  platform::MMRESULT r = platform::waveOutReset(h_wave_out);
+  if (r != platform::MMSYSERR_NOERROR) {
+    DeviceCallFailed(kResetErrorText, r);
+  }
   platform::waveOutUnprepareHeader(h_wave_out, p_wave_hdr1, kWaveHeaderBytes);
   platform::waveOutUnprepareHeader(h_wave_out, p_wave_hdr2, kWaveHeaderBytes);
-  platform::waveOutClose(h_wave_out);
+  r = platform::waveOutClose(h_wave_out);
+  if (r != platform::MMSYSERR_NOERROR) {
+    DeviceCallFailed(kCloseErrorText, r);
+    // No MM_WOM_CLOSE will come: the run ends here.
+    h_wave_out = nullptr;
+    if (!releasing_) {
+      FinishRun();
+    }
+  }
+}
+
+// Every device call that fails during a run comes here: the run stops, and the first failure is
+// shown when it has ended.
+void PlaybackEngine::DeviceCallFailed(const char* what, platform::MMRESULT result) {
+  if (device_error.empty()) {
+    device_error = std::string(what) + MMErrorText(result);
+  }
+  stop_requested = true;
 }
 
 void PlaybackEngine::MMWomOpen() {
   FillHeader(*p_wave_hdr1, p_buffer1, buffer_size);
   FillHeader(*p_wave_hdr2, p_buffer2, buffer_size);
-  platform::waveOutPrepareHeader(h_wave_out, p_wave_hdr1, kWaveHeaderBytes);
-  QueueNextCharacter(p_wave_hdr1);
-  platform::waveOutPrepareHeader(h_wave_out, p_wave_hdr2, kWaveHeaderBytes);
-  QueueNextCharacter(p_wave_hdr2);
+  for (platform::WAVEHDR* header : {p_wave_hdr1, p_wave_hdr2}) {
+    const platform::MMRESULT r =
+        platform::waveOutPrepareHeader(h_wave_out, header, kWaveHeaderBytes);
+    if (r != platform::MMSYSERR_NOERROR) {
+      DeviceCallFailed(kPrepareErrorText, r);
+    }
+    QueueNextCharacter(header);
+  }
   // A stop asked for before this notification was handled leaves nothing written, so no done
   // notification will ever act on it: close the device here.
   if (!run_wrote) {
@@ -325,14 +392,13 @@ void PlaybackEngine::Echo(std::int32_t n) {
 }
 
 void PlaybackEngine::MMWomClose() {
-  p_wave_hdr1 = static_cast<platform::WAVEHDR*>(platform::GlobalLock(h_wave_hdr1));
-  if (p_wave_hdr1 == nullptr) {
-    view_.ShowMessage(kRelockError1);
-  }
-  p_wave_hdr2 = static_cast<platform::WAVEHDR*>(platform::GlobalLock(h_wave_hdr2));
-  if (p_wave_hdr2 == nullptr) {
-    view_.ShowMessage(kRelockError2);
-  }
+  FinishRun();
+}
+
+// The end of every run: after its MM_WOM_CLOSE, or at once when the close failed.
+void PlaybackEngine::FinishRun() {
+  LockHeader(h_wave_hdr1, p_wave_hdr1, kRelockError1);
+  LockHeader(h_wave_hdr2, p_wave_hdr2, kRelockError2);
   h_wave_out = nullptr;
   if (state_.TextPos > static_cast<std::int32_t>(state_.TestText.size())) {
     view_.SetStatusText(kStatusFinished);
@@ -344,6 +410,9 @@ void PlaybackEngine::MMWomClose() {
   playing = false;
   device_closed = true;
   view_.SetStartEnabled(true);
+  if (!device_error.empty()) {
+    view_.ShowWarningDialog(std::exchange(device_error, {}));
+  }
 }
 
 }  // namespace vardoke::playback

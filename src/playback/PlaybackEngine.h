@@ -1,8 +1,9 @@
 #pragma once
 // The playback engine: sends a test through the wave output device, one character per buffer
 // with two buffers queued, and echoes the text sent each time a space has finished sounding.
-// It runs entirely on the window's thread; the device's notifications reach it as posted
-// messages that the host routes to MMWomOpen, MMWomDone and MMWomClose.
+// It runs entirely on the window's thread. The window pushes it what it needs (the timing its
+// track bars stand for, the text of each test) and hands it every notification the device posts
+// through OnWaveMessage.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +19,7 @@ namespace vardoke::playback {
 
 class PlaybackEngine {
  public:
-  PlaybackEngine(PlaybackView& view, render::ToneSynthesizer& synth, TestState& state);
+  PlaybackEngine(PlaybackView& view, render::ToneSynthesizer& synth);
   ~PlaybackEngine();
   PlaybackEngine(const PlaybackEngine&) = delete;
   PlaybackEngine& operator=(const PlaybackEngine&) = delete;
@@ -35,15 +36,23 @@ class PlaybackEngine {
   // Safe to call more than once; the destructor calls it.
   void ReleaseResources();
 
-  void StartBtnClick();
+  // The timing of every character written from now on, a run in progress included.
+  void SetTiming(const render::MorseTiming& timing);
+  // Start, before the window builds the text: false, and the view has said why, when no test
+  // can be played.
+  bool ReadyToStart();
+  // Start with the text the window built (Windows-1251) and its 1-based first position: the
+  // echo is cleared, and a text that is not empty starts playing.
+  void StartBtnClick(std::string testText, std::int32_t textPos);
   void PauseBtnClick();
   void FormCloseQuery(bool& canClose);
 
-  void MMWomOpen();
-  void MMWomDone(platform::LPARAM header);
-  void MMWomClose();
+  // A notification the device posted to the view's MessageHandle: MM_WOM_OPEN, MM_WOM_DONE (param:
+  // the header) or MM_WOM_CLOSE; others are ignored.
+  void OnWaveMessage(platform::UINT message, platform::LPARAM param);
 
   // Read-only views for the host and tests.
+  const TestState& Test() const { return state_; }
   bool Playing() const { return playing; }
   bool StopRequested() const { return stop_requested; }
   std::int32_t DoneCount() const { return done_count; }
@@ -53,17 +62,24 @@ class PlaybackEngine {
   const platform::WAVEHDR* WaveHeader2() const { return p_wave_hdr2; }
 
  private:
+  void MMWomOpen();
+  void MMWomDone(platform::LPARAM header);
+  void MMWomClose();
+
   void OpenWaveDevice();
   void QueueNextCharacter(platform::WAVEHDR* header);
   void StopAndWait();
   void ResetAndClose();
+  void DeviceCallFailed(const char* what, platform::MMRESULT result);
+  void FinishRun();
+  bool LockHeader(platform::HGLOBAL handle, platform::WAVEHDR*& header, const char* error);
   bool LockHeadersForRun();
   void OfferRetry();
   void Echo(std::int32_t n);
 
   PlaybackView& view_;
   render::ToneSynthesizer& synth_;
-  TestState& state_;
+  TestState state_;
 
   platform::WAVEHDR* p_wave_hdr1 = nullptr;
   platform::WAVEHDR* p_wave_hdr2 = nullptr;
@@ -90,6 +106,9 @@ class PlaybackEngine {
   // Bytes of EchoText that the text window already shows; the echo appends only what is new.
   std::size_t echo_shown = 0;
   int echo_delay = 0;  // [ms] how long after its done notification a buffer is heard
+  // What went wrong with the device during the current run, shown once the run has ended.
+  std::string device_error;
+  bool releasing_ = false;  // ReleaseResources is closing the device
 };
 
 }  // namespace vardoke::playback

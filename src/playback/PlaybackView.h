@@ -1,5 +1,6 @@
 #pragma once
-// What the playback engine needs from the window that hosts it. The main window implements it;
+// What the playback engine must tell the window that hosts it: the status, the buttons, the
+// echo, the dialogs, and the pumping of messages while it waits. The main window implements it;
 // engine tests implement it with a recording fake. Texts are UTF-8 unless said otherwise.
 
 #include <string>
@@ -13,15 +14,9 @@ class PlaybackView {
  public:
   virtual ~PlaybackView() = default;
 
-  // The window that the wave device posts its notifications to. The host routes MM_WOM_OPEN,
-  // MM_WOM_DONE and MM_WOM_CLOSE posted there to PlaybackEngine::MMWomOpen/MMWomDone/MMWomClose.
+  // The window that the wave device posts its notifications to. The host hands each one posted
+  // there to PlaybackEngine::OnWaveMessage.
   virtual platform::HWND MessageHandle() = 0;
-
-  // Re-derives DotSamples and ExtraSpacing from the speed and spacing controls (the window's
-  // speed and spacing handlers).
-  virtual void DeriveTiming() = 0;
-  // Rebuilds the test text from the controls (may throw text::InOutError).
-  virtual void GenerateTestText() = 0;
 
   virtual void SetStatusText(const std::string& text) = 0;
   virtual void SetStartEnabled(bool enabled) = 0;

@@ -1,5 +1,5 @@
 #pragma once
-// The state of one test, owned by the window that runs it.
+// The state of one test, owned by the playback engine that runs it.
 
 #include <cstdint>
 #include <string>
@@ -12,7 +12,6 @@ struct TestState {
   std::string TestText;        // Windows-1251 bytes of the whole test
   std::int32_t TextPos = 0;    // 1-based index of the next character to queue
   std::string EchoText;        // the characters queued so far: TestText[0, TextPos - 1)
-  std::string TestFileName;    // the file for the file test; empty until one is chosen
   render::MorseTiming Timing;  // DotSamples and ExtraSpacing
 };
 

@@ -67,10 +67,10 @@ TEST_F(MainFormTest, FirstRunValues) {
   EXPECT_EQ(Utf8(w.SpacingTrackBar->toolTip()), "Normal spacing");
   EXPECT_EQ(Utf8(w.PitchTrackBar->toolTip()), "800 Hz");
   EXPECT_EQ(Utf8(w.VolTrackBar->toolTip()), "8");
-  EXPECT_EQ(w.Test.Timing.DotSamples, 800);
-  EXPECT_EQ(w.Test.Timing.ExtraSpacing, 0);
-  EXPECT_EQ(w.Synth.ToneFrequency(), 800.0L);
-  EXPECT_EQ(w.Synth.VolumeLevel(), 8);
+  EXPECT_EQ(w.Engine().Test().Timing.DotSamples, 800);
+  EXPECT_EQ(w.Engine().Test().Timing.ExtraSpacing, 0);
+  EXPECT_EQ(w.Synth().ToneFrequency(), 800.0L);
+  EXPECT_EQ(w.Synth().VolumeLevel(), 8);
   EXPECT_EQ(w.TextType->ItemIndex(), 0);
   EXPECT_EQ(w.RxSpinEdit1->value(), 10);
   EXPECT_FALSE(w.CheckBox1->isChecked());
@@ -78,13 +78,13 @@ TEST_F(MainFormTest, FirstRunValues) {
   EXPECT_FALSE(w.PauseBtn->isEnabled());
   EXPECT_TRUE(w.StatusText().isEmpty());
   EXPECT_TRUE(w.TextWin->toPlainText().isEmpty());
-  EXPECT_TRUE(w.Test.TestText.empty());
-  EXPECT_EQ(w.Test.TextPos, 0);
-  EXPECT_TRUE(w.Test.TestFileName.empty());
+  EXPECT_TRUE(w.Engine().Test().TestText.empty());
+  EXPECT_EQ(w.Engine().Test().TextPos, 0);
+  EXPECT_TRUE(w.TestFileName().empty());
   EXPECT_EQ(MorseMain, &w);
   // The level handler has built the sine table at level 8.
-  ASSERT_NE(w.Synth.SineTable(), nullptr);
-  EXPECT_GT(w.Synth.SineTable()[render::ToneSynthesizer::kSineTableEntries / 4], 30000);
+  ASSERT_NE(w.Synth().SineTable(), nullptr);
+  EXPECT_GT(w.Synth().SineTable()[render::ToneSynthesizer::kSineTableEntries / 4], 30000);
 }
 
 TEST_F(MainFormTest, WindowShapeAndLayout) {
@@ -165,7 +165,7 @@ TEST_F(MainFormTest, TrackBarsHaveTheirMinimumAtTheTop) {
   QTest::keyClick(w.SpeedTrackBar, Qt::Key_Up);
   EXPECT_EQ(w.SpeedTrackBar->value(), 13);
   EXPECT_EQ(Utf8(w.windowTitle()), "Vardoke2 - 13 wpm Normal spacing");
-  EXPECT_EQ(w.Test.Timing.DotSamples, 9600 / 13);
+  EXPECT_EQ(w.Engine().Test().Timing.DotSamples, 9600 / 13);
 }
 
 TEST_F(MainFormTest, TabOrder) {
@@ -200,7 +200,7 @@ TEST_P(StoredSpeedTest, IsBroughtIntoRangeAndWrittenBackInRange) {
   {
     TMorseMain w;
     EXPECT_EQ(w.SpeedTrackBar->value(), c.position);
-    EXPECT_EQ(w.Test.Timing.DotSamples, c.dotSamples);
+    EXPECT_EQ(w.Engine().Test().Timing.DotSamples, c.dotSamples);
     EXPECT_EQ(Utf8(w.SpeedTrackBar->toolTip()), std::to_string(c.position) + " wpm");
   }
   EXPECT_EQ(ReadRegInt(kSettingsKey, "Speed", -100), c.position);
@@ -243,12 +243,12 @@ TEST_F(MainFormTest, StoredSettingsReachTheirControls) {
   WriteRegInt(kSettingsKey, "Volume", 8);
   TMorseMain w;
   EXPECT_EQ(w.SpacingTrackBar->value(), 7);
-  EXPECT_EQ(w.Test.Timing.ExtraSpacing, 7);
-  EXPECT_EQ(w.Synth.ToneFrequency(), 1600.0L);
+  EXPECT_EQ(w.Engine().Test().Timing.ExtraSpacing, 7);
+  EXPECT_EQ(w.Synth().ToneFrequency(), 1600.0L);
   EXPECT_EQ(Utf8(w.PitchTrackBar->toolTip()), "1600 Hz");
-  EXPECT_EQ(w.Synth.VolumeLevel(), 0);
+  EXPECT_EQ(w.Synth().VolumeLevel(), 0);
   EXPECT_EQ(Utf8(w.VolTrackBar->toolTip()), "0");
-  EXPECT_EQ(w.Synth.SineTable()[render::ToneSynthesizer::kSineTableEntries / 4], 0);
+  EXPECT_EQ(w.Synth().SineTable()[render::ToneSynthesizer::kSineTableEntries / 4], 0);
   EXPECT_EQ(Utf8(w.windowTitle()), "Vardoke2 - 12 wpm Long spacing");
 }
 
@@ -262,7 +262,7 @@ TEST_F(MainFormTest, SpacingHints) {
   for (const auto& [position, hint] : hints) {
     w.SpacingTrackBar->setValue(position);
     EXPECT_EQ(Utf8(w.SpacingTrackBar->toolTip()), hint);
-    EXPECT_EQ(w.Test.Timing.ExtraSpacing, position);
+    EXPECT_EQ(w.Engine().Test().Timing.ExtraSpacing, position);
     EXPECT_EQ(Utf8(w.windowTitle()), std::string("Vardoke2 - 12 wpm ") + hint);
   }
 }
@@ -270,13 +270,13 @@ TEST_F(MainFormTest, SpacingHints) {
 TEST_F(MainFormTest, LevelRebuildsTheSineTable) {
   TMorseMain w;
   const int quarter = render::ToneSynthesizer::kSineTableEntries / 4;
-  const std::int16_t loud = w.Synth.SineTable()[quarter];
+  const std::int16_t loud = w.Synth().SineTable()[quarter];
   w.VolTrackBar->setValue(4);
-  EXPECT_EQ(w.Synth.VolumeLevel(), 4);
+  EXPECT_EQ(w.Synth().VolumeLevel(), 4);
   EXPECT_EQ(Utf8(w.VolTrackBar->toolTip()), "4");
-  EXPECT_NEAR(w.Synth.SineTable()[quarter], loud / 2, 1);
+  EXPECT_NEAR(w.Synth().SineTable()[quarter], loud / 2, 1);
   w.VolTrackBar->setValue(8);
-  EXPECT_EQ(w.Synth.SineTable()[quarter], 0);
+  EXPECT_EQ(w.Synth().SineTable()[quarter], 0);
 }
 
 TEST_F(MainFormTest, SettingsAndPlacementAreWrittenOnceAtTheEnd) {
@@ -365,7 +365,7 @@ TEST_F(MainFormTest, FileButtonOpensNoDialogUnlessTheFileTestIsSelected) {
   }
   EXPECT_FALSE(dialogSeen);
   EXPECT_EQ(w.OpenDialog, nullptr);
-  EXPECT_TRUE(w.Test.TestFileName.empty());
+  EXPECT_TRUE(w.TestFileName().empty());
 }
 
 TEST_F(MainFormTest, FileDialogChoosesAndCancelKeepsTheFile) {
@@ -387,31 +387,33 @@ TEST_F(MainFormTest, FileDialogChoosesAndCancelKeepsTheFile) {
     w.TextFileBtnClick();
     EXPECT_TRUE(answer.Answered());
   }
-  EXPECT_EQ(w.Test.TestFileName, path);
+  EXPECT_EQ(w.TestFileName(), path);
   {
     ModalAnswerer answer([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
     w.TextFileBtnClick();
     EXPECT_TRUE(answer.Answered());
   }
-  EXPECT_EQ(w.Test.TestFileName, path);
+  EXPECT_EQ(w.TestFileName(), path);
 }
 
 TEST_F(MainFormTest, GenerateTestTextReadsTheControls) {
   TMorseMain w;
+  std::string text;
+  std::int32_t pos = 0;
   w.RxSpinEdit1->setValue(20);
-  w.GenerateTestText();
-  EXPECT_EQ(w.Test.TestText.size(), 20u * 6 + 1);
-  EXPECT_EQ(w.Test.TextPos, 1);
-  EXPECT_EQ(w.Test.TestText.find_first_not_of("0123456789 "), std::string::npos);
+  w.GenerateTestText(text, pos);
+  EXPECT_EQ(text.size(), 20u * 6 + 1);
+  EXPECT_EQ(pos, 1);
+  EXPECT_EQ(text.find_first_not_of("0123456789 "), std::string::npos);
 
   w.CheckBox1->setChecked(true);
   w.TextType->SetItemIndex(1);
-  w.GenerateTestText();
-  EXPECT_EQ(w.Test.TestText.rfind("VVV  VVV  \r\n", 0), 0u);
+  w.GenerateTestText(text, pos);
+  EXPECT_EQ(text.rfind("VVV  VVV  \r\n", 0), 0u);
 
   // The file test without a file: the status bar says so in Russian.
   w.TextType->SetItemIndex(3);
-  w.GenerateTestText();
+  w.GenerateTestText(text, pos);
   EXPECT_EQ(Utf8(w.StatusText()), "Файл для теста не выбран!");
 }
 

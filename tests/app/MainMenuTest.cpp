@@ -55,7 +55,7 @@ class MainMenuTest : public testing::ConfigFixture {
   }
   MainMenu& Menu() { return window_->Menu(); }
   void PlayToTheEnd() {
-    for (int i = 0; i < 1000 && (device_.IsOpen() || window_->Engine.Playing()); ++i) {
+    for (int i = 0; i < 1000 && (device_.IsOpen() || window_->Engine().Playing()); ++i) {
       device_.CompleteNext();
       QCoreApplication::processEvents();
     }
@@ -132,9 +132,9 @@ TEST_F(MainMenuTest, F5AndF6StartPauseAndContinueAsTheButtonsDo) {
   EXPECT_EQ(window_->StatusText().toStdString(), "Старт теста");
   EXPECT_FALSE(menu.StartAction()->isEnabled());
   EXPECT_TRUE(menu.PauseAction()->isEnabled());
-  const std::string text = window_->Test.TestText;
+  const std::string text = window_->Engine().Test().TestText;
   Key(Qt::Key_F5);  // Start is disabled during a test: no second test
-  EXPECT_EQ(window_->Test.TestText, text);
+  EXPECT_EQ(window_->Engine().Test().TestText, text);
 
   for (int i = 0; i < 6; ++i) {
     device_.CompleteNext();

@@ -32,7 +32,7 @@ class PlaybackWiringTest : public testing::ConfigFixture {
   }
   // Plays buffers until the device has closed and the window has handled the closed message.
   void PlayToTheEnd() {
-    for (int i = 0; i < 1000 && (device_.IsOpen() || window_->Engine.Playing()); ++i) {
+    for (int i = 0; i < 1000 && (device_.IsOpen() || window_->Engine().Playing()); ++i) {
       device_.CompleteNext();
       QCoreApplication::processEvents();
     }
@@ -65,8 +65,8 @@ TEST_F(PlaybackWiringTest, ATestPlaysAndEchoesThroughTheWindow) {
 
   PlayToTheEnd();
   EXPECT_EQ(Status(), "Тест закончен");
-  EXPECT_EQ(w.TextWin->toPlainText().toStdString(), w.Test.TestText);
-  EXPECT_EQ(w.Test.TestText.size(), 61u);
+  EXPECT_EQ(w.TextWin->toPlainText().toStdString(), w.Engine().Test().TestText);
+  EXPECT_EQ(w.Engine().Test().TestText.size(), 61u);
   EXPECT_TRUE(w.StartBtn->isEnabled());
   EXPECT_FALSE(w.PauseBtn->isEnabled());
 }
@@ -87,14 +87,14 @@ TEST_F(PlaybackWiringTest, PauseAndContinue) {
   QCoreApplication::processEvents();
   EXPECT_EQ(Status(), "Тест остановлен");
   EXPECT_EQ(w.PauseBtn->text().toStdString(), "&Продолж.");
-  EXPECT_EQ(w.TextWin->toPlainText().toStdString(), w.Test.TestText.substr(0, 6));
+  EXPECT_EQ(w.TextWin->toPlainText().toStdString(), w.Engine().Test().TestText.substr(0, 6));
 
   QTest::mouseClick(w.PauseBtn, Qt::LeftButton);
   EXPECT_EQ(Status(), "Продолжение теста");
   EXPECT_EQ(w.PauseBtn->text().toStdString(), "&Пауза");
   PlayToTheEnd();
   EXPECT_EQ(Status(), "Тест закончен");
-  EXPECT_EQ(w.TextWin->toPlainText().toStdString(), w.Test.TestText);
+  EXPECT_EQ(w.TextWin->toPlainText().toStdString(), w.Engine().Test().TestText);
 }
 
 TEST_F(PlaybackWiringTest, ClosingDuringATestWaitsForTheDeviceThenStores) {
@@ -134,7 +134,7 @@ TEST_F(PlaybackWiringTest, AnUnreadableFileEndsStartWithTheErrorBox) {
   TMorseMain& w = *window_;
   w.show();
   w.TextType->SetItemIndex(3);
-  w.Test.TestFileName = configHome_ + "/missing.txt";
+  w.SetTestFileName(configHome_ + "/missing.txt");
   QString text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   {

@@ -14,8 +14,6 @@
 #include "platform/WaveOut.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/PlaybackView.h"
-#include "playback/TestState.h"
-#include "text/TestTextGenerator.h"
 
 namespace vardoke::playback::test_support {
 
@@ -26,8 +24,7 @@ class FakePlaybackView : public PlaybackView, public platform::MessageWindow {
     platform::LPARAM lParam;
   };
 
-  FakePlaybackView(TestState& state, platform::VirtualWaveDevice& device)
-      : state_(state), device_(device) {}
+  explicit FakePlaybackView(platform::VirtualWaveDevice& device) : device_(device) {}
 
   void Attach(PlaybackEngine& engine) { engine_ = &engine; }
 
@@ -38,19 +35,6 @@ class FakePlaybackView : public PlaybackView, public platform::MessageWindow {
 
   // PlaybackView
   platform::HWND MessageHandle() override { return this; }
-  void DeriveTiming() override { state_.Timing = timing; }
-  void GenerateTestText() override {
-    ++generateCalls;
-    if (generateError) {
-      throw text::InOutError(2, "File not found");
-    }
-    state_.TestText = nextText;
-    if (!state_.TestText.empty()) {
-      state_.TextPos = 1;
-    } else if (fileTestWithoutFile) {
-      status = "Файл для теста не выбран!";
-    }
-  }
   void SetStatusText(const std::string& text) override { status = text; }
   void SetStartEnabled(bool enabled) override { startEnabled = enabled; }
   void SetPauseEnabled(bool enabled) override { pauseEnabled = enabled; }
@@ -109,27 +93,11 @@ class FakePlaybackView : public PlaybackView, public platform::MessageWindow {
     }
     const Posted p = queue.front();
     queue.pop_front();
-    switch (p.message) {
-      case platform::MM_WOM_OPEN:
-        engine_->MMWomOpen();
-        break;
-      case platform::MM_WOM_DONE:
-        engine_->MMWomDone(p.lParam);
-        break;
-      case platform::MM_WOM_CLOSE:
-        engine_->MMWomClose();
-        break;
-      default:
-        break;
-    }
+    engine_->OnWaveMessage(p.message, p.lParam);
     return true;
   }
 
-  // What the "controls" say, and how GenerateTestText behaves.
-  render::MorseTiming timing;
-  std::string nextText;
-  bool generateError = false;
-  bool fileTestWithoutFile = false;
+  // How the window behaves.
   int echoFailures = 0;  // the next n echo calls throw
   std::function<void()> duringWait;
 
@@ -144,12 +112,10 @@ class FakePlaybackView : public PlaybackView, public platform::MessageWindow {
   std::vector<std::string> echoLog;  // "clear", "+bytes" appended, "^index" caret placed
   std::vector<std::string> dialogs;
   std::vector<std::string> messages;
-  int generateCalls = 0;
   int waitPasses = 0;
   std::deque<Posted> queue;
 
  private:
-  TestState& state_;
   platform::VirtualWaveDevice& device_;
   PlaybackEngine* engine_ = nullptr;
 };

@@ -30,7 +30,7 @@ constexpr const char* kContinueCaption = "&Продолж.";
 
 class PlaybackEngineTest : public ::testing::Test {
  public:
-  PlaybackEngineTest() : view(state, device), engine(view, synth, state) { view.Attach(engine); }
+  PlaybackEngineTest() : view(device), engine(view, synth) { view.Attach(engine); }
 
   void SetUp() override {
     platform::SelectWaveDevice(&device);
@@ -52,9 +52,15 @@ class PlaybackEngineTest : public ::testing::Test {
     platform::FailGlobalLockAt(0);
   }
 
+  // Start with the text the window built: a text that is not empty starts at its first
+  // character, an empty one leaves the position where it was.
+  static void StartWith(PlaybackEngine& e, const std::string& text) {
+    if (e.ReadyToStart()) {
+      e.StartBtnClick(text, text.empty() ? e.Test().TextPos : 1);
+    }
+  }
   void Start(const std::string& text) {
-    view.nextText = text;
-    engine.StartBtnClick();
+    StartWith(engine, text);
     view.Pump();
   }
   // One buffer plays to its end and its notifications are handled.
@@ -153,9 +159,9 @@ class PlaybackEngineTest : public ::testing::Test {
 
   VirtualWaveDevice device;
   render::ToneSynthesizer synth;
-  TestState state;
   FakePlaybackView view;
   PlaybackEngine engine;
+  const TestState& state = engine.Test();
   const platform::WAVEHDR* h1 = nullptr;
   const platform::WAVEHDR* h2 = nullptr;
 };
@@ -218,8 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlaybackEngineTest, OpensWithTheAudioFormatAndFillsTheHeaders) {
-  view.nextText = "EE  ";
-  engine.StartBtnClick();
+  StartWith(engine, "EE  ");
   const platform::WAVEFORMATEX& f = device.Format();
   EXPECT_EQ(f.wFormatTag, platform::WAVE_FORMAT_PCM);
   EXPECT_EQ(f.nChannels, 1);
@@ -300,13 +305,12 @@ TEST_F(PlaybackEngineTest, PauseAtAnyPointLosesAndRepeatsNothing) {
     SCOPED_TRACE("steps before the pause: " + std::to_string(steps));
     VirtualWaveDevice fresh;
     platform::SelectWaveDevice(&fresh);
-    FakePlaybackView v(state, fresh);
-    PlaybackEngine e(v, synth, state);
+    FakePlaybackView v(fresh);
+    PlaybackEngine e(v, synth);
     v.Attach(e);
     ASSERT_TRUE(e.AcquireResources());
     e.ClearFlags();
-    v.nextText = text;
-    e.StartBtnClick();
+    StartWith(e, text);
     v.Pump();
     for (int i = 0; i < steps && fresh.CompleteNext(); ++i) {
       v.Pump();
@@ -315,7 +319,7 @@ TEST_F(PlaybackEngineTest, PauseAtAnyPointLosesAndRepeatsNothing) {
     while (fresh.CompleteNext()) {
       v.Pump();
     }
-    if (state.TextPos <= static_cast<std::int32_t>(text.size())) {
+    if (e.Test().TextPos <= static_cast<std::int32_t>(text.size())) {
       EXPECT_EQ(v.status, kStopped);
       e.PauseBtnClick();
       v.Pump();
@@ -326,7 +330,8 @@ TEST_F(PlaybackEngineTest, PauseAtAnyPointLosesAndRepeatsNothing) {
     EXPECT_EQ(v.status, kFinished);
     EXPECT_FALSE(v.pauseEnabled);
     EXPECT_EQ(v.shown, text);
-    EXPECT_EQ(fresh.PlayedSamples(), RenderedTest());
+    // The whole text but its closing space, cut by the reset that ends the test.
+    EXPECT_EQ(fresh.PlayedSamples(), Render(std::string_view(text).substr(0, text.size() - 1)));
     e.ReleaseResources();
     platform::SelectWaveDevice(&device);
   }
@@ -388,16 +393,18 @@ TEST_F(PlaybackEngineTest, StartWhilePausedBeginsANewTest) {
   ExpectFinished();
 }
 
-TEST_F(PlaybackEngineTest, FileTestWithoutAFileLeavesTheControlsAndPauseDoesNothing) {
+// What the window hands over when the file test has no file: no text, and its own status.
+TEST_F(PlaybackEngineTest, AnEmptyTestLeavesTheControlsAndPauseDoesNothing) {
   Start("ABCDE  ");
   Steps(2);
   Pause();
   Steps(1);
   ExpectPaused();
   device.ClearCalls();
-  view.fileTestWithoutFile = true;
+  view.SetStatusText("Файл для теста не выбран!");
   Start("");
   EXPECT_EQ(view.shown, "");
+  EXPECT_EQ(view.echoLog.back(), "clear");
   EXPECT_EQ(view.status, "Файл для теста не выбран!");
   EXPECT_EQ(view.pauseCaption, kContinueCaption);
   EXPECT_TRUE(view.pauseEnabled);
@@ -406,17 +413,6 @@ TEST_F(PlaybackEngineTest, FileTestWithoutAFileLeavesTheControlsAndPauseDoesNoth
   view.Pump();
   EXPECT_TRUE(device.Calls().empty());
   EXPECT_EQ(view.status, "Файл для теста не выбран!");
-}
-
-TEST_F(PlaybackEngineTest, AFailingTextFileEndsStartBeforeAnythingChanges) {
-  Start("AB  ");
-  RunOut();
-  device.ClearCalls();
-  view.generateError = true;
-  EXPECT_THROW(engine.StartBtnClick(), text::InOutError);
-  EXPECT_EQ(view.shown, "AB  ");
-  EXPECT_EQ(state.EchoText, "AB  ");
-  EXPECT_TRUE(device.Calls().empty());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -450,13 +446,12 @@ TEST_P(CloseQuery, WaitsOnlyWhileARunIsInProgressAndLeavesTheDeviceClosed) {
 INSTANTIATE_TEST_SUITE_P(
     States, CloseQuery,
     ::testing::Values(CloseCase{"Idle", [](PlaybackEngineTest&) {}, false, ""},
-                      CloseCase{
-                          "Opening",
-                          [](PlaybackEngineTest& t) {
-                            t.view.nextText = "ABC  ";
-                            t.engine.StartBtnClick();  // the opened notification is still queued
-                          },
-                          true, kStopped},
+                      CloseCase{"Opening",
+                                [](PlaybackEngineTest& t) {
+                                  // the opened notification is still queued
+                                  PlaybackEngineTest::StartWith(t.engine, "ABC  ");
+                                },
+                                true, kStopped},
                       CloseCase{"Playing",
                                 [](PlaybackEngineTest& t) {
                                   t.Start("ABC  ");
@@ -511,8 +506,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PlaybackEngineTest, SpeedAndLevelChangesApplyFromTheNextCharacterWritten) {
   Start("TEST  ");  // T and E written at the old settings
   std::vector<std::int16_t> expected = Render("TE");
-  state.Timing.DotSamples = 480;
-  state.Timing.ExtraSpacing = 2;
+  engine.SetTiming(render::MorseTiming{480, 2});
   synth.SetVolumeLevel(8);
   synth.BuildSineTable();
   synth.SetToneFrequency(1200);
@@ -637,12 +631,92 @@ INSTANTIATE_TEST_SUITE_P(Headers, RelockFailure,
                          ::testing::Values(RelockCase{1, "Failed to re-lock buffer p_wave_hdr1!"},
                                            RelockCase{2, "Failed to re-lock buffer p_wave_hdr2!"}));
 
+// A device call that fails in the middle of a run. A buffer that was not written never comes back
+// and a failed close posts no MM_WOM_CLOSE, so the run must end from what does come back: the
+// test says it stopped, the failure is shown once, and neither a wait nor the close query hangs.
+struct DeviceFailureCase {
+  const char* name;
+  const char* call;  // the device call that fails
+  platform::MMRESULT code;
+  int stepsBefore;    // buffers finished before the call is made to fail
+  bool pauseToFail;   // the failing call comes from a Pause, not from the run itself
+  const char* shown;  // the warning
+  bool deviceStaysOpen;
+};
+void PrintTo(const DeviceFailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class DeviceFailure : public PlaybackEngineTest,
+                      public ::testing::WithParamInterface<DeviceFailureCase> {};
+
+TEST_P(DeviceFailure, StopsTheRunWithTheErrorAndContinueCanPlayOn) {
+  const DeviceFailureCase& c = GetParam();
+  const std::string text = "ABCDE  ";
+  platform::HWAVEOUT handle = nullptr;
+  if (c.stepsBefore < 0) {
+    device.FailNextCall(c.call, c.code);
+    Start(text);
+  } else {
+    Start(text);
+    Steps(c.stepsBefore);
+    handle = engine.DeviceHandle();
+    device.FailNextCall(c.call, c.code);
+    if (c.pauseToFail) {
+      Pause();
+    }
+    Steps(1);
+  }
+  // The buffers the device still gives back only count and echo.
+  while (!c.deviceStaysOpen && Step()) {
+  }
+  EXPECT_FALSE(engine.Playing());
+  EXPECT_EQ(engine.DeviceHandle(), nullptr);
+  ASSERT_EQ(view.dialogs.size(), 1u);
+  EXPECT_EQ(view.dialogs[0], c.shown);
+  EXPECT_EQ(view.status, kStopped);
+  EXPECT_EQ(view.pauseCaption, kContinueCaption);
+  EXPECT_TRUE(view.pauseEnabled);
+  EXPECT_TRUE(view.startEnabled);
+  EXPECT_TRUE(Close());
+  EXPECT_EQ(device.IsOpen(), c.deviceStaysOpen);
+  if (c.deviceStaysOpen) {
+    // A device that would not close cannot be opened again; the test closes it for the next.
+    ASSERT_NE(handle, nullptr);
+    platform::waveOutReset(handle);
+    EXPECT_EQ(platform::waveOutClose(handle), platform::MMSYSERR_NOERROR);
+    view.queue.clear();
+    return;
+  }
+  // Continue plays the rest: nothing is lost and nothing is heard twice.
+  Pause();
+  RunOut();
+  ExpectFinished();
+  EXPECT_EQ(device.PlayedSamples(), RenderedTest());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, DeviceFailure,
+    ::testing::Values(
+        DeviceFailureCase{"PrepareAtOpen", "prepare", platform::MMSYSERR_NOMEM, -1, false,
+                          "Error preparing waveform audio buffer!\r\n memory allocation error",
+                          false},
+        DeviceFailureCase{"WriteOfARefill", "write", platform::MMSYSERR_ERROR, 1, false,
+                          "Error writing waveform audio!\r\nunspecified error", false},
+        DeviceFailureCase{"WriteOfTheLastCharacter", "write", platform::MMSYSERR_ERROR, 4, false,
+                          "Error writing waveform audio!\r\nunspecified error", false},
+        DeviceFailureCase{"ResetOfAStop", "reset", platform::MMSYSERR_NODRIVER, 2, true,
+                          "Error resetting waveform audio!\r\nno device driver present", true},
+        DeviceFailureCase{"CloseOfAStop", "close", platform::MMSYSERR_ERROR, 2, true,
+                          "Error closing waveform audio!\r\nunspecified error", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Each of the four allocations and four locks of window creation failing in turn.
 TEST_F(PlaybackEngineTest, AFailedAllocationIsReportedAndStartSaysSo) {
   for (int n = 1; n <= 8; ++n) {
     SCOPED_TRACE("failing call " + std::to_string(n));
-    FakePlaybackView v(state, device);
-    PlaybackEngine e(v, synth, state);
+    FakePlaybackView v(device);
+    PlaybackEngine e(v, synth);
     v.Attach(e);
     if (n <= 4) {
       platform::FailGlobalAllocAt(n);
@@ -658,18 +732,19 @@ TEST_F(PlaybackEngineTest, AFailedAllocationIsReportedAndStartSaysSo) {
     e.ClearFlags();
 
     device.ClearCalls();
-    v.nextText = "ABC  ";
-    e.StartBtnClick();
+    // Start says so before the window builds a text, and again if it is handed one anyway.
+    EXPECT_FALSE(e.ReadyToStart());
     EXPECT_EQ(v.messages.size(), 2u);
     EXPECT_EQ(v.messages[1], v.messages[0]);
-    EXPECT_EQ(v.generateCalls, 0);
+    e.StartBtnClick("ABC  ", 1);
+    EXPECT_EQ(v.messages.size(), 3u);
+    EXPECT_EQ(v.messages[2], v.messages[0]);
     EXPECT_TRUE(device.Calls().empty());
   }
 }
 
 TEST_F(PlaybackEngineTest, StopRequestedWhileOpeningStillClosesTheDevice) {
-  view.nextText = "ABC  ";
-  engine.StartBtnClick();
+  StartWith(engine, "ABC  ");
   engine.PauseBtnClick();  // before the opened notification is handled
   view.Pump();
   ExpectPaused();
