@@ -26,9 +26,9 @@ if [ $sanitize -eq 1 ]; then
   build="$root/build-sanitize"
   cmake -S "$root" -B "$build" -DVARDOKE_SANITIZE=ON -DVARDOKE_BUILD_BENCH=OFF \
     -DCMAKE_BUILD_TYPE=Debug >/dev/null
-  # The end-to-end tests drive the real program through servers in real time; the sanitizer run
-  # covers the unit and widget tests.
-  ctest_args=(-LE e2e "${ctest_args[@]}")
+  # The end-to-end tests drive the real program through servers in real time, and the package
+  # test builds the package without sanitizers; the sanitizer run covers the unit and widget tests.
+  ctest_args=(-LE 'e2e|package' "${ctest_args[@]}")
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp}

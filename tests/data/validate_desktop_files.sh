@@ -22,11 +22,24 @@ release=$(grep -o -m1 '<release version="[^"]*"' "$src/data/vardoke2.metainfo.xm
 [ "$release" = "$version" ] || fail "the metainfo's newest release is '$release', the build's $version"
 grep -q "^\.TH VARDOKE2 1 .* \"Vardoke2 $version\"" "$src/man/vardoke2.1" ||
   fail "the manual page does not state version $version: $(grep '^\.TH' "$src/man/vardoke2.1")"
+changelog=$(head -n1 "$src/debian/changelog" | sed -n 's/^vardoke2 (\([^)]*\)).*/\1/p')
+[ "$changelog" = "$version" ] || fail "debian/changelog's newest entry is '$changelog', the build's $version"
 
+# A PNG's width and height are the big-endian words at bytes 16 and 20 of its header.
+png_size() {
+  local bytes
+  bytes=$(od -An -tu1 -j16 -N8 "$1" 2>/dev/null) || return 1
+  # shellcheck disable=SC2086  # eight numbers, split on purpose
+  set -- $bytes
+  [ $# -eq 8 ] || return 1
+  echo "$(((($1 * 256 + $2) * 256 + $3) * 256 + $4))x$(((($5 * 256 + $6) * 256 + $7) * 256 + $8))"
+}
 for size in 16 22 24 32 48 64 128 256; do
   png="$built/icons/${size}x${size}/vardoke2.png"
-  got=$(identify -format '%wx%h' "$png" 2>&1) || fail "icon $png: $got"
-  [ "$got" = "${size}x${size}" ] || fail "icon $png is $got"
+  [ "$(head -c 8 "$png" 2>/dev/null | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] ||
+    fail "icon $png is not a PNG"
+  got=$(png_size "$png")
+  [ "$got" = "${size}x${size}" ] || fail "icon $png is '$got'"
 done
 
 [ "$failures" -eq 0 ] || exit 1
