@@ -29,7 +29,9 @@ using namespace std::chrono_literals;
 double CpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec * 1e-6; };
+  auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -60,7 +62,8 @@ void BM_PlayAMinute(benchmark::State& state) {
     for (int i = 0; i < 2; ++i) {
       samples[i].resize(bufferSamples);
       for (std::size_t n = 0; n < bufferSamples; ++n) {
-        samples[i][n] = static_cast<std::int16_t>(8000 * std::sin(n * 2 * M_PI * 700 / 8000) + 1);
+        samples[i][n] = static_cast<std::int16_t>(
+            8000 * std::sin(static_cast<double>(n) * 2 * M_PI * 700 / 8000) + 1);
       }
       headers[i].lpData = reinterpret_cast<char*>(samples[i].data());
       headers[i].dwBufferLength = static_cast<DWORD>(bufferSamples * 2);

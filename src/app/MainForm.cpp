@@ -51,7 +51,7 @@ constexpr Setting kSettings[] = {
 };
 
 QString Utf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), text.size());
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // The window's font: a proportional sans serif with a character height of 11 pixels. The

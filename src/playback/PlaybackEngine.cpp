@@ -269,7 +269,8 @@ void PlaybackEngine::QueueNextCharacter(platform::WAVEHDR* header) {
   if (state_.TextPos < 1 || state_.TextPos > static_cast<std::int32_t>(state_.TestText.size())) {
     return;
   }
-  const unsigned char c = static_cast<unsigned char>(state_.TestText[state_.TextPos - 1]);
+  const auto c =
+      static_cast<unsigned char>(state_.TestText[static_cast<std::size_t>(state_.TextPos - 1)]);
   header->dwBufferLength = static_cast<platform::DWORD>(render::RenderCharacter(
       synth_, state_.Timing, reinterpret_cast<std::int16_t*>(header->lpData), c));
   const platform::MMRESULT r = platform::waveOutWrite(h_wave_out, header, kWaveHeaderBytes);
@@ -366,7 +367,7 @@ void PlaybackEngine::MMWomDone(platform::LPARAM header) {
 // again with the next echo.
 void PlaybackEngine::Echo(std::int32_t n) {
   if (n < 1 || static_cast<std::size_t>(n) > state_.EchoText.size() ||
-      state_.EchoText[n - 1] != ' ') {
+      state_.EchoText[static_cast<std::size_t>(n - 1)] != ' ') {
     return;
   }
   const auto end = static_cast<std::size_t>(n);

@@ -38,13 +38,13 @@ struct ByteTables {
 
 constexpr ByteTables MakeByteTables() {
   ByteTables t;
-  for (int c = 0; c < 256; ++c) {
+  for (std::size_t c = 0; c < 256; ++c) {
     t.upper[c] = static_cast<unsigned char>(c);
   }
-  for (int c = 'a'; c <= 'z'; ++c) {
+  for (std::size_t c = 'a'; c <= 'z'; ++c) {
     t.upper[c] = static_cast<unsigned char>(c - 'a' + 'A');
   }
-  for (int c = 224; c <= 255; ++c) {
+  for (std::size_t c = 224; c <= 255; ++c) {
     t.upper[c] = static_cast<unsigned char>(c - 32);
   }
   constexpr std::array<std::array<unsigned char, 2>, 15> kOtherPairs = {{
@@ -67,7 +67,8 @@ constexpr ByteTables MakeByteTables() {
   for (const auto& [lower, capital] : kOtherPairs) {
     t.upper[lower] = capital;
   }
-  for (unsigned char c : {32, 33, 35, 36, 37, 38, 42, 43, 45, 47, 61, 63, 64}) {
+  for (const unsigned char c :
+       std::array<unsigned char, 13>{32, 33, 35, 36, 37, 38, 42, 43, 45, 47, 61, 63, 64}) {
     t.squeeze[c] = true;
   }
   return t;

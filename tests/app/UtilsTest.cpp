@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredInt{"BinaryOfFourBytes", reg::REG_BINARY, {20, 0, 0, 0}, 12},
                       StoredInt{
                           "DwordOfEightBytes", reg::REG_DWORD, {20, 0, 0, 0, 0, 0, 0, 0}, 12}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& tc) { return std::string(tc.param.label); });
 
 struct StoredBlock {
   const char* label;
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredBlock{"Longer", reg::REG_BINARY, {1, 2, 3, 4, 5}, {0, 0, 0, 0}},
                       StoredBlock{"AnyType", reg::REG_SZ, {'a', 0}, {'a', 0, 0, 0}},
                       StoredBlock{"Empty", reg::REG_BINARY, {}, {0, 0, 0, 0}}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& tc) { return std::string(tc.param.label); });
 
 TEST_F(SettingsTest, ReadRegBinaryOfAbsentValueIsZero) {
   std::vector<reg::BYTE> buf(4, 0xaa);
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"top=10", "left=20", "height=300", "process"}},
         RestoreCase{"EightBytes", {2, 0, 0, 0, 10, 0, 0, 0}, false, {}},
         RestoreCase{"LongerThanRecord", std::vector<reg::BYTE>(24, 0x7f), false, {}}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& tc) { return std::string(tc.param.label); });
 
 struct SaveCase {
   const char* label;
@@ -269,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(States, SaveTest,
                                                     WindowState::Minimized,
                                                     {0x01020301, 1, 2, 300, 400},
                                                     {"top=1", "left=2", "process"}}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& tc) { return std::string(tc.param.label); });
 
 TEST_F(SettingsTest, ReadOnlyFileKeepsItsValuesAndIsNotWritten) {
   WriteRegInt(kSettingsKey, "Speed", 20);
@@ -416,7 +416,7 @@ TEST_P(KillDuringTheClose, LeavesAllOldOrAllNewValues) {
 INSTANTIATE_TEST_SUITE_P(FileSizes, KillDuringTheClose,
                          ::testing::Values(KillCase{"SmallFile", 0, 150},
                                            KillCase{"OneMegabyteFile", 1 << 20, 60}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& tc) { return std::string(tc.param.label); });
 
 TEST_F(SettingsTest, ALockKeptByAnotherProgramCostsTheCloseOneWaitAndIsReported) {
   Close(1);

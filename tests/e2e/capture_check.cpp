@@ -99,7 +99,8 @@ int Render(char** argv) {
   Samples all;
   std::vector<std::size_t> starts;
   Samples buffer(vardoke::render::kPlaybackBufferBytes / 2);
-  for (unsigned char c : testText) {
+  for (const char byte : testText) {
+    const auto c = static_cast<unsigned char>(byte);
     starts.push_back(all.size());
     const std::int32_t bytes = vardoke::render::RenderCharacter(synth, timing, buffer.data(), c);
     all.insert(all.end(), buffer.begin(), buffer.begin() + bytes / 2);

@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
         WholeTestCase{"PreambleAndCyrillic",
                       "VVV  VVV  \r\n\xC0\xC1\xC2  ",
                       {"+VVV ", "+ ", "+VVV ", "+ ", "+\r\n\xC0\xC1\xC2 ", "+ "}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(PlaybackEngineTest, OpensWithTheAudioFormatAndFillsTheHeaders) {
   StartWith(engine, "EE  ");
@@ -447,58 +447,58 @@ INSTANTIATE_TEST_SUITE_P(
     States, CloseQuery,
     ::testing::Values(CloseCase{"Idle", [](PlaybackEngineTest&) {}, false, ""},
                       CloseCase{"Opening",
-                                [](PlaybackEngineTest& t) {
+                                [](PlaybackEngineTest& f) {
                                   // the opened notification is still queued
-                                  PlaybackEngineTest::StartWith(t.engine, "ABC  ");
+                                  PlaybackEngineTest::StartWith(f.engine, "ABC  ");
                                 },
                                 true, kStopped},
                       CloseCase{"Playing",
-                                [](PlaybackEngineTest& t) {
-                                  t.Start("ABC  ");
-                                  t.Steps(1);
+                                [](PlaybackEngineTest& f) {
+                                  f.Start("ABC  ");
+                                  f.Steps(1);
                                 },
                                 true, kStopped},
                       CloseCase{"Stopping",
-                                [](PlaybackEngineTest& t) {
-                                  t.Start("ABC  ");
-                                  t.engine.PauseBtnClick();
+                                [](PlaybackEngineTest& f) {
+                                  f.Start("ABC  ");
+                                  f.engine.PauseBtnClick();
                                 },
                                 true, kStopped},
                       CloseCase{"NestedCloseWhileWaiting",
-                                [](PlaybackEngineTest& t) {
-                                  t.Start("ABC  ");
-                                  t.view.duringWait = [&t] {
+                                [](PlaybackEngineTest& f) {
+                                  f.Start("ABC  ");
+                                  f.view.duringWait = [&f] {
                                     bool inner = false;
-                                    t.engine.FormCloseQuery(inner);
+                                    f.engine.FormCloseQuery(inner);
                                     EXPECT_TRUE(inner);
                                   };
                                 },
                                 true, kStopped},
                       CloseCase{"ClosingAfterTheEndOfTheText",
-                                [](PlaybackEngineTest& t) {
-                                  t.Start(
+                                [](PlaybackEngineTest& f) {
+                                  f.Start(
                                       "  ");  // both characters written by the opened notification
-                                  t.device.CompleteNext();
-                                  while (t.view.queue.size() > 0 &&
-                                         t.view.queue.front().message != platform::MM_WOM_CLOSE) {
-                                    t.view.DeliverOne();
+                                  f.device.CompleteNext();
+                                  while (f.view.queue.size() > 0 &&
+                                         f.view.queue.front().message != platform::MM_WOM_CLOSE) {
+                                    f.view.DeliverOne();
                                   }
                                 },
                                 false, kFinished},
                       CloseCase{"Paused",
-                                [](PlaybackEngineTest& t) {
-                                  t.Start("ABC  ");
-                                  t.Pause();
-                                  t.Steps(1);
+                                [](PlaybackEngineTest& f) {
+                                  f.Start("ABC  ");
+                                  f.Pause();
+                                  f.Steps(1);
                                 },
                                 false, kStopped},
                       CloseCase{"Finished",
-                                [](PlaybackEngineTest& t) {
-                                  t.Start("E  ");
-                                  t.Steps(2);
+                                [](PlaybackEngineTest& f) {
+                                  f.Start("E  ");
+                                  f.Steps(2);
                                 },
                                 false, kFinished}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // Settings changed during a test.
@@ -709,7 +709,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "Error resetting waveform audio!\r\nno device driver present", true},
         DeviceFailureCase{"CloseOfAStop", "close", platform::MMSYSERR_ERROR, 2, true,
                           "Error closing waveform audio!\r\nunspecified error", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 // Each of the four allocations and four locks of window creation failing in turn.
 TEST_F(PlaybackEngineTest, AFailedAllocationIsReportedAndStartSaysSo) {

@@ -99,10 +99,12 @@ TEST_F(CharacterRendererTest, CharactersFollowTheMorseTiming) {
                                                buffer.data(), c.character);
     std::size_t at = 0;
     for (const Segment& s : c.segments) {
-      const std::vector<std::int16_t> got(buffer.begin() + at, buffer.begin() + at + s.samples);
-      EXPECT_EQ(got, s.tone ? ToneOf(s.samples) : std::vector<std::int16_t>(s.samples, 0))
+      const auto from = buffer.begin() + static_cast<std::ptrdiff_t>(at);
+      const std::vector<std::int16_t> got(from, from + s.samples);
+      EXPECT_EQ(got, s.tone ? ToneOf(s.samples)
+                            : std::vector<std::int16_t>(static_cast<std::size_t>(s.samples), 0))
           << "segment at " << at;
-      at += s.samples;
+      at += static_cast<std::size_t>(s.samples);
     }
     EXPECT_EQ(bytes, c.bytes);
     EXPECT_EQ(at * 2, static_cast<std::size_t>(c.bytes));

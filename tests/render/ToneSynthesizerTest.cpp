@@ -124,7 +124,7 @@ TEST_F(ToneSynthesizerTest, DotAt80WpmHasTheListedSamples) {
   const Case cases[] = {{1, 0},      {2, 598}, {3, 952},    {4, 758},    {5, 0},     {33, 0},
                         {35, 32767}, {117, 0}, {118, -598}, {119, -752}, {120, -472}};
   for (const Case& c : cases) {
-    EXPECT_EQ(tone[c.sample - 1], c.value) << "sample " << c.sample;
+    EXPECT_EQ(tone[static_cast<std::size_t>(c.sample - 1)], c.value) << "sample " << c.sample;
   }
 }
 

@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {1, 2, 3, 4, 5, 6, 7, 8},
                       "\"Value\"=hex(b):01,02,03,04,05,06,07,08"},
         RoundTripCase{"NoType", REG_NONE, {}, "\"Value\"=hex(0):"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& tc) { return std::string(tc.param.label); });
 
 TEST_F(RegistryTest, ReadsHandWrittenFileAndKeepsWhatItDoesNotUnderstand) {
   WriteFile(home_.File(),
@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DamagedCase{"Garbage", "\x01\x02garbage\n"},
                       DamagedCase{"NoFirstLine", "[HKEY_CURRENT_USER\\Software]\n\"a\"=dword:1\n"},
                       DamagedCase{"Utf16", std::string("\xff\xfeW\0i\0n\0", 8)}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& tc) { return std::string(tc.param.label); });
 
 TEST_F(RegistryTest, FailedWriteLeavesOldFileWhole) {
   ASSERT_EQ(SetDword(kKey, "Speed", 20), ERROR_SUCCESS);
@@ -469,7 +469,7 @@ INSTANTIATE_TEST_SUITE_P(
                         std::filesystem::create_directory(path);
                         WriteFile(path + "/inside", "kept");
                       }}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& tc) { return std::string(tc.param.label); });
 
 }  // namespace
 }  // namespace vardoke::platform

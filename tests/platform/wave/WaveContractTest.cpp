@@ -506,8 +506,8 @@ TEST_P(WaveContract, ADoubleBufferedRunPlaysBackToBackSampleForSample) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, WaveContract, ::testing::ValuesIn(DevicesToTest()),
-                         [](const ::testing::TestParamInfo<Device>& info) {
-                           return info.param == Device::Virtual ? "Virtual" : "PortAudio";
+                         [](const ::testing::TestParamInfo<Device>& tc) {
+                           return tc.param == Device::Virtual ? "Virtual" : "PortAudio";
                          });
 
 }  // namespace
