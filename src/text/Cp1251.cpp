@@ -26,7 +26,7 @@ char32_t ToUnicode(unsigned char b) {
     return b;
   }
   if (b >= 0xC0) {
-    return 0x0410 + (b - 0xC0);
+    return static_cast<char32_t>(0x0410 + (b - 0xC0));
   }
   return kHighTable[b - 0x80];
 }
