@@ -1,0 +1,198 @@
+// Scoring a copy: the alignment laid out by groups, the counts, the comparison by Morse code,
+// the error map, and the lines a screen reader reads.
+
+#include "scoring/CopyScore.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "render/CharacterRenderer.h"
+#include "render/ToneSynthesizer.h"
+#include "scoring/ScoreReport.h"
+#include "text/Cp1251.h"
+
+namespace vardoke::scoring {
+namespace {
+
+// Test texts are written in UTF-8 here and sent in Windows-1251, as the trainer holds them.
+std::string Sent(const std::string& utf8) {
+  return *text::Utf8ToCp1251(utf8, '\x98');
+}
+
+// The groups' marked copies, joined by " | ".
+std::string Layout(const CopyScore& score) {
+  std::string layout;
+  for (const ScoredGroup& g : score.groups) {
+    layout += (layout.empty() ? "" : " | ") + MarkedCopy(g);
+  }
+  return layout;
+}
+
+struct CopyCase {
+  const char* name;
+  const char* sent;  // UTF-8
+  const char* copy;
+  const char* layout;
+  int sentCharacters, correct, substituted, missed, extra;
+};
+
+void PrintTo(const CopyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CopyCaseTest : public ::testing::TestWithParam<CopyCase> {};
+
+const CopyCase kCopies[] = {
+    {"exact", "12345 67890  ", "12345 67890", "12345 | 67890", 10, 10, 0, 0, 0},
+    {"wrong digit", "12345 67890  ", "12845 67890", "12[8]45 | 67890", 10, 9, 1, 0, 0},
+    {"skipped group", "12345 67890 11223  ", "12345 11223", "12345 | [_][_][_][_][_] | 11223", 15,
+     10, 0, 5, 0},
+    {"skipped group and a wrong digit", "12345 67890 11223 44556  ", "12345 11293 44556",
+     "12345 | [_][_][_][_][_] | 112[9]3 | 44556", 20, 14, 1, 5, 0},
+    {"doubled group", "12345 67890  ", "12345 12345 67890", "12345 | {1}{2}{3}{4}{5} 67890", 10, 10,
+     0, 0, 5},
+    {"missing space", "12345 67890  ", "1234567890", "12345 | 67890", 10, 10, 0, 0, 0},
+    {"extra space", "12345 67890  ", "12 345  67890", "12 345 | 67890", 10, 10, 0, 0, 0},
+    {"a character dropped keeps the next group", "12345 67890  ", "1245 67890", "12[_]45 | 67890",
+     10, 9, 0, 1, 0},
+    {"W and В, V and Ж, Q and Щ sound alike", "WVQAB  ", "ВЖЩаб", "ВЖЩАБ", 5, 5, 0, 0, 0},
+    {"and the other way", "ВЖЩАБ  ", "wvqab", "WVQAB", 5, 5, 0, 0, 0},
+    {"case does not matter", "ABCDE ЭЮЯЪ  ", "abcde эюяъ", "ABCDE | ЭЮЯЪ", 9, 9, 0, 0, 0},
+    {"$ and * share a code", "$*  ", "*$", "*$", 2, 2, 0, 0, 0},
+    {"Ё is heard as Е", "ЕЕ  ", "ёЁ", "ЁЁ", 2, 2, 0, 0, 0},
+    {"a typed character without a code is wrong", "12345  ", "12~45", "12[~]45", 5, 4, 1, 0, 0},
+    {"empty copy", "12345 67890  ", "", "[_][_][_][_][_] | [_][_][_][_][_]", 10, 0, 0, 10, 0},
+    {"copy longer than the text", "12345  ", "12345 67890", "12345 {6}{7}{8}{9}{0}", 5, 5, 0, 0, 5},
+    {"nothing sent", "", "123", "{1}{2}{3}", 0, 0, 0, 0, 3},
+    {"nothing sent, nothing copied", "", "", "", 0, 0, 0, 0, 0},
+    {"the tuning preamble is not scored", "VVV  VVV  \r\n12345  ", "12345", "12345", 5, 5, 0, 0, 0},
+    {"file lines: CR LF and squeezed spaces are one space", "CQ  DE\r\nVRD \n K  ", "cq de\nvrd k",
+     "CQ | DE | VRD | K", 8, 8, 0, 0, 0},
+    {"a byte without a code sounds as a gap and is not scored", "AЄB  ", "AB", "AB", 2, 2, 0, 0, 0},
+};
+
+TEST_P(CopyCaseTest, AlignsAndCounts) {
+  const CopyCase& c = GetParam();
+  const CopyScore score = ScoreCopy(Sent(c.sent), c.copy);
+  EXPECT_EQ(Layout(score), c.layout);
+  EXPECT_EQ(score.sentCharacters, c.sentCharacters);
+  EXPECT_EQ(score.correct, c.correct);
+  EXPECT_EQ(score.substituted, c.substituted);
+  EXPECT_EQ(score.missed, c.missed);
+  EXPECT_EQ(score.extra, c.extra);
+  EXPECT_EQ(score.correct + score.substituted + score.missed, score.sentCharacters);
+  int groupErrors = 0;
+  for (const ScoredGroup& g : score.groups) {
+    groupErrors += g.errors;
+  }
+  EXPECT_EQ(groupErrors, score.Errors());
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, CopyCaseTest, ::testing::ValuesIn(kCopies));
+
+TEST(CopyScoreTest, ErrorMapNamesWhatEachCharacterWasTakenForWorstFirst) {
+  const CopyScore score = ScoreCopy("66666 33333 12121  ", "68686 33 12121");
+  ASSERT_EQ(score.errorMap.size(), 4u);
+  EXPECT_EQ(score.errorMap[0].character, "3");
+  EXPECT_EQ(score.errorMap[0].sent, 5);
+  EXPECT_EQ(score.errorMap[0].wrong, 3);
+  EXPECT_EQ(TakenForText(score.errorMap[0]), "3 пропущено ×3");
+  EXPECT_EQ(score.errorMap[1].character, "6");
+  EXPECT_EQ(TakenForText(score.errorMap[1]), "6→8 ×2");
+  // Without errors, in the order sent.
+  EXPECT_EQ(score.errorMap[2].character, "1");
+  EXPECT_EQ(score.errorMap[3].character, "2");
+  EXPECT_EQ(ErrorMapLines(score),
+            (std::vector<std::string>{"3: передано 5, ошибок 3: 3 пропущено ×3",
+                                      "6: передано 5, ошибок 2: 6→8 ×2",
+                                      "1: передано 3, ошибок нет", "2: передано 2, ошибок нет"}));
+
+  const CopyScore mixed = ScoreCopy("66666 66666  ", "68696 6666");
+  ASSERT_FALSE(mixed.errorMap.empty());
+  EXPECT_EQ(TakenForText(mixed.errorMap[0]), "6→8 ×1, 6→9 ×1, 6 пропущено ×1");
+}
+
+TEST(CopyScoreTest, LinesMarkErrorsInWords) {
+  const CopyScore score = ScoreCopy("12345 67890 11223  ", "12845 11223 7");
+  ASSERT_EQ(score.groups.size(), 3u);
+  EXPECT_EQ(GroupLine(1, score.groups[0]), "Группа 1: 12345, принято 12[8]45; ошибок: 1 (3→8)");
+  EXPECT_EQ(GroupLine(2, score.groups[1]), "Группа 2: 67890, пропущена");
+  EXPECT_EQ(GroupLine(3, score.groups[2]),
+            "Группа 3: 11223, принято 11223 {7}; ошибок: 1 (лишнее 7)");
+  const std::vector<std::string> totals = TotalsLines(score);
+  ASSERT_EQ(totals.size(), 3u);
+  EXPECT_EQ(totals[0], "Передано знаков: 15, верно: 9, заменено: 1, пропущено: 5, лишних: 1.");
+  EXPECT_EQ(totals[1], "Точность: 56,3 %.");  // 9 of 16
+}
+
+TEST(CopyScoreTest, AccuracyAndEffectiveSpeed) {
+  render::MorseTiming timing;
+  timing.DotSamples = render::DotSamplesAtSpeed(12);
+  // PARIS and its space at 12 wpm take 51 units of 800 samples: 5.1 s.
+  const CopyScore score = ScoreCopy("PARIS ", "PARIS", timing);
+  EXPECT_EQ(score.soundSamples, 51 * 800);
+  EXPECT_DOUBLE_EQ(score.AccuracyPercent(), 100.0);
+  EXPECT_NEAR(score.EffectiveCharactersPerMinute(), 5 * 60 / 5.1, 1e-9);
+  EXPECT_NEAR(score.EffectiveWpm(), 60 / 5.1, 1e-9);
+  EXPECT_EQ(TotalsLines(score)[2], "Эффективная скорость: 11,8 wpm, 58,8 зн./мин.");
+
+  const CopyScore half = ScoreCopy("PARIS ", "PAXXXX", timing);
+  EXPECT_EQ(half.correct, 2);
+  EXPECT_EQ(half.substituted, 3);
+  EXPECT_EQ(half.extra, 1);
+  EXPECT_NEAR(half.AccuracyPercent(), 100.0 * 2 / 6, 1e-9);
+  EXPECT_DOUBLE_EQ(ScoreCopy("", "").AccuracyPercent(), 100.0);
+  EXPECT_DOUBLE_EQ(ScoreCopy("", "").EffectiveWpm(), 0.0);
+}
+
+TEST(CopyScoreTest, SoundLengthIsTheRenderersForEveryByte) {
+  render::ToneSynthesizer synth;
+  ASSERT_TRUE(synth.AcquireSineTable());
+  std::vector<std::int16_t> buffer(render::kPlaybackBufferBytes / 2);
+  const render::MorseTiming timings[] = {{800, 0, 0, 0}, {120, 7, 0, 0}, {1920, 3, 250, 900}};
+  for (const render::MorseTiming& timing : timings) {
+    for (int code = 0; code < 256; ++code) {
+      const auto c = static_cast<unsigned char>(code);
+      EXPECT_EQ(CharacterSamples(timing, c),
+                render::RenderCharacter(synth, timing, buffer.data(), c) / 2)
+          << code << " at " << timing.DotSamples;
+    }
+  }
+  synth.ReleaseSineTable();
+}
+
+TEST(CopyScoreTest, LongTextsAlignWithinTheBand) {
+  // 20,000 groups (far beyond the exact table): a skipped group early and a wrong digit late.
+  std::string sent, copy;
+  for (int g = 0; g < 20000; ++g) {
+    std::string group(5, static_cast<char>('0' + g % 10));
+    group[static_cast<std::size_t>(g % 5)] = static_cast<char>('0' + (g / 10) % 10);
+    sent += group + " ";
+    if (g == 100) {
+      continue;
+    }
+    if (g == 19000) {
+      group[0] = group[0] == '1' ? '2' : '1';
+    }
+    copy += group + " ";
+  }
+  sent += " ";
+  const CopyScore score = ScoreCopy(sent, copy);
+  EXPECT_EQ(score.sentCharacters, 100000);
+  EXPECT_EQ(score.missed, 5);
+  EXPECT_EQ(score.substituted, 1);
+  EXPECT_EQ(score.extra, 0);
+  EXPECT_EQ(MarkedCopy(score.groups[100]), "[_][_][_][_][_]");
+  EXPECT_EQ(score.groups[19000].errors, 1);
+}
+
+TEST(CopyScoreTest, ScoredPartDropsOnlyAPreambleInFront) {
+  EXPECT_EQ(ScoredPart("VVV  VVV  \r\n12345  "), "12345  ");
+  EXPECT_EQ(ScoredPart("12345  "), "12345  ");
+  EXPECT_EQ(ScoredPart("VVV  VVV  12345  "), "VVV  VVV  12345  ");
+}
+
+}  // namespace
+}  // namespace vardoke::scoring
