@@ -14,10 +14,13 @@
 #include <iterator>
 
 #include "app/ErrorHandling.h"
+#include "app/SettingsDialog.h"
 #include "app/Splash.h"
 #include "app/Utils.h"
+#include "course/KochCourse.h"
 #include "platform/WaveOut.h"
 #include "render/CharacterRenderer.h"
+#include "render/EffectiveSpeed.h"
 #include "text/Cp1251.h"
 
 namespace vardoke::app {
@@ -251,6 +254,8 @@ void TMorseMain::FormCreate() {
   for (const Setting& setting : kSettings) {
     setting.set(*this, ReadRegInt(kSettingsKey, setting.name, setting.firstRun));
   }
+  // The learning settings, kept beside the five.
+  course_ = ReadCourseSettings(kSettingsKey);
   // 9. The derived values, hints and caption, whatever step 8 changed.
   SpeedTrackBarChange();
   SpacingTrackBarChange();
@@ -283,6 +288,7 @@ void TMorseMain::FormDestroy() {
       WriteRegInt(kSettingsKey, setting.name, setting.get(*this));
     }
   }
+  WriteCourseSettings(kSettingsKey, course_);
   // 3-4. Nothing more is written to the device; the buffers and headers go.
   engine_.ReleaseResources();
   // 5.
@@ -320,6 +326,7 @@ void TMorseMain::SpeedTrackBarChange() {
   timing_.DotSamples = render::DotSamplesAtSpeed(wpm);
   engine_.SetTiming(timing_);
   SpeedTrackBar->setToolTip(QString::number(wpm) + QStringLiteral(" wpm"));
+  UpdateEffectiveSpeed();
   UpdateCaption();
 }
 
@@ -334,6 +341,7 @@ void TMorseMain::SpacingTrackBarChange() {
   } else {
     SpacingTrackBar->setToolTip(QStringLiteral("Long spacing"));
   }
+  UpdateEffectiveSpeed();
   UpdateCaption();
 }
 
@@ -351,9 +359,49 @@ void TMorseMain::VolTrackBarChange() {
   }
 }
 
+void TMorseMain::UpdateEffectiveSpeed() {
+  if (course_.effectiveOn) {
+    render::ApplyEffectiveSpeed(timing_, SpeedTrackBar->value(), course_.effectiveWpm);
+  } else {
+    timing_.CharacterGapExtraSamples = 0;
+    timing_.WordSpaceExtraSamples = 0;
+  }
+  engine_.SetTiming(timing_);
+}
+
 void TMorseMain::UpdateCaption() {
-  setWindowTitle(QStringLiteral("Vardoke2 - ") + SpeedTrackBar->toolTip() + QLatin1Char(' ') +
-                 SpacingTrackBar->toolTip());
+  if (!course_.effectiveOn && !course_.kochOn) {
+    setWindowTitle(QStringLiteral("Vardoke2 - ") + SpeedTrackBar->toolTip() + QLatin1Char(' ') +
+                   SpacingTrackBar->toolTip());
+    return;
+  }
+  // With a learning option on, both speeds in words and in characters per minute, and the
+  // lesson.
+  QString speed = SpeedText(SpeedTrackBar->value());
+  if (course_.effectiveOn) {
+    speed += QStringLiteral(", effective ") + SpeedText(render::EffectiveWpm(timing_));
+  }
+  QString lesson;
+  if (course_.kochOn) {
+    lesson = QStringLiteral(" - Koch lesson ") + QString::number(course_.lesson);
+  }
+  setWindowTitle(QStringLiteral("Vardoke2 - ") + speed + QLatin1Char(' ') +
+                 SpacingTrackBar->toolTip() + lesson);
+}
+
+void TMorseMain::SetCourseSettings(const CourseSettings& settings) {
+  course_ = settings;
+  UpdateEffectiveSpeed();
+  UpdateCaption();
+}
+
+bool TMorseMain::OpenSettingsDialog() {
+  SettingsDialog dialog(course_, SpeedTrackBar->value(), SpacingTrackBar->value(), this);
+  if (dialog.exec() != QDialog::Accepted) {
+    return false;
+  }
+  SetCourseSettings(dialog.Settings());
+  return true;
 }
 
 void TMorseMain::TextFileBtnClick() {
@@ -442,6 +490,18 @@ void TMorseMain::closeEvent(QCloseEvent* event) {
 }
 
 void TMorseMain::GenerateTestText(std::string& testText, std::int32_t& textPos) {
+  if (course_.kochOn) {
+    course::KochTestInputs inputs;
+    inputs.order = course_.OrderCharacters();
+    inputs.lesson = course_.lesson;
+    inputs.groupCountText = RxSpinEdit1->cleanText().toStdString();
+    inputs.preamble = CheckBox1->isChecked();
+    const auto status = course::GenerateKochTestText(inputs, random_, testText, textPos);
+    if (status) {
+      SetStatusText(text::Cp1251ToUtf8(*status));
+    }
+    return;
+  }
   text::TestTextInputs inputs;
   inputs.testType = TextType->ItemIndex();
   inputs.groupCountText = RxSpinEdit1->cleanText().toStdString();

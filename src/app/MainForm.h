@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/CourseSettings.h"
 #include "app/EchoView.h"
 #include "app/MainMenu.h"
 #include "app/QtMessageWindow.h"
@@ -116,6 +117,14 @@ class TMorseMain : public QWidget, public playback::PlaybackView {
   const render::ToneSynthesizer& Synth() const { return synth_; }
   const playback::PlaybackEngine& Engine() const { return engine_; }
   const render::MorseTiming& Timing() const { return timing_; }
+
+  // The learning settings (effective speed, Koch course). Setting them applies the effective
+  // speed from the next character and rebuilds the caption; the next Start uses the course.
+  const CourseSettings& Course() const { return course_; }
+  void SetCourseSettings(const CourseSettings& settings);
+  // "Курс и скорость…": the settings dialog, modal; true when it was accepted.
+  bool OpenSettingsDialog();
+
   bool SplashShown() const { return splashShown_; }
   // The menu bar, where commands beyond the window's controls are added.
   MainMenu& Menu() const { return *menu_; }
@@ -130,6 +139,7 @@ class TMorseMain : public QWidget, public playback::PlaybackView {
   void CreateControls();
   void CreateMenu();
   void UpdateCaption();
+  void UpdateEffectiveSpeed();
   // Opens the window where the user left it when that spot is on a screen, else centred on
   // the desktop.
   void PlaceOnFirstShow();
@@ -147,6 +157,7 @@ class TMorseMain : public QWidget, public playback::PlaybackView {
   bool splashShown_ = false;
   bool destroyed_ = false;
   bool sineTableHeld_ = false;
+  CourseSettings course_;
 };
 
 }  // namespace vardoke::app

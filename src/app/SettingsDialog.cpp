@@ -1,0 +1,174 @@
+#include "app/SettingsDialog.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "render/EffectiveSpeed.h"
+#include "text/Cp1251.h"
+
+namespace vardoke::app {
+namespace {
+
+QString Utf8(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+QString Number(double v) {
+  const double tenths = std::round(v * 10) / 10;
+  return QString::number(tenths, 'f', tenths == std::floor(tenths) ? 0 : 1);
+}
+
+// The lesson's characters, spaced for reading (and for a screen reader to spell).
+QString Spaced(std::string_view cp1251) {
+  QString out;
+  for (const char c : cp1251) {
+    if (!out.isEmpty()) {
+      out += QLatin1Char(' ');
+    }
+    out += Utf8(text::Cp1251ToUtf8(std::string_view(&c, 1)));
+  }
+  return out;
+}
+
+}  // namespace
+
+QString SpeedText(double wpm) {
+  return Number(wpm) + QStringLiteral(" wpm (") + Number(render::CharactersPerMinute(wpm)) +
+         QStringLiteral(" зн/мин)");
+}
+
+SettingsDialog::SettingsDialog(const CourseSettings& settings, std::int32_t characterWpm,
+                               std::int32_t extraSpacing, QWidget* parent)
+    : QDialog(parent),
+      settings_(settings),
+      characterWpm_(characterWpm),
+      extraSpacing_(extraSpacing) {
+  setWindowTitle(QStringLiteral("Курс и скорость"));
+
+  auto* speedBox = new QGroupBox(QStringLiteral("Скорость"), this);
+  EffectiveCheck = new QCheckBox(QStringLiteral("&Эффективная скорость (по Фарнсворту)"), speedBox);
+  EffectiveSpin = new QSpinBox(speedBox);
+  EffectiveSpin->setRange(render::kSlowestEffectiveWpm, kFastestEffectiveWpm);
+  EffectiveSpin->setSuffix(QStringLiteral(" wpm"));
+  EffectiveSpin->setAccessibleName(QStringLiteral("Эффективная скорость"));
+  SpeedsLabel = new QLabel(speedBox);
+  SpeedsLabel->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+  auto* speedForm = new QFormLayout(speedBox);
+  speedForm->addRow(EffectiveCheck);
+  auto* effectiveLabel = new QLabel(QStringLiteral("Слова &передаются со скоростью:"), speedBox);
+  effectiveLabel->setBuddy(EffectiveSpin);
+  speedForm->addRow(effectiveLabel, EffectiveSpin);
+  speedForm->addRow(SpeedsLabel);
+
+  auto* kochBox = new QGroupBox(QStringLiteral("Курс Коха"), this);
+  KochCheck = new QCheckBox(QStringLiteral("&Курс Коха: тест передаёт знаки урока"), kochBox);
+  OrderCombo = new QComboBox(kochBox);
+  OrderCombo->addItems({QStringLiteral("LCWO"), QStringLiteral("kochmorse (Finley)"),
+                        QStringLiteral("Русский"), QStringLiteral("Свой список")});
+  OrderCombo->setAccessibleName(QStringLiteral("Порядок знаков"));
+  CustomEdit = new QLineEdit(kochBox);
+  CustomEdit->setAccessibleName(QStringLiteral("Свой список знаков"));
+  CustomEdit->setPlaceholderText(QStringLiteral("например: КМРОАС"));
+  LessonSpin = new QSpinBox(kochBox);
+  LessonSpin->setAccessibleName(QStringLiteral("Урок"));
+  LessonLabel = new QLabel(kochBox);
+  LessonLabel->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+  LessonLabel->setWordWrap(true);
+  auto* kochForm = new QFormLayout(kochBox);
+  kochForm->addRow(KochCheck);
+  auto* orderLabel = new QLabel(QStringLiteral("&Порядок знаков:"), kochBox);
+  orderLabel->setBuddy(OrderCombo);
+  kochForm->addRow(orderLabel, OrderCombo);
+  auto* customLabel = new QLabel(QStringLiteral("&Свой список:"), kochBox);
+  customLabel->setBuddy(CustomEdit);
+  kochForm->addRow(customLabel, CustomEdit);
+  auto* lessonLabel = new QLabel(QStringLiteral("&Урок:"), kochBox);
+  lessonLabel->setBuddy(LessonSpin);
+  kochForm->addRow(lessonLabel, LessonSpin);
+  kochForm->addRow(LessonLabel);
+
+  Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  Buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("ОК"));
+  Buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
+  connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(speedBox);
+  layout->addWidget(kochBox);
+  layout->addWidget(Buttons);
+
+  EffectiveCheck->setChecked(settings_.effectiveOn);
+  EffectiveSpin->setValue(settings_.effectiveWpm);
+  KochCheck->setChecked(settings_.kochOn);
+  OrderCombo->setCurrentIndex(static_cast<int>(settings_.order));
+  CustomEdit->setText(Utf8(text::Cp1251ToUtf8(settings_.customOrder)));
+  UpdateLessons();
+  LessonSpin->setValue(course::ValidLesson(OrderCharacters(), settings_.lesson));
+  UpdateLessons();
+  UpdateSpeeds();
+
+  connect(EffectiveCheck, &QCheckBox::toggled, this, &SettingsDialog::UpdateSpeeds);
+  connect(EffectiveSpin, &QSpinBox::valueChanged, this, &SettingsDialog::UpdateSpeeds);
+  connect(KochCheck, &QCheckBox::toggled, this, &SettingsDialog::UpdateLessons);
+  connect(OrderCombo, &QComboBox::currentIndexChanged, this, &SettingsDialog::UpdateLessons);
+  connect(CustomEdit, &QLineEdit::textChanged, this, &SettingsDialog::UpdateLessons);
+  connect(LessonSpin, &QSpinBox::valueChanged, this, &SettingsDialog::UpdateLessons);
+}
+
+std::string SettingsDialog::OrderCharacters() const {
+  if (OrderCombo->currentIndex() == static_cast<int>(course::KochOrder::Custom)) {
+    const std::string typed = CustomEdit->text().toStdString();
+    return course::CleanCustomOrder(
+        text::Utf8ToCp1251(typed, text::kUnmappableByte).value_or(std::string()));
+  }
+  return course::BuiltInOrder(static_cast<course::KochOrder>(OrderCombo->currentIndex()));
+}
+
+void SettingsDialog::UpdateSpeeds() {
+  EffectiveSpin->setEnabled(EffectiveCheck->isChecked());
+  render::MorseTiming timing{render::DotSamplesAtSpeed(characterWpm_), extraSpacing_};
+  if (EffectiveCheck->isChecked()) {
+    render::ApplyEffectiveSpeed(timing, characterWpm_, EffectiveSpin->value());
+  }
+  SpeedsLabel->setText(QStringLiteral("Знаки: ") + SpeedText(characterWpm_) +
+                       QStringLiteral("; слова: ") + SpeedText(render::EffectiveWpm(timing)));
+}
+
+void SettingsDialog::UpdateLessons() {
+  const bool on = KochCheck->isChecked();
+  const bool custom = OrderCombo->currentIndex() == static_cast<int>(course::KochOrder::Custom);
+  OrderCombo->setEnabled(on);
+  CustomEdit->setEnabled(on && custom);
+  const std::string order = OrderCharacters();
+  const std::int32_t count = course::LessonCount(order);
+  const QSignalBlocker block(LessonSpin);
+  LessonSpin->setRange(1, std::max(1, count));
+  LessonSpin->setEnabled(on && count > 0);
+  if (count == 0) {
+    LessonLabel->setText(QStringLiteral("В списке меньше двух знаков."));
+    return;
+  }
+  LessonLabel->setText(
+      QStringLiteral("Урок %1 из %2, знаки: ").arg(LessonSpin->value()).arg(count) +
+      Spaced(course::LessonCharacters(order, LessonSpin->value())));
+}
+
+CourseSettings SettingsDialog::Settings() const {
+  CourseSettings s = settings_;
+  s.effectiveOn = EffectiveCheck->isChecked();
+  s.effectiveWpm = EffectiveSpin->value();
+  s.kochOn = KochCheck->isChecked();
+  s.order = static_cast<course::KochOrder>(OrderCombo->currentIndex());
+  if (s.order == course::KochOrder::Custom) {
+    s.customOrder = OrderCharacters();
+  }
+  s.lesson = course::ValidLesson(s.OrderCharacters(), LessonSpin->value());
+  s.store = true;
+  return s;
+}
+
+}  // namespace vardoke::app
