@@ -232,6 +232,8 @@ void TMorseMain::CreateMenu() {
   });
   menu_->BindButton(menu_->ExitAction(), ExitButton,
                     [](const QString&) { return QStringLiteral("&Выход"); });
+  menu_->AddCommand(menu_->ServiceMenu(), QStringLiteral("&Курс и скорость…"),
+                    QKeySequence(Qt::Key_F8), [this] { OpenSettingsDialog(); });
 }
 
 void TMorseMain::FormCreate() {

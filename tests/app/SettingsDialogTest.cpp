@@ -155,5 +155,45 @@ TEST_F(SettingsDialogTest, AcceptedSettingsApplyAndSurviveARestart) {
   EXPECT_GT(again.Timing().CharacterGapExtraSamples, 0);
 }
 
+// "Сервис" -> "Курс и скорость…", and F8 from the main window, open the dialog.
+TEST_F(SettingsDialogTest, TheServiceMenuAndF8OpenTheDialog) {
+  TMorseMain w;
+  QAction* command = nullptr;
+  for (QAction* action : w.Menu().ServiceMenu()->actions()) {
+    if (action->text() == QStringLiteral("&Курс и скорость…")) {
+      command = action;
+    }
+  }
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(command->shortcut(), QKeySequence(Qt::Key_F8));
+  {
+    ModalAnswerer splash([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    w.show();
+    ASSERT_TRUE(QTest::qWaitFor([&splash] { return splash.Answered(); }, 2000));
+  }
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  int opened = 0;
+  for (const bool byKey : {true, false}) {
+    ModalAnswerer answer([&opened](QWidget* modal) {
+      auto* dialog = qobject_cast<SettingsDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      ++opened;
+      dialog->KochCheck->setChecked(true);
+      dialog->accept();
+    });
+    if (byKey) {
+      QTest::keyClick(&w, Qt::Key_F8);
+    } else {
+      command->trigger();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&answer] { return answer.Answered(); }, 2000));
+  }
+  EXPECT_EQ(opened, 2);
+  EXPECT_TRUE(w.Course().kochOn);
+  EXPECT_EQ(w.windowTitle().toStdString(),
+            "Vardoke2 - 12 wpm (60 зн/мин) Normal spacing - Koch lesson 1");
+}
+
 }  // namespace
 }  // namespace vardoke::app
