@@ -282,15 +282,16 @@ void TMorseMain::FormDestroy() {
     return;
   }
   destroyed_ = true;
-  // 1-2. The placement and the five settings, stored together.
+  // 1-2. The placement and the five settings, with the learning settings when they are in use,
+  // stored together.
   {
     StoreTogether together;
     SaveFormPlacement(kSettingsKey, kPlacementValue, placement_);
     for (const Setting& setting : kSettings) {
       WriteRegInt(kSettingsKey, setting.name, setting.get(*this));
     }
+    WriteCourseSettings(kSettingsKey, course_);
   }
-  WriteCourseSettings(kSettingsKey, course_);
   // 3-4. Nothing more is written to the device; the buffers and headers go.
   engine_.ReleaseResources();
   // 5.
