@@ -1,16 +1,19 @@
 # Sourced by run.sh and test.sh: installs the Debian packages that are missing, and nothing else.
 # ensure_packages PKG... : apt-get only when at least one package is not installed yet.
 
-# librsvg2-bin renders the PNG icons from their SVG sources at build time. Each of these but the
-# compiler and make is also a build dependency in debian/control (the package test checks it).
+# librsvg2-bin renders the PNG icons from their SVG sources at build time; qt6-l10n-tools builds
+# the English catalogue (lrelease). Each of these but the compiler and make is also a build
+# dependency in debian/control (the package test checks it).
 vardoke_build_packages=(g++ cmake make pkgconf qt6-base-dev libgl-dev portaudio19-dev
-  fonts-dejavu-core fonts-liberation librsvg2-bin libespeak-ng-dev espeak-ng-data)
+  fonts-dejavu-core fonts-liberation librsvg2-bin libespeak-ng-dev espeak-ng-data
+  qt6-l10n-tools)
 # What the tests need beyond the build: GoogleTest, Google Benchmark, a private sound server that
 # records what was played, an X server and the tools that drive and photograph the real window;
-# the validators of the desktop entry and the AppStream metainfo; the Debian package tools.
+# the validators of the desktop entry and the AppStream metainfo; the Debian package tools; Qt's
+# own English catalogue, which the English interface loads (the package recommends it).
 vardoke_test_packages=(libgtest-dev libgmock-dev libbenchmark-dev pulseaudio pulseaudio-utils
   xvfb xauth xdotool x11-apps imagemagick dbus desktop-file-utils appstream debhelper dpkg-dev
-  lintian)
+  lintian qt6-translations-l10n)
 
 ensure_packages() {
   local missing=() pkg

@@ -5,6 +5,7 @@
 
 #include "app/CommandLine.h"
 #include "app/ErrorHandling.h"
+#include "app/InterfaceLanguage.h"
 #include "app/MainForm.h"
 #include "platform/PortAudioWaveDevice.h"
 
@@ -22,6 +23,9 @@ int main(int argc, char** argv) {
   if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) {
     QApplication::setStyle(style);
   }
+
+  // Russian unless the user has chosen English; the system's locale plays no part.
+  vardoke::app::ApplyInterfaceLanguage(vardoke::app::StoredInterfaceLanguage());
 
   // The trainer plays through the system's sound output.
   vardoke::platform::SelectWaveDevice(&vardoke::platform::PortAudioWaveDevice::Instance());

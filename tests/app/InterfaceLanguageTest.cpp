@@ -1,0 +1,165 @@
+// The interface language: the English catalogue is complete and keeps what the texts are made
+// of, switching to English and back changes our texts and nothing else, and the choice reaches
+// the settings file only when the user makes it.
+
+#include "app/InterfaceLanguage.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "app/MainForm.h"
+#include "app/Utils.h"
+
+#ifndef VARDOKE_TS_FILE
+#error "VARDOKE_TS_FILE must name the English catalogue's source"
+#endif
+
+namespace vardoke::app {
+namespace {
+
+using testing::ConfigFixture;
+
+struct Message {
+  QString context, source, translation;
+  bool finished = true;
+};
+
+std::vector<Message> ReadCatalogue(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+  QXmlStreamReader xml(&file);
+  std::vector<Message> messages;
+  QString context;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (!xml.isStartElement()) {
+      continue;
+    }
+    if (xml.name() == QLatin1String("name")) {
+      context = xml.readElementText();
+    } else if (xml.name() == QLatin1String("message")) {
+      messages.push_back(Message{context, {}, {}, true});
+    } else if (xml.name() == QLatin1String("source") && !messages.empty()) {
+      messages.back().source = xml.readElementText();
+    } else if (xml.name() == QLatin1String("translation") && !messages.empty()) {
+      const QString type = xml.attributes().value(QLatin1String("type")).toString();
+      messages.back().finished = type.isEmpty();
+      messages.back().translation = xml.readElementText();
+    }
+  }
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  return messages;
+}
+
+// The accelerator marks (a lone '&'), the place markers (%1...) and a closing ellipsis.
+QString Marks(const QString& text) {
+  QString marks;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&')) {
+      if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&')) {
+        ++i;
+      } else {
+        marks += QLatin1Char('&');
+      }
+    }
+  }
+  QRegularExpressionMatchIterator places =
+      QRegularExpression(QStringLiteral("%\\d+")).globalMatch(text);
+  QStringList found;
+  while (places.hasNext()) {
+    found << places.next().captured();
+  }
+  found.sort();
+  marks += found.join(QLatin1Char(' '));
+  if (text.endsWith(QChar(0x2026))) {
+    marks += QChar(0x2026);
+  }
+  return marks;
+}
+
+TEST(InterfaceLanguageCatalogueTest, EveryTextHasAnEnglishOneWithTheSameMarks) {
+  const std::vector<Message> messages = ReadCatalogue(QStringLiteral(VARDOKE_TS_FILE));
+  ASSERT_FALSE(messages.empty());
+  for (const Message& m : messages) {
+    SCOPED_TRACE(m.context.toStdString() + ": " + m.source.toStdString());
+    EXPECT_TRUE(m.finished);
+    EXPECT_FALSE(m.translation.isEmpty());
+    EXPECT_NE(m.translation.toStdString(), m.source.toStdString());
+    EXPECT_EQ(Marks(m.translation).toStdString(), Marks(m.source).toStdString());
+  }
+}
+
+class InterfaceLanguageTest : public ConfigFixture {
+ protected:
+  void TearDown() override {
+    ApplyInterfaceLanguage(InterfaceLanguage::Russian);
+    ConfigFixture::TearDown();
+  }
+  std::string SettingsFile() const {
+    std::ifstream in(configHome_ + "/vardoke2/registry.reg", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+};
+
+TEST_F(InterfaceLanguageTest, EngineTextsFollowTheAppliedLanguage) {
+  struct Case {
+    const char* russian;
+    const char* english;
+  };
+  constexpr Case kCases[] = {
+      {"Тест закончен", "Test finished"},
+      {"&Продолж.", "&Continue"},
+      {"Файл для теста не выбран!", "No file chosen for the test!"},
+  };
+  EXPECT_EQ(AppliedInterfaceLanguage(), InterfaceLanguage::Russian);
+  for (const Case& c : kCases) {
+    EXPECT_EQ(EngineText(c.russian).toStdString(), c.russian);
+  }
+  ApplyInterfaceLanguage(InterfaceLanguage::English);
+  EXPECT_EQ(AppliedInterfaceLanguage(), InterfaceLanguage::English);
+  for (const Case& c : kCases) {
+    EXPECT_EQ(EngineText(c.russian).toStdString(), c.english);
+  }
+  // A text the catalogue does not know is shown as it is.
+  EXPECT_EQ(EngineText("I/O error 5").toStdString(), "I/O error 5");
+  ApplyInterfaceLanguage(InterfaceLanguage::Russian);
+  for (const Case& c : kCases) {
+    EXPECT_EQ(EngineText(c.russian).toStdString(), c.russian);
+  }
+}
+
+TEST_F(InterfaceLanguageTest, TheChoiceIsStoredOnlyWhenMade) {
+  {
+    TMorseMain window;
+    window.FormDestroy();
+  }
+  const std::string untouched = SettingsFile();
+  EXPECT_NE(untouched.find("\"Speed\""), std::string::npos);
+  EXPECT_EQ(untouched.find("Language"), std::string::npos);
+  EXPECT_EQ(StoredInterfaceLanguage(), InterfaceLanguage::Russian);
+
+  StoreInterfaceLanguage(InterfaceLanguage::English);
+  EXPECT_NE(SettingsFile().find("\"Language\"=dword:00000001"), std::string::npos);
+  EXPECT_EQ(StoredInterfaceLanguage(), InterfaceLanguage::English);
+  StoreInterfaceLanguage(InterfaceLanguage::Russian);
+  EXPECT_EQ(StoredInterfaceLanguage(), InterfaceLanguage::Russian);
+
+  // Anything but the two known values is Russian.
+  for (const std::int32_t stored : {2, -1, 1000}) {
+    WriteRegInt(kSettingsKey, kLanguageValue, stored);
+    EXPECT_EQ(StoredInterfaceLanguage(), InterfaceLanguage::Russian) << stored;
+  }
+}
+
+}  // namespace
+}  // namespace vardoke::app
