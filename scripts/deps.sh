@@ -6,7 +6,7 @@
 # dependency in debian/control (the package test checks it).
 vardoke_build_packages=(g++ cmake make pkgconf qt6-base-dev libgl-dev portaudio19-dev
   fonts-dejavu-core fonts-liberation librsvg2-bin libespeak-ng-dev espeak-ng-data
-  qt6-l10n-tools)
+  qt6-l10n-tools libsqlite3-dev)
 # What the tests need beyond the build: GoogleTest, Google Benchmark, a private sound server that
 # records what was played, an X server and the tools that drive and photograph the real window;
 # the validators of the desktop entry and the AppStream metainfo; the Debian package tools; Qt's

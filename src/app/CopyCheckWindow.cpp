@@ -1,0 +1,230 @@
+#include "app/CopyCheckWindow.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QScreen>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/ErrorHandling.h"
+#include "scoring/ScoreReport.h"
+#include "text/TestTextGenerator.h"
+
+namespace vardoke::app {
+
+namespace {
+
+QString Utf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+CopyCheckWindow::CopyCheckWindow(const playback::TestState& test, QWidget* echo,
+                                 QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Window), test_(test), echo_(echo), mainWindow_(mainWindow) {
+  setWindowTitle(QStringLiteral("Проверка приёма"));
+  setAttribute(Qt::WA_DeleteOnClose, false);
+
+  auto* copyLabel = new QLabel(QStringLiteral("&Принятый текст:"), this);
+  copyEdit_ = new QPlainTextEdit(this);
+  copyEdit_->setAccessibleName(QStringLiteral("Принятый текст"));
+  copyEdit_->setTabChangesFocus(true);
+  QFont fixed(QStringLiteral("DejaVu Sans Mono"));
+  fixed.setStyleHint(QFont::TypeWriter);
+  fixed.setPixelSize(14);
+  copyEdit_->setFont(fixed);
+  copyLabel->setBuddy(copyEdit_);
+
+  hideEcho_ = new QCheckBox(QStringLiteral("&Скрыть эхо до конца теста"), this);
+  checkButton_ = new QPushButton(QStringLiteral("Про&верить"), this);
+  checkButton_->setDefault(true);
+  checkButton_->setToolTip(QStringLiteral("Ctrl+Enter"));
+  state_ = new QLabel(this);
+  state_->setWordWrap(true);
+
+  auto* resultLabel = new QLabel(QStringLiteral("&Результат:"), this);
+  result_ = new QPlainTextEdit(this);
+  result_->setReadOnly(true);
+  result_->setAccessibleName(QStringLiteral("Результат проверки"));
+  result_->setTabChangesFocus(true);
+  result_->setFont(fixed);
+  result_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  resultLabel->setBuddy(result_);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(copyLabel);
+  layout->addWidget(copyEdit_, 2);
+  auto* row = new QHBoxLayout();
+  row->addWidget(hideEcho_);
+  row->addStretch(1);
+  row->addWidget(checkButton_);
+  layout->addLayout(row);
+  layout->addWidget(state_);
+  layout->addWidget(resultLabel);
+  layout->addWidget(result_, 3);
+  resize(520, 440);
+
+  connect(checkButton_, &QPushButton::clicked, this, [this] { RunHandler([this] { Check(); }); });
+  for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
+    connect(shortcut, &QShortcut::activated, this, [this] { RunHandler([this] { Check(); }); });
+  }
+  connect(hideEcho_, &QCheckBox::toggled, this, [this] { UpdateEchoCover(); });
+  connect(copyEdit_, &QPlainTextEdit::textChanged, this, [this] { copyChangedSinceCheck_ = true; });
+
+  if (echo_ != nullptr) {
+    cover_ = new QLabel(QStringLiteral("Эхо скрыто до конца теста"), echo_->parentWidget());
+    cover_->setAlignment(Qt::AlignCenter);
+    cover_->setAutoFillBackground(true);
+    QPalette pal = cover_->palette();
+    pal.setColor(QPalette::Window, echo_->palette().color(QPalette::Base));
+    cover_->setPalette(pal);
+    cover_->setFrameShape(QFrame::StyledPanel);
+    cover_->hide();
+  }
+  UpdateState();
+}
+
+std::string CopyCheckWindow::SentPart(const playback::TestState& test) {
+  // Every character queued so far has been sent (the last one perhaps cut, and sent again by
+  // Continue); a finished test has sent all of it.
+  std::string_view whole = test.TestText;
+  std::size_t sent = std::min(test.EchoText.size(), whole.size());
+  if (test.TextPos > 0 && static_cast<std::size_t>(test.TextPos) > whole.size()) {
+    sent = whole.size();
+  }
+  std::size_t from = 0;
+  if (whole.starts_with(text::kPreamble)) {
+    from = text::kPreamble.size();
+  }
+  return sent > from ? std::string(whole.substr(from, sent - from)) : std::string();
+}
+
+void CopyCheckWindow::Open() {
+  if (!placed_) {
+    PlaceBesideMain();
+    placed_ = true;
+  }
+  show();
+  raise();
+  activateWindow();
+  copyEdit_->setFocus();
+}
+
+void CopyCheckWindow::PlaceBesideMain() {
+  if (mainWindow_ == nullptr) {
+    return;
+  }
+  const QRect main = mainWindow_->frameGeometry();
+  const QScreen* screen = mainWindow_->screen();
+  const QRect area = screen ? screen->availableGeometry() : QRect();
+  QPoint at(main.right() + 8, main.top());
+  if (!area.isNull() && at.x() + width() > area.right()) {
+    at.setX(std::max(area.left(), main.left() - width() - 8));  // the left side, or the edge
+  }
+  if (!area.isNull()) {
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - height())));
+  }
+  move(at);
+}
+
+void CopyCheckWindow::TestStarted(bool newTest) {
+  if (newTest) {
+    if (testSeen_ && !checkedThisTest_ && !copyEdit_->toPlainText().trimmed().isEmpty()) {
+      Check();  // the copy of the test before: scored and kept before it goes
+    }
+    testSeen_ = true;
+    checkedThisTest_ = false;
+    copyEdit_->clear();
+    result_->clear();
+    copyChangedSinceCheck_ = false;
+  }
+  running_ = true;
+  UpdateEchoCover();
+  UpdateState();
+}
+
+void CopyCheckWindow::TestClosed() {
+  running_ = false;
+  UpdateEchoCover();
+  UpdateState();
+}
+
+bool CopyCheckWindow::Finished() const {
+  return !running_ && !test_.TestText.empty() && test_.TextPos > 0 &&
+         static_cast<std::size_t>(test_.TextPos) > test_.TestText.size();
+}
+
+void CopyCheckWindow::UpdateEchoCover() {
+  if (cover_ == nullptr) {
+    return;
+  }
+  const bool cover = hideEcho_->isChecked() && testSeen_ && !Finished();
+  if (cover == echoCovered_) {
+    return;
+  }
+  echoCovered_ = cover;
+  if (cover) {
+    cover_->setGeometry(echo_->geometry());
+    cover_->raise();
+    cover_->show();
+    echo_->hide();
+  } else {
+    cover_->hide();
+    echo_->show();
+  }
+}
+
+void CopyCheckWindow::UpdateState() {
+  QString text;
+  if (!testSeen_) {
+    text = QStringLiteral("Тест ещё не передавался.");
+  } else if (running_) {
+    text = QStringLiteral("Тест идёт. Проверка возможна и сейчас: по переданному до сих пор.");
+  } else if (Finished()) {
+    text = QStringLiteral("Тест передан полностью.");
+  } else {
+    text = QStringLiteral("Тест остановлен: проверяется переданное до остановки.");
+  }
+  state_->setText(text);
+}
+
+void CopyCheckWindow::Check() {
+  if (test_.TestText.empty()) {
+    result_->setPlainText(QStringLiteral("Тест ещё не передавался: проверять нечего."));
+    return;
+  }
+  const std::string sent = SentPart(test_);
+  const std::string copy = copyEdit_->toPlainText().toStdString();
+  const scoring::CopyScore score = scoring::ScoreCopy(sent, copy, test_.Timing);
+
+  QStringList lines;
+  if (!Finished()) {
+    lines << QStringLiteral("Тест передан не весь: проверено переданное.");
+  }
+  for (const std::string& line : scoring::TotalsLines(score)) {
+    lines << Utf8(line);
+  }
+  lines << QString() << QStringLiteral("По группам ([x] — принято вместо переданного, [_] — "
+                                       "пропущено, {x} — лишнее):");
+  for (std::size_t i = 0; i < score.groups.size(); ++i) {
+    lines << Utf8(scoring::GroupLine(i + 1, score.groups[i]));
+  }
+  lines << QString() << QStringLiteral("Ошибки по знакам, худшие первыми:");
+  for (const std::string& line : scoring::ErrorMapLines(score)) {
+    lines << Utf8(line);
+  }
+  result_->setPlainText(lines.join(QLatin1Char('\n')));
+
+  const bool first = !checkedThisTest_;
+  checkedThisTest_ = true;
+  copyChangedSinceCheck_ = false;
+  if (onChecked_) {
+    onChecked_(Checked{test_, sent, copy, score, first});
+  }
+}
+
+}  // namespace vardoke::app

@@ -1,0 +1,104 @@
+#pragma once
+// The trainee's progress: every scored test, kept in an SQLite database.
+//
+// 1. One file per user, $XDG_DATA_HOME/vardoke2/history.sqlite (~/.local/share when the variable
+//    is unset or not absolute).
+// 2. The schema carries its version in user_version; Open migrates an older file step by step,
+//    each step in its own transaction, and leaves a file of a newer version unchanged (it can
+//    be read, not written).
+// 3. The journal is a write-ahead log, so that a reader never blocks the writer; each test is
+//    one transaction, so a crash or a full disk loses at most the test being written.
+// 4. Two programs at once wait for each other's transactions (a busy timeout) instead of
+//    failing.
+// 5. A file that is not a database, or fails SQLite's check, is renamed aside with the time in
+//    its name and a fresh one started; Open says so in its message.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace vardoke::history {
+
+inline constexpr int kSchemaVersion = 2;
+
+// An error of the database; what() is a message for the user.
+class HistoryError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// How often one character was sent and copied wrong in one test (or over a period).
+struct CharacterCount {
+  std::string character;  // UTF-8
+  int sent = 0;
+  int wrong = 0;
+  double ErrorRate() const { return sent > 0 ? static_cast<double>(wrong) / sent : 0.0; }
+};
+
+struct TestRecord {
+  std::int64_t id = 0;         // given by Add
+  std::int64_t startedAt = 0;  // [s] since 1970-01-01 UTC
+  std::string testType;        // "digits", "latin", "russian", "file", or a course's own name
+  int groupCount = 0;
+  int speedWpm = 0;
+  int spacing = 0;
+  int pitchHz = 0;
+  std::optional<std::string> course;  // course and lesson, e.g. "koch lcwo 5"; none for a test
+  std::string sentText;               // UTF-8, the part scored
+  std::string copyText;               // UTF-8, as typed
+  int sentCharacters = 0;
+  int correct = 0;
+  int substituted = 0;
+  int missed = 0;
+  int extra = 0;
+  double accuracyPercent = 0.0;
+  double effectiveWpm = 0.0;
+  std::vector<CharacterCount> characters;
+};
+
+class History {
+ public:
+  // $XDG_DATA_HOME/vardoke2/history.sqlite, or under ~/.local/share.
+  static std::string DefaultPath();
+
+  struct Opened {
+    std::unique_ptr<History> history;  // null when no database could be opened
+    std::string message;               // for the user; empty when all went well
+  };
+  // Opens or creates the database at `path` (and its folder), migrating or setting aside an old
+  // file as described above. Never throws.
+  static Opened Open(const std::string& path);
+
+  ~History();
+  History(const History&) = delete;
+  History& operator=(const History&) = delete;
+
+  // Stores one test in one transaction and returns its id. Throws HistoryError.
+  std::int64_t Add(const TestRecord& record);
+  // Replaces a stored test (the same test checked again), in one transaction.
+  void Replace(std::int64_t id, const TestRecord& record);
+
+  // The tests started at or after `from` [s since 1970], oldest first, with their characters.
+  std::vector<TestRecord> TestsSince(std::int64_t from) const;
+  // Per character over the tests since `from`: worst error rate first (ties: more sent first).
+  std::vector<CharacterCount> CharacterTotalsSince(std::int64_t from) const;
+
+  int SchemaVersion() const;
+  bool ReadOnly() const { return readOnly_; }
+  const std::string& Path() const { return path_; }
+
+ private:
+  History(sqlite3* db, std::string path, bool readOnly);
+  std::int64_t Write(std::int64_t id, const TestRecord& record);
+
+  sqlite3* db_;
+  std::string path_;
+  bool readOnly_;
+};
+
+}  // namespace vardoke::history

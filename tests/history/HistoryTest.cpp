@@ -1,0 +1,348 @@
+// The progress database on disk: what is stored comes back, the schema migrates, a damaged file
+// is set aside, a folder that cannot be written is reported, a killed writer loses no earlier
+// test, and two programs write at once.
+
+#include "history/History.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace vardoke::history {
+namespace {
+
+namespace fs = std::filesystem;
+
+TestRecord Record(std::int64_t startedAt, int wrongSixes = 2, int characters = 3) {
+  TestRecord r;
+  r.startedAt = startedAt;
+  r.testType = "digits";
+  r.groupCount = 10;
+  r.speedWpm = 20;
+  r.spacing = 1;
+  r.pitchHz = 700;
+  r.sentText = "66666 12345";
+  r.copyText = "68686 12345";
+  r.sentCharacters = 10;
+  r.correct = 10 - wrongSixes;
+  r.substituted = wrongSixes;
+  r.accuracyPercent = 10.0 * r.correct;
+  r.effectiveWpm = 17.5;
+  for (int i = 0; i < characters; ++i) {
+    const std::string other(1, static_cast<char>('A' + i));  // never "6"
+    r.characters.push_back(CharacterCount{i == 0 ? "6" : other, 5, i == 0 ? wrongSixes : 0});
+  }
+  return r;
+}
+
+void ExpectSame(const TestRecord& a, const TestRecord& b) {
+  EXPECT_EQ(a.startedAt, b.startedAt);
+  EXPECT_EQ(a.testType, b.testType);
+  EXPECT_EQ(a.groupCount, b.groupCount);
+  EXPECT_EQ(a.speedWpm, b.speedWpm);
+  EXPECT_EQ(a.spacing, b.spacing);
+  EXPECT_EQ(a.pitchHz, b.pitchHz);
+  EXPECT_EQ(a.course, b.course);
+  EXPECT_EQ(a.sentText, b.sentText);
+  EXPECT_EQ(a.copyText, b.copyText);
+  EXPECT_EQ(a.sentCharacters, b.sentCharacters);
+  EXPECT_EQ(a.correct, b.correct);
+  EXPECT_EQ(a.substituted, b.substituted);
+  EXPECT_EQ(a.missed, b.missed);
+  EXPECT_EQ(a.extra, b.extra);
+  EXPECT_DOUBLE_EQ(a.accuracyPercent, b.accuracyPercent);
+  EXPECT_DOUBLE_EQ(a.effectiveWpm, b.effectiveWpm);
+  ASSERT_EQ(a.characters.size(), b.characters.size());
+  for (std::size_t i = 0; i < a.characters.size(); ++i) {
+    EXPECT_EQ(a.characters[i].character, b.characters[i].character);
+    EXPECT_EQ(a.characters[i].sent, b.characters[i].sent);
+    EXPECT_EQ(a.characters[i].wrong, b.characters[i].wrong);
+  }
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void Sql(const fs::path& path, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+class HistoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "vardoke-history-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    path_ = (dir_ / "vardoke2" / "history.sqlite").string();
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(dir_, fs::perms::owner_all, ignored);
+    fs::remove_all(dir_, ignored);
+  }
+  std::unique_ptr<History> OpenClean() {
+    History::Opened opened = History::Open(path_);
+    EXPECT_EQ(opened.message, "");
+    EXPECT_NE(opened.history, nullptr);
+    return std::move(opened.history);
+  }
+  fs::path dir_;
+  std::string path_;
+};
+
+TEST_F(HistoryTest, DefaultPathFollowsXdgDataHome) {
+  const char* saved = std::getenv("XDG_DATA_HOME");
+  const std::string keep = saved ? saved : "";
+  setenv("XDG_DATA_HOME", "/data/home", 1);
+  EXPECT_EQ(History::DefaultPath(), "/data/home/vardoke2/history.sqlite");
+  setenv("XDG_DATA_HOME", "relative", 1);  // not absolute: ignored, as the XDG rules say
+  setenv("HOME", "/home/u", 1);
+  EXPECT_EQ(History::DefaultPath(), "/home/u/.local/share/vardoke2/history.sqlite");
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(History::DefaultPath(), "/home/u/.local/share/vardoke2/history.sqlite");
+  if (saved) {
+    setenv("XDG_DATA_HOME", keep.c_str(), 1);
+  }
+}
+
+TEST_F(HistoryTest, StoredTestsComeBackAfterReopeningWithTheirCharacters) {
+  TestRecord first = Record(1000, 2);
+  TestRecord second = Record(2000, 4);
+  second.course = "koch lcwo 5";
+  second.testType = "course";
+  {
+    auto history = OpenClean();
+    EXPECT_EQ(history->SchemaVersion(), kSchemaVersion);
+    EXPECT_GT(history->Add(first), 0);
+    const std::int64_t id = history->Add(second);
+    // Checked again: the same row, its characters replaced.
+    second.copyText = "66666 12345";
+    second.characters[0].wrong = 1;
+    history->Replace(id, second);
+  }
+  auto history = OpenClean();
+  const std::vector<TestRecord> tests = history->TestsSince(0);
+  ASSERT_EQ(tests.size(), 2u);
+  ExpectSame(tests[0], first);
+  ExpectSame(tests[1], second);
+  EXPECT_EQ(history->TestsSince(1500).size(), 1u);
+
+  const std::vector<CharacterCount> totals = history->CharacterTotalsSince(0);
+  ASSERT_EQ(totals.size(), 3u);
+  EXPECT_EQ(totals[0].character, "6");
+  EXPECT_EQ(totals[0].sent, 10);
+  EXPECT_EQ(totals[0].wrong, 3);
+  EXPECT_EQ(history->CharacterTotalsSince(1500)[0].wrong, 1);
+  // The journal is a write-ahead log.
+  EXPECT_TRUE(fs::exists(path_ + "-wal") || ReadAll(path_).substr(18, 2) == "\x02\x02");
+}
+
+TEST_F(HistoryTest, AnOlderSchemaIsMigratedAndKeepsItsTests) {
+  fs::create_directories(fs::path(path_).parent_path());
+  // The first schema, before tests knew their course.
+  Sql(path_,
+      "CREATE TABLE tests (id INTEGER PRIMARY KEY, started_at INTEGER NOT NULL, test_type TEXT "
+      "NOT NULL, group_count INTEGER NOT NULL, speed_wpm INTEGER NOT NULL, spacing INTEGER NOT "
+      "NULL, pitch_hz INTEGER NOT NULL, sent_text TEXT NOT NULL, copy_text TEXT NOT NULL, "
+      "sent_characters INTEGER NOT NULL, correct INTEGER NOT NULL, substituted INTEGER NOT "
+      "NULL, missed INTEGER NOT NULL, extra INTEGER NOT NULL, accuracy REAL NOT NULL, "
+      "effective_wpm REAL NOT NULL);"
+      "CREATE INDEX tests_by_time ON tests(started_at);"
+      "CREATE TABLE test_characters (test_id INTEGER NOT NULL REFERENCES tests(id) ON DELETE "
+      "CASCADE, character TEXT NOT NULL, sent INTEGER NOT NULL, wrong INTEGER NOT NULL, "
+      "PRIMARY KEY (test_id, character));"
+      "INSERT INTO tests VALUES (1, 500, 'latin', 20, 15, 0, 800, 'ABCDE', 'ABCDF', 5, 4, 1, "
+      "0, 0, 80.0, 12.0);"
+      "INSERT INTO test_characters VALUES (1, 'E', 1, 1);"
+      "PRAGMA user_version = 1;");
+  auto history = OpenClean();
+  EXPECT_EQ(history->SchemaVersion(), 2);
+  std::vector<TestRecord> tests = history->TestsSince(0);
+  ASSERT_EQ(tests.size(), 1u);
+  EXPECT_EQ(tests[0].copyText, "ABCDF");
+  EXPECT_FALSE(tests[0].course.has_value());
+  ASSERT_EQ(tests[0].characters.size(), 1u);
+  TestRecord lesson = Record(600);
+  lesson.course = "koch 2";
+  history->Add(lesson);
+  tests = history->TestsSince(0);
+  ASSERT_EQ(tests.size(), 2u);
+  EXPECT_EQ(tests[1].course, "koch 2");
+}
+
+TEST_F(HistoryTest, AFileOfANewerVersionIsReadButNotWritten) {
+  { OpenClean()->Add(Record(100)); }
+  Sql(path_, "PRAGMA user_version = 99;");
+  History::Opened opened = History::Open(path_);
+  ASSERT_NE(opened.history, nullptr);
+  EXPECT_NE(opened.message.find("более новой версией"), std::string::npos);
+  EXPECT_TRUE(opened.history->ReadOnly());
+  EXPECT_EQ(opened.history->TestsSince(0).size(), 1u);
+  EXPECT_THROW(opened.history->Add(Record(200)), HistoryError);
+  EXPECT_EQ(opened.history->SchemaVersion(), 99);
+}
+
+TEST_F(HistoryTest, ADamagedFileIsSetAsideAndAFreshOneStarted) {
+  struct Damage {
+    const char* name;
+    std::string bytes;
+  };
+  std::string truncated;
+  {
+    auto history = OpenClean();
+    for (int i = 0; i < 50; ++i) {
+      history->Add(Record(i, 1, 10));
+    }
+  }
+  Sql(path_, "PRAGMA wal_checkpoint(TRUNCATE);");
+  const std::string whole = ReadAll(path_);
+  ASSERT_GT(whole.size(), 8192u);
+  std::string scrambled = whole;
+  for (std::size_t i = 4096; i < scrambled.size(); i += 7) {
+    scrambled[i] = static_cast<char>(scrambled[i] ^ 0x5A);
+  }
+  const Damage damages[] = {
+      {"not a database", std::string(3000, 'x')},
+      {"pages scrambled", scrambled},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.name);
+    fs::remove_all(fs::path(path_).parent_path());
+    fs::create_directories(fs::path(path_).parent_path());
+    std::ofstream(path_, std::ios::binary) << d.bytes;
+    History::Opened opened = History::Open(path_);
+    ASSERT_NE(opened.history, nullptr);
+    EXPECT_NE(opened.message.find("повреждён"), std::string::npos) << opened.message;
+    EXPECT_FALSE(opened.history->ReadOnly());
+    EXPECT_TRUE(opened.history->TestsSince(0).empty());
+    opened.history->Add(Record(7));
+    // The damaged file is kept, byte for byte, under the name the message gives.
+    int aside = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(path_).parent_path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("history.sqlite.corrupt-") && !name.ends_with("-wal") &&
+          !name.ends_with("-shm")) {
+        ++aside;
+        EXPECT_EQ(ReadAll(entry.path()), d.bytes);
+        EXPECT_NE(opened.message.find(entry.path().string()), std::string::npos);
+      }
+    }
+    EXPECT_EQ(aside, 1);
+  }
+}
+
+TEST_F(HistoryTest, AFolderThatCannotBeCreatedIsReported) {
+  // A regular file where the folder should be: nothing can be created beneath it.
+  fs::create_directories(dir_);
+  std::ofstream(dir_ / "vardoke2") << "a file";
+  History::Opened blocked = History::Open(path_);
+  EXPECT_EQ(blocked.history, nullptr);
+  EXPECT_NE(blocked.message.find("не сохраняется"), std::string::npos);
+}
+
+TEST_F(HistoryTest, AFolderWithoutWritePermissionIsReported) {
+  // The folder holds a database from before.
+  { OpenClean()->Add(Record(1)); }
+  Sql(path_, "PRAGMA journal_mode=DELETE;");
+  const fs::path folder = fs::path(path_).parent_path();
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  if (access(folder.c_str(), W_OK) == 0) {
+    GTEST_SKIP() << "permissions are not enforced for this user (root)";
+  }
+  History::Opened opened = History::Open(path_);
+  EXPECT_NE(opened.message.find("не сохраняется"), std::string::npos) << opened.message;
+  if (opened.history != nullptr) {
+    EXPECT_THROW(opened.history->Add(Record(2)), HistoryError);
+  }
+  fs::permissions(folder, fs::perms::owner_all);
+}
+
+TEST_F(HistoryTest, AWriterKilledMidWriteLosesNoEarlierTest) {
+  { OpenClean(); }
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(ready[0]);
+    History::Opened opened = History::Open(path_);
+    if (!opened.history) {
+      _exit(2);
+    }
+    opened.history->Add(Record(1, 1, 40));
+    for (int n = 0;; ++n) {
+      if (n == 20) {
+        (void)!write(ready[1], "1", 1);  // well inside the writing loop now
+      }
+      opened.history->Add(Record(2 + n, 1, 40));
+    }
+  }
+  close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(ready[0]);
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  History::Opened opened = History::Open(path_);
+  ASSERT_NE(opened.history, nullptr);
+  EXPECT_EQ(opened.message, "");
+  const std::vector<TestRecord> tests = opened.history->TestsSince(0);
+  ASSERT_GE(tests.size(), 21u);
+  for (const TestRecord& t : tests) {
+    EXPECT_EQ(t.characters.size(), 40u) << "test " << t.startedAt << " is incomplete";
+  }
+  EXPECT_EQ(tests[0].startedAt, 1);
+}
+
+TEST_F(HistoryTest, TwoProgramsWriteAtOnce) {
+  { OpenClean(); }
+  constexpr int kEach = 40;
+  pid_t children[2];
+  for (int c = 0; c < 2; ++c) {
+    children[c] = fork();
+    ASSERT_GE(children[c], 0);
+    if (children[c] == 0) {
+      History::Opened opened = History::Open(path_);
+      if (!opened.history) {
+        _exit(2);
+      }
+      try {
+        for (int i = 0; i < kEach; ++i) {
+          opened.history->Add(Record(c * 1000 + i, 1, 20));
+          (void)opened.history->CharacterTotalsSince(0);
+        }
+      } catch (const HistoryError&) {
+        _exit(3);
+      }
+      _exit(0);
+    }
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  EXPECT_EQ(OpenClean()->TestsSince(0).size(), 2u * kEach);
+}
+
+}  // namespace
+}  // namespace vardoke::history
