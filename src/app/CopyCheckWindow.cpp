@@ -133,9 +133,6 @@ void CopyCheckWindow::PlaceBesideMain() {
 
 void CopyCheckWindow::TestStarted(bool newTest) {
   if (newTest) {
-    if (testSeen_ && !checkedThisTest_ && !copyEdit_->toPlainText().trimmed().isEmpty()) {
-      Check();  // the copy of the test before: scored and kept before it goes
-    }
     testSeen_ = true;
     checkedThisTest_ = false;
     copyEdit_->clear();
@@ -151,6 +148,12 @@ void CopyCheckWindow::TestClosed() {
   running_ = false;
   UpdateEchoCover();
   UpdateState();
+}
+
+void CopyCheckWindow::CheckUnchecked() {
+  if (testSeen_ && !checkedThisTest_ && !copyEdit_->toPlainText().trimmed().isEmpty()) {
+    Check();
+  }
 }
 
 bool CopyCheckWindow::Finished() const {
@@ -208,8 +211,10 @@ void CopyCheckWindow::Check() {
   for (const std::string& line : scoring::TotalsLines(score)) {
     lines << Utf8(line);
   }
-  lines << QString() << QStringLiteral("По группам ([x] — принято вместо переданного, [_] — "
-                                       "пропущено, {x} — лишнее):");
+  lines << QString()
+        << QStringLiteral(
+               "По группам ([x] — принято вместо переданного, [_] — "
+               "пропущено, {x} — лишнее):");
   for (std::size_t i = 0; i < score.groups.size(); ++i) {
     lines << Utf8(scoring::GroupLine(i + 1, score.groups[i]));
   }
@@ -217,14 +222,16 @@ void CopyCheckWindow::Check() {
   for (const std::string& line : scoring::ErrorMapLines(score)) {
     lines << Utf8(line);
   }
-  result_->setPlainText(lines.join(QLatin1Char('\n')));
-
   const bool first = !checkedThisTest_;
   checkedThisTest_ = true;
   copyChangedSinceCheck_ = false;
   if (onChecked_) {
-    onChecked_(Checked{test_, sent, copy, score, first});
+    const QString message = onChecked_(Checked{test_, sent, copy, score, first});
+    if (!message.isEmpty()) {
+      lines << QString() << message;
+    }
   }
+  result_->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
 }  // namespace vardoke::app

@@ -38,8 +38,9 @@ class CopyCheckWindow : public QWidget {
   // `test` is the running test's state; `echo` the text window it covers while hiding the echo.
   CopyCheckWindow(const playback::TestState& test, QWidget* echo, QWidget* mainWindow);
 
-  // Called with each scored copy (to keep it in the history).
-  void SetOnChecked(std::function<void(const Checked&)> onChecked) {
+  // Called with each scored copy (to keep it in the history); what it returns, when not empty,
+  // is shown under the result.
+  void SetOnChecked(std::function<QString(const Checked&)> onChecked) {
     onChecked_ = std::move(onChecked);
   }
 
@@ -52,6 +53,8 @@ class CopyCheckWindow : public QWidget {
 
   // Scores the copy now.
   void Check();
+  // Scores a copy typed for the current test and not scored yet (before a new test replaces it).
+  void CheckUnchecked();
 
   // The controls, for the keyboard and for tests.
   QPlainTextEdit* CopyEdit() const { return copyEdit_; }
@@ -80,10 +83,10 @@ class CopyCheckWindow : public QWidget {
   QPushButton* checkButton_;
   QPlainTextEdit* result_;
   QLabel* state_;
-  std::function<void(const Checked&)> onChecked_;
+  std::function<QString(const Checked&)> onChecked_;
   bool running_ = false;
   bool echoCovered_ = false;
-  bool testSeen_ = false;       // a test has started since the window was made
+  bool testSeen_ = false;  // a test has started since the window was made
   bool checkedThisTest_ = false;
   bool copyChangedSinceCheck_ = false;
   bool placed_ = false;

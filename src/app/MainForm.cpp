@@ -234,6 +234,34 @@ void TMorseMain::CreateMenu() {
                     [](const QString&) { return QStringLiteral("&Выход"); });
   menu_->AddCommand(menu_->ServiceMenu(), QStringLiteral("&Курс и скорость…"),
                     QKeySequence(Qt::Key_F8), [this] { OpenSettingsDialog(); });
+
+  copyCheck_ = new CopyCheckWindow(engine_.Test(), TextWin, this);
+  copyCheck_->SetOnChecked(
+      [this](const CopyCheckWindow::Checked& checked) { return progress_.Store(checked); });
+  menu_->ShareShortcuts(copyCheck_);
+  menu_->CopyCheckAction()->setEnabled(true);
+  connect(menu_->CopyCheckAction(), &QAction::triggered, this,
+          [this] { RunHandler([this] { copyCheck_->Open(); }); });
+}
+
+void TMorseMain::FollowTest(bool running) {
+  if (running == testRunning_) {
+    return;
+  }
+  testRunning_ = running;
+  if (!running) {
+    copyCheck_->TestClosed();
+    return;
+  }
+  // Start has just cleared the echo; Continue goes on with what was sent before.
+  const bool newTest = engine_.Test().EchoText.empty();
+  if (newTest) {
+    progress_.TestStarted({TextType->ItemIndex(),
+                           text::ParseGroupCount(RxSpinEdit1->cleanText().toStdString()),
+                           SpeedTrackBar->value(), SpacingTrackBar->value(),
+                           100 * PitchTrackBar->value(), std::nullopt});
+  }
+  copyCheck_->TestStarted(newTest);
 }
 
 void TMorseMain::FormCreate() {
@@ -309,6 +337,7 @@ void TMorseMain::StartBtnClick() {
   if (!sineTableHeld_ || !engine_.ReadyToStart()) {
     return;
   }
+  copyCheck_->CheckUnchecked();  // a copy of the test before is scored before that test goes
   // The timing and the text from the controls as they stand now, then the engine plays them.
   SpeedTrackBarChange();
   SpacingTrackBarChange();
@@ -530,6 +559,7 @@ QString TMorseMain::StatusText() const {
 
 void TMorseMain::SetStartEnabled(bool enabled) {
   StartBtn->setEnabled(enabled && sineTableHeld_);
+  FollowTest(!enabled);
 }
 
 void TMorseMain::SetPauseEnabled(bool enabled) {

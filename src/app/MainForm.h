@@ -15,9 +15,11 @@
 #include <string>
 #include <string_view>
 
+#include "app/CopyCheckWindow.h"
 #include "app/CourseSettings.h"
 #include "app/EchoView.h"
 #include "app/MainMenu.h"
+#include "app/ProgressKeeper.h"
 #include "app/QtMessageWindow.h"
 #include "app/QtPlacementWindow.h"
 #include "app/RadioGroup.h"
@@ -128,6 +130,9 @@ class TMorseMain : public QWidget, public playback::PlaybackView {
   bool SplashShown() const { return splashShown_; }
   // The menu bar, where commands beyond the window's controls are added.
   MainMenu& Menu() const { return *menu_; }
+  // "Проверка приёма" and the history it keeps.
+  CopyCheckWindow& CopyCheck() const { return *copyCheck_; }
+  ProgressKeeper& Progress() { return progress_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -138,6 +143,8 @@ class TMorseMain : public QWidget, public playback::PlaybackView {
  private:
   void CreateControls();
   void CreateMenu();
+  // The copy check follows each test: started (new or continued) and closed.
+  void FollowTest(bool running);
   void UpdateCaption();
   void UpdateEffectiveSpeed();
   // Opens the window where the user left it when that spot is on a screen, else centred on
@@ -145,6 +152,9 @@ class TMorseMain : public QWidget, public playback::PlaybackView {
   void PlaceOnFirstShow();
 
   MainMenu* menu_ = nullptr;
+  CopyCheckWindow* copyCheck_ = nullptr;
+  ProgressKeeper progress_;
+  bool testRunning_ = false;
   QtMessageWindow messageWindow_{*this};
   QtPlacementWindow placement_{*this};
   render::ToneSynthesizer synth_;

@@ -103,15 +103,19 @@ std::vector<Token> CopyTokens(std::string_view copy) {
   return tokens;
 }
 
-// Steps of the alignment, from the end back.
-enum Step : std::uint8_t { kDiagonal, kDelete, kInsert };
+// The three states of the alignment: a pair of characters, a run of sent characters missed, a
+// run of typed characters extra.
+enum State : std::uint8_t { kPair = 0, kMissed = 1, kExtra = 2 };
 
-// Costs: characters first, then spaces, as one number.
-constexpr std::int64_t kCharacterCost = std::int64_t{1} << 32;
+// Costs, as one number ranked in this order: characters wrong; runs of missed or extra
+// characters begun (so that a skipped group is one run, not pieces gathered from its
+// neighbours); spaces missed or extra.
+constexpr std::int64_t kCharacterCost = std::int64_t{1} << 40;
+constexpr std::int64_t kRunCost = std::int64_t{1} << 20;
 constexpr std::int64_t kSpaceCost = 1;
 constexpr std::int64_t kInfinity = std::numeric_limits<std::int64_t>::max() / 4;
 
-std::int64_t DeleteCost(const Token& t) {
+std::int64_t SkipCost(const Token& t) {
   return t.space ? kSpaceCost : kCharacterCost;
 }
 
@@ -121,10 +125,27 @@ struct Pair {
   std::ptrdiff_t copy;
 };
 
-// Edit-distance alignment within a band of columns around the diagonal (all columns when the
-// table is small enough). The table is filled from the ends of both texts, so that the path read
-// back from its corner runs from their starts and, among equally good alignments, takes the
-// earliest match: a group typed twice has its second copy extra, not its first.
+// The cheapest of three costs with the state it came from, the earlier state on a tie.
+struct Best {
+  std::int64_t cost;
+  std::uint8_t from;
+};
+Best Cheapest(std::int64_t pair, std::int64_t missed, std::int64_t extra) {
+  Best best{pair, kPair};
+  if (missed < best.cost) {
+    best = {missed, kMissed};
+  }
+  if (extra < best.cost) {
+    best = {extra, kExtra};
+  }
+  return best;
+}
+
+// Edit-distance alignment with runs (Gotoh's three-state form) within a band of columns around
+// the diagonal (all columns when the table is small enough). The table is filled from the ends
+// of both texts, so that the path read back from its corner runs from their starts and, among
+// equally good alignments, takes the earliest match: a group typed twice has its second copy
+// extra, not its first.
 std::vector<Pair> Align(const std::vector<Token>& forwardSent,
                         const std::vector<Token>& forwardCopy) {
   const std::vector<Token> s(forwardSent.rbegin(), forwardSent.rend());
@@ -144,46 +165,49 @@ std::vector<Pair> Align(const std::vector<Token>& forwardSent,
     hi[i] = std::min(m, centre + half);
     offset[i + 1] = offset[i] + (hi[i] - lo[i] + 1);
   }
-  std::vector<std::uint8_t> steps(offset[n + 1]);
-  std::vector<std::int64_t> previous(m + 1, kInfinity), current(m + 1, kInfinity);
+  // For each cell, the state each of its three states came from, two bits apiece.
+  std::vector<std::uint8_t> from(offset[n + 1]);
+  struct Costs {
+    std::int64_t pair = kInfinity, missed = kInfinity, extra = kInfinity;
+  };
+  std::vector<Costs> previous(m + 1), current(m + 1);
 
   for (std::size_t i = 0; i <= n; ++i) {
     std::fill(current.begin() + static_cast<std::ptrdiff_t>(lo[i]),
-              current.begin() + static_cast<std::ptrdiff_t>(hi[i]) + 1, kInfinity);
+              current.begin() + static_cast<std::ptrdiff_t>(hi[i]) + 1, Costs{});
     for (std::size_t j = lo[i]; j <= hi[i]; ++j) {
-      std::int64_t best = kInfinity;
-      std::uint8_t step = kDiagonal;
+      Costs& cell = current[j];
+      std::uint8_t links = 0;
       if (i == 0 && j == 0) {
-        best = 0;
+        cell.pair = 0;
       }
-      if (i > 0 && j > 0 && previous[j - 1] < kInfinity) {
-        const Token& a = s[i - 1];
-        const Token& b = c[j - 1];
-        if (a.space == b.space) {
-          const std::int64_t cost =
-              previous[j - 1] + (a.space || SameSound(a, b) ? 0 : kCharacterCost);
-          if (cost < best) {
-            best = cost;
-            step = kDiagonal;
-          }
+      if (i > 0 && j > 0 && j - 1 >= lo[i - 1] && j - 1 <= hi[i - 1] &&
+          s[i - 1].space == c[j - 1].space) {
+        const Costs& d = previous[j - 1];
+        const Best b = Cheapest(d.pair, d.missed, d.extra);
+        if (b.cost < kInfinity) {
+          const bool same = s[i - 1].space || SameSound(s[i - 1], c[j - 1]);
+          cell.pair = b.cost + (same ? 0 : kCharacterCost);
+          links |= b.from;
         }
       }
-      if (i > 0 && previous[j] < kInfinity) {
-        const std::int64_t cost = previous[j] + DeleteCost(s[i - 1]);
-        if (cost < best) {
-          best = cost;
-          step = kDelete;
+      if (i > 0 && j >= lo[i - 1] && j <= hi[i - 1]) {
+        const Costs& u = previous[j];
+        const Best b = Cheapest(u.pair + kRunCost, u.missed, u.extra + kRunCost);
+        if (b.cost < kInfinity) {
+          cell.missed = b.cost + SkipCost(s[i - 1]);
+          links |= static_cast<std::uint8_t>(b.from << 2);
         }
       }
-      if (j > 0 && j - 1 >= lo[i] && current[j - 1] < kInfinity) {
-        const std::int64_t cost = current[j - 1] + DeleteCost(c[j - 1]);
-        if (cost < best) {
-          best = cost;
-          step = kInsert;
+      if (j > lo[i]) {
+        const Costs& l = current[j - 1];
+        const Best b = Cheapest(l.pair + kRunCost, l.missed + kRunCost, l.extra);
+        if (b.cost < kInfinity) {
+          cell.extra = b.cost + SkipCost(c[j - 1]);
+          links |= static_cast<std::uint8_t>(b.from << 4);
         }
       }
-      current[j] = best;
-      steps[offset[i] + (j - lo[i])] = step;
+      from[offset[i] + (j - lo[i])] = links;
     }
     std::swap(previous, current);
   }
@@ -192,17 +216,19 @@ std::vector<Pair> Align(const std::vector<Token>& forwardSent,
   pairs.reserve(n + m);
   std::size_t i = n;
   std::size_t j = m;
+  const Costs& end = previous[m];
+  std::uint8_t state = Cheapest(end.pair, end.missed, end.extra).from;
   while (i > 0 || j > 0) {
-    const std::uint8_t step = (j >= lo[i] && j <= hi[i])
-                                  ? steps[offset[i] + (j - lo[i])]
-                                  : static_cast<std::uint8_t>(i > 0 ? kDelete : kInsert);
-    if (i > 0 && j > 0 && step == kDiagonal) {
+    const std::uint8_t links = from[offset[i] + (j - lo[i])];
+    const auto next = static_cast<std::uint8_t>((links >> (2 * state)) & 3);
+    if (state == kPair) {
       pairs.push_back({static_cast<std::ptrdiff_t>(--i), static_cast<std::ptrdiff_t>(--j)});
-    } else if (i > 0 && (step == kDelete || j == 0)) {
+    } else if (state == kMissed) {
       pairs.push_back({static_cast<std::ptrdiff_t>(--i), -1});
     } else {
       pairs.push_back({-1, static_cast<std::ptrdiff_t>(--j)});
     }
+    state = next;
   }
   // Back to forward indices; the path already runs from the texts' starts.
   for (Pair& p : pairs) {

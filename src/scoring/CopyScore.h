@@ -9,10 +9,12 @@
 //    same and count as right whichever was typed; a typed character without a code never
 //    matches.
 // 4. The two are aligned by edit distance over characters (a substitution, a missing or an extra
-//    character costs one). Spaces cost far less than any character: they never change the count
-//    of errors, only choose among equally good alignments the one that keeps the groups in
-//    place. A skipped group is its characters missed and the groups after it line up again; a
-//    missing or extra space is no error.
+//    character costs one). Among the alignments with the fewest errors the one with the fewest
+//    runs of missed or extra characters wins, then the one with the fewest spaces missed or
+//    extra: neither changes the count of errors, they keep the groups in place. A skipped group
+//    is one run of its characters missed, not pieces taken from its neighbours whose digits
+//    happen to match, and the groups after it line up again; a missing or extra space is no
+//    error.
 // 5. The alignment is laid out by the sent groups, and counted: per character sent, what it was
 //    taken for.
 //

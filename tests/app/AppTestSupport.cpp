@@ -22,6 +22,8 @@ void ConfigFixture::SetUp() {
   EnsureApplication();
   home_.emplace();
   configHome_ = home_->Root();
+  // The progress history, when a test scores a copy, goes into the same private folder.
+  setenv("XDG_DATA_HOME", (configHome_ + "/data").c_str(), 1);
 }
 
 void ConfigFixture::TearDown() {

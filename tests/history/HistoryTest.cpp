@@ -4,6 +4,8 @@
 
 #include "history/History.h"
 
+#include "support/ConfigHome.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -261,16 +263,28 @@ TEST_F(HistoryTest, AFolderWithoutWritePermissionIsReported) {
   { OpenClean()->Add(Record(1)); }
   Sql(path_, "PRAGMA journal_mode=DELETE;");
   const fs::path folder = fs::path(path_).parent_path();
-  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-  if (access(folder.c_str(), W_OK) == 0) {
-    GTEST_SKIP() << "permissions are not enforced for this user (root)";
-  }
-  History::Opened opened = History::Open(path_);
-  EXPECT_NE(opened.message.find("не сохраняется"), std::string::npos) << opened.message;
-  if (opened.history != nullptr) {
-    EXPECT_THROW(opened.history->Add(Record(2)), HistoryError);
-  }
-  fs::permissions(folder, fs::perms::owner_all);
+  const std::string failure = test::RunWithoutRoot(dir_.string(), [&]() -> std::string {
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    if (access(folder.c_str(), W_OK) == 0) {
+      return "the folder is still writable";
+    }
+    History::Opened opened = History::Open(path_);
+    if (opened.message.find("не сохраняется") == std::string::npos) {
+      return "no message: '" + opened.message + "'";
+    }
+    if (opened.history != nullptr) {
+      if (opened.history->TestsSince(0).size() != 1) {
+        return "the earlier test cannot be read";
+      }
+      try {
+        opened.history->Add(Record(2));
+        return "a test was stored in a read-only folder";
+      } catch (const HistoryError&) {
+      }
+    }
+    return {};
+  });
+  EXPECT_EQ(failure, "");
 }
 
 TEST_F(HistoryTest, AWriterKilledMidWriteLosesNoEarlierTest) {

@@ -1,0 +1,209 @@
+// "Проверка приёма" with the main window on the virtual wave device: opened by its key beside
+// the main window, the copy of a played test scored against what was sent and kept in the
+// history, the echo hidden while asked for, and a copy left unchecked scored before the next
+// test replaces it.
+
+#include "app/CopyCheckWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <memory>
+
+#include "AppTestSupport.h"
+#include "app/MainForm.h"
+#include "history/History.h"
+#include "platform/VirtualWaveDevice.h"
+#include "platform/WaveDevice.h"
+
+namespace vardoke::app {
+namespace {
+
+class CopyCheckWindowTest : public testing::ConfigFixture {
+ protected:
+  void SetUp() override {
+    ConfigFixture::SetUp();
+    platform::SelectWaveDevice(&device_);
+    window_ = std::make_unique<TMorseMain>();
+  }
+  void TearDown() override {
+    window_.reset();
+    platform::SelectWaveDevice(nullptr);
+    ConfigFixture::TearDown();
+  }
+  void ShowActive() {
+    testing::ModalAnswerer answer([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitFor([&answer] { return answer.Answered(); }, 2000));
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  }
+  void Play(int buffers = 100000) {
+    for (int i = 0; i < buffers && (device_.IsOpen() || window_->Engine().Playing()); ++i) {
+      device_.CompleteNext();
+      QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();  // the closed notification
+  }
+  // The groups of the test sent, without the closing spaces.
+  std::vector<std::string> SentGroups() const {
+    std::vector<std::string> groups;
+    const std::string& text = window_->Engine().Test().TestText;
+    for (std::size_t i = 0; i + 5 <= text.size() && text[i] != ' '; i += 6) {
+      groups.push_back(text.substr(i, 5));
+    }
+    return groups;
+  }
+  std::vector<history::TestRecord> Stored() const {
+    history::History::Opened opened = history::History::Open(history::History::DefaultPath());
+    return opened.history ? opened.history->TestsSince(0) : std::vector<history::TestRecord>{};
+  }
+  QString Result() { return window_->CopyCheck().ResultView()->toPlainText(); }
+
+  platform::VirtualWaveDevice device_;
+  std::unique_ptr<TMorseMain> window_;
+};
+
+TEST_F(CopyCheckWindowTest, CtrlKOpensItBesideTheMainWindowWithTheCopyFieldFocused) {
+  ShowActive();
+  CopyCheckWindow& copy = window_->CopyCheck();
+  EXPECT_FALSE(copy.isVisible());
+  QTest::keyClick(window_.get(), Qt::Key_K, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return copy.isVisible(); }, 2000));
+  EXPECT_FALSE(copy.isModal());
+  // Beside the main window where the screen has room for both, else at the screen's edge.
+  const QRect area = window_->screen()->availableGeometry();
+  if (area.width() >= window_->frameGeometry().width() + copy.frameGeometry().width() + 16) {
+    EXPECT_FALSE(copy.frameGeometry().intersects(window_->frameGeometry()));
+  } else {
+    EXPECT_EQ(copy.frameGeometry().left(), area.left());
+  }
+  EXPECT_TRUE(area.contains(copy.frameGeometry().topLeft()));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&copy));
+  EXPECT_EQ(copy.focusWidget(), copy.CopyEdit());
+  EXPECT_EQ(copy.StateLabel()->text(), QStringLiteral("Тест ещё не передавался."));
+  copy.Check();
+  EXPECT_EQ(Result(), QStringLiteral("Тест ещё не передавался: проверять нечего."));
+  // F5 from the copy window starts a test: the trainee need not leave the copy field.
+  QTest::keyClick(copy.CopyEdit(), Qt::Key_F5);
+  EXPECT_TRUE(window_->Engine().Playing() || device_.IsOpen());
+  Play();
+}
+
+TEST_F(CopyCheckWindowTest, ACopyWithASkippedGroupAndAWrongDigitIsScoredAndKept) {
+  ShowActive();
+  window_->SpeedTrackBar->setValue(20);
+  window_->StartBtnClick();
+  Play();
+  const std::vector<std::string> groups = SentGroups();
+  ASSERT_EQ(groups.size(), 10u);
+  // The copy: group 3 skipped, the second digit of group 6 wrong, lower-case nowhere to matter.
+  std::string typed;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    if (g == 2) {
+      continue;
+    }
+    std::string group = groups[g];
+    if (g == 5) {
+      group[1] = group[1] == '9' ? '0' : static_cast<char>(group[1] + 1);
+    }
+    typed += group + (g % 2 ? "\n" : " ");
+  }
+  CopyCheckWindow& copy = window_->CopyCheck();
+  copy.CopyEdit()->setPlainText(QString::fromStdString(typed));
+  QTest::mouseClick(copy.CheckButton(), Qt::LeftButton);
+
+  const QString result = Result();
+  EXPECT_TRUE(result.contains(
+      QStringLiteral("Передано знаков: 50, верно: 44, заменено: 1, пропущено: 5, лишних: 0.")))
+      << result.toStdString();
+  EXPECT_TRUE(result.contains(QStringLiteral("Точность: 88,0 %.")));
+  EXPECT_TRUE(result.contains(
+      QStringLiteral("Группа 3: %1, пропущена").arg(QString::fromStdString(groups[2]))));
+  EXPECT_TRUE(result.contains(QStringLiteral("[_]"))) << "marks beside any colour";
+  EXPECT_FALSE(result.contains(QStringLiteral("не весь")));
+
+  std::vector<history::TestRecord> stored = Stored();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].testType, "digits");
+  EXPECT_EQ(stored[0].groupCount, 10);
+  EXPECT_EQ(stored[0].speedWpm, 20);
+  EXPECT_EQ(stored[0].pitchHz, 800);
+  EXPECT_EQ(stored[0].correct, 44);
+  EXPECT_EQ(stored[0].missed, 5);
+  EXPECT_EQ(stored[0].substituted, 1);
+  EXPECT_EQ(stored[0].copyText, typed);
+
+  // Mended and checked again: the same test, one row.
+  std::string mended;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    mended += groups[g] + " ";
+  }
+  copy.CopyEdit()->setPlainText(QString::fromStdString(mended));
+  copy.Check();
+  stored = Stored();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].missed, 0);
+  EXPECT_EQ(stored[0].correct, 50);
+}
+
+TEST_F(CopyCheckWindowTest, ACopyLeftUncheckedIsScoredBeforeTheNextTest) {
+  window_->StartBtnClick();
+  Play();
+  const std::vector<std::string> groups = SentGroups();
+  window_->CopyCheck().CopyEdit()->setPlainText(QString::fromStdString(groups[0]));
+  window_->StartBtnClick();
+  EXPECT_TRUE(window_->CopyCheck().CopyEdit()->toPlainText().isEmpty());
+  Play();
+  const std::vector<history::TestRecord> stored = Stored();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].correct, 5);
+  EXPECT_EQ(stored[0].missed, 45);
+}
+
+TEST_F(CopyCheckWindowTest, TheEchoIsHiddenUntilTheTestEndsOnlyWhenAskedFor) {
+  ShowActive();
+  CopyCheckWindow& copy = window_->CopyCheck();
+  // Off by default: the text window stays as it is.
+  window_->StartBtnClick();
+  Play(3);
+  EXPECT_TRUE(window_->TextWin->isVisible());
+  EXPECT_FALSE(copy.EchoHidden());
+  Play();
+
+  copy.HideEchoBox()->setChecked(true);
+  EXPECT_FALSE(copy.EchoHidden());  // the finished test's echo stays in view
+  window_->StartBtnClick();
+  EXPECT_TRUE(copy.EchoHidden());
+  EXPECT_FALSE(window_->TextWin->isVisible());
+  window_->PauseBtnClick();  // stopped, not ended: still hidden
+  Play();
+  EXPECT_TRUE(copy.EchoHidden());
+  EXPECT_EQ(copy.StateLabel()->text(),
+            QStringLiteral("Тест остановлен: проверяется переданное до остановки."));
+  copy.Check();
+  EXPECT_TRUE(Result().startsWith(QStringLiteral("Тест передан не весь")));
+  window_->PauseBtnClick();  // Continue, to the end
+  Play();
+  EXPECT_FALSE(copy.EchoHidden());
+  EXPECT_TRUE(window_->TextWin->isVisible());
+  EXPECT_EQ(window_->TextWin->toPlainText().toStdString(), window_->Engine().Test().TestText);
+  EXPECT_EQ(copy.StateLabel()->text(), QStringLiteral("Тест передан полностью."));
+}
+
+TEST_F(CopyCheckWindowTest, ThePartSentIsScoredWithoutThePreamble) {
+  playback::TestState test;
+  test.TestText = "VVV  VVV  \r\n12345 67890  ";
+  test.EchoText = test.TestText.substr(0, 16);  // four digits of the first group queued
+  test.TextPos = 17;
+  EXPECT_EQ(CopyCheckWindow::SentPart(test), "1234");
+  test.EchoText = "VVV ";
+  test.TextPos = 5;
+  EXPECT_EQ(CopyCheckWindow::SentPart(test), "");
+  test.TextPos = static_cast<std::int32_t>(test.TestText.size()) + 1;
+  test.EchoText = test.TestText;
+  EXPECT_EQ(CopyCheckWindow::SentPart(test), "12345 67890  ");
+}
+
+}  // namespace
+}  // namespace vardoke::app
