@@ -10,10 +10,12 @@ vardoke_build_packages=(g++ cmake make pkgconf qt6-base-dev libgl-dev portaudio1
 # What the tests need beyond the build: GoogleTest, Google Benchmark, a private sound server that
 # records what was played, an X server and the tools that drive and photograph the real window;
 # the validators of the desktop entry and the AppStream metainfo; the Debian package tools; Qt's
-# own English catalogue, which the English interface loads (the package recommends it).
+# own English catalogue, which the English interface loads (the package recommends it); the
+# accessibility bus, its Python bindings and the Orca screen reader, which read the window as a
+# blind user hears it.
 vardoke_test_packages=(libgtest-dev libgmock-dev libbenchmark-dev pulseaudio pulseaudio-utils
   xvfb xauth xdotool x11-apps imagemagick dbus desktop-file-utils appstream debhelper dpkg-dev
-  lintian qt6-translations-l10n)
+  lintian qt6-translations-l10n at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi orca)
 
 ensure_packages() {
   local missing=() pkg

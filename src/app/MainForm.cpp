@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "app/Accessibility.h"
 #include "app/ErrorHandling.h"
 #include "app/SettingsDialog.h"
 #include "app/Splash.h"
@@ -222,6 +223,12 @@ void TMorseMain::CreateControls() {
   connect(VolTrackBar, &QSlider::valueChanged, this, guarded(&TMorseMain::VolTrackBarChange));
   connect(TextFileBtn, &QPushButton::clicked, this, guarded(&TMorseMain::TextFileBtnClick));
   connect(ExitButton, &QPushButton::clicked, this, guarded(&TMorseMain::ExitButtonClick));
+
+  accessibility_ =
+      new WindowAccessibility({StartBtn, PauseBtn, TextFileBtn, ExitButton, TextWin, RxSpinEdit1,
+                               CheckBox1, TextType, GroupBox1, GroupBox2, GroupBox3, GroupBox4,
+                               SpeedTrackBar, SpacingTrackBar, PitchTrackBar, VolTrackBar},
+                              this);
 }
 
 void TMorseMain::CreateMenu() {
@@ -550,6 +557,7 @@ void TMorseMain::SetStatusText(const std::string& text) {
     StatusBar->clearMessage();
   } else {
     StatusBar->showMessage(Utf8(text));
+    accessibility_->Announce(Utf8(text));
   }
 }
 
@@ -568,6 +576,7 @@ void TMorseMain::SetPauseEnabled(bool enabled) {
 
 void TMorseMain::SetPauseCaption(const std::string& caption) {
   PauseBtn->setText(Utf8(caption));
+  accessibility_->PauseCaptionChanged();
 }
 
 void TMorseMain::ClearTextWindow() {

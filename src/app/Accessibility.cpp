@@ -1,0 +1,204 @@
+#include "app/Accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QtGlobal>
+#include <algorithm>
+#include <iterator>
+
+#include "app/RadioGroup.h"
+
+namespace vardoke::app {
+namespace {
+
+// A track bar's value in its own unit is scale * position + offset.
+struct SliderUnits {
+  const char* name;  // UTF-8
+  int scale;
+  int offset;
+  QString (*text)(int value);
+};
+
+QString SpacingText(int value) {
+  if (value == 0) {
+    return QStringLiteral("Пауза знака: обычная");
+  }
+  if (value <= 3) {
+    return QStringLiteral("Пауза знака: увеличенная, %1").arg(value);
+  }
+  return QStringLiteral("Пауза знака: длинная, %1").arg(value);
+}
+
+constexpr SliderUnits kSliderUnits[] = {
+    {"Скорость", 1, 0, [](int v) { return QStringLiteral("Скорость %1 wpm").arg(v); }},
+    {"Пауза знака", 1, 0, SpacingText},
+    {"Тон", 100, 0, [](int v) { return QStringLiteral("Тон %1 Гц").arg(v); }},
+    // Position 0, at the top, is the loudest: level 8.
+    {"Уровень", -1, 8, [](int v) { return QStringLiteral("Уровень %1").arg(v); }},
+};
+
+constexpr const char* kUnitsProperty = "vardokeSliderUnits";
+
+const SliderUnits* UnitsOf(const QObject& slider) {
+  const QVariant index = slider.property(kUnitsProperty);
+  if (!index.isValid()) {
+    return nullptr;
+  }
+  const auto i = index.toUInt();
+  return i < std::size(kSliderUnits) ? &kSliderUnits[i] : nullptr;
+}
+
+// A track bar as the accessibility bus sees it: its value in its unit, its name with the value.
+class UnitSliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+ public:
+  UnitSliderAccessible(QSlider* slider, const SliderUnits& units)
+      : QAccessibleWidget(slider, QAccessible::Slider), units_(units) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ValueInterface) {
+      return static_cast<QAccessibleValueInterface*>(this);
+    }
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  QString text(QAccessible::Text t) const override {
+    switch (t) {
+      case QAccessible::Name:
+        return units_.text(Value(Slider().value()));
+      case QAccessible::Description:
+        return {};  // the English hint is for the eye; the name says it in Russian
+      default:
+        return QAccessibleWidget::text(t);
+    }
+  }
+
+  QVariant currentValue() const override { return Value(Slider().value()); }
+  void setCurrentValue(const QVariant& value) override {
+    Slider().setValue((value.toInt() - units_.offset) / units_.scale);
+  }
+  QVariant maximumValue() const override {
+    return std::max(Value(Slider().minimum()), Value(Slider().maximum()));
+  }
+  QVariant minimumValue() const override {
+    return std::min(Value(Slider().minimum()), Value(Slider().maximum()));
+  }
+  QVariant minimumStepSize() const override { return std::abs(units_.scale); }
+
+ private:
+  QSlider& Slider() const { return *static_cast<QSlider*>(widget()); }
+  int Value(int position) const { return units_.scale * position + units_.offset; }
+
+  const SliderUnits& units_;
+};
+
+constexpr const char* kAnnouncerProperty = "vardokeAnnouncer";
+
+QAccessibleInterface* UnitSliderFactory(const QString& /*className*/, QObject* object) {
+  if (object->isWidgetType() && object->property(kAnnouncerProperty).isValid()) {
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+  }
+  auto* slider = qobject_cast<QSlider*>(object);
+  if (slider == nullptr) {
+    return nullptr;
+  }
+  const SliderUnits* units = UnitsOf(*slider);
+  return units != nullptr ? new UnitSliderAccessible(slider, *units) : nullptr;
+}
+
+void SendNameChanged(QObject* object) {
+  QAccessibleEvent event(object, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&event);
+}
+
+}  // namespace
+
+QString SliderValueText(const QSlider& slider) {
+  const SliderUnits* units = UnitsOf(slider);
+  return units != nullptr ? units->text(units->scale * slider.value() + units->offset) : QString();
+}
+
+WindowAccessibility::WindowAccessibility(const AccessibleControls& controls, QWidget* window)
+    : QObject(window), controls_(controls), window_(window) {
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(UnitSliderFactory);
+    return true;
+  }();
+  Q_UNUSED(factoryInstalled);
+
+  QSlider* const sliders[] = {controls.speed, controls.spacing, controls.pitch, controls.level};
+  QGroupBox* const boxes[] = {controls.speedBox, controls.spacingBox, controls.pitchBox,
+                              controls.levelBox};
+  for (std::size_t i = 0; i < std::size(sliders); ++i) {
+    sliders[i]->setProperty(kUnitsProperty, static_cast<unsigned>(i));
+    // Qt keeps the interface it made for the slider's first value change, before it had units.
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(sliders[i]);
+    if (made != nullptr && dynamic_cast<UnitSliderAccessible*>(made) == nullptr) {
+      QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    }
+    boxes[i]->setAccessibleName(QString::fromUtf8(kSliderUnits[i].name));
+    // The name carries the value, so it changes with it.
+    connect(sliders[i], &QSlider::valueChanged, this,
+            [slider = sliders[i]] { SendNameChanged(slider); });
+  }
+
+  // The announcer takes no room and draws nothing; only the accessibility bus sees it.
+  announcer_ = new QWidget(window);
+  announcer_->setProperty(kAnnouncerProperty, true);
+  announcer_->setGeometry(0, 0, 0, 0);
+  announcerText_ = new QLabel(announcer_);
+  announcerText_->setGeometry(0, 0, 0, 0);
+  controls.start->setAccessibleName(QStringLiteral("Старт"));
+  controls.exit->setAccessibleName(QStringLiteral("Выход"));
+  PauseCaptionChanged();
+  controls.file->setAccessibleName(QStringLiteral("Файл для теста"));
+  controls.file->setAccessibleDescription(
+      QStringLiteral("Выбор текстового файла; действует, когда выбран тест «Файл»"));
+  controls.textWindow->setAccessibleName(QStringLiteral("Переданный текст"));
+  controls.textWindow->setAccessibleDescription(
+      QStringLiteral("Каждая группа появляется здесь, когда она прозвучала"));
+  controls.groupCount->setAccessibleName(QStringLiteral("Количество групп"));
+  controls.tuningSequence->setAccessibleName(QStringLiteral("Настроечная последовательность"));
+  controls.tuningSequence->setAccessibleDescription(
+      QStringLiteral("Перед тестом передаются буквы V для настройки приёмника"));
+  controls.testType->setAccessibleName(QStringLiteral("Тест"));
+  const QString itemNames[] = {QStringLiteral("Цифры"), QStringLiteral("Латинские буквы"),
+                               QStringLiteral("Русские буквы"), QStringLiteral("Текст из файла")};
+  for (int i = 0; i < controls.testType->Count() && i < static_cast<int>(std::size(itemNames));
+       ++i) {
+    controls.testType->Item(i)->setAccessibleName(itemNames[i]);
+  }
+}
+
+void WindowAccessibility::PauseCaptionChanged() {
+  const bool resume = controls_.pause->text() != QStringLiteral("&Пауза");
+  controls_.pause->setAccessibleName(resume ? QStringLiteral("Продолжить")
+                                            : QStringLiteral("Пауза"));
+  SendNameChanged(controls_.pause);
+}
+
+void WindowAccessibility::Announce(const QString& message) {
+  if (!QAccessible::isActive()) {
+    return;
+  }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  QAccessibleAnnouncementEvent event(window_, message);
+  QAccessible::updateAccessibility(&event);
+#else
+  // Orca speaks a notification when it appears, with the label inside it, and shows that label
+  // on the Braille display (a label that only repeats the notification's name it would skip).
+  announcerText_->setText(message);
+  announcer_->hide();
+  announcer_->show();
+#endif
+}
+
+}  // namespace vardoke::app

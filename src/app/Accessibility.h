@@ -1,0 +1,68 @@
+#pragma once
+// What a screen reader and a Braille display get from the main window: a Russian name for every
+// control, the track bars' values in their own units (words per minute, hertz, the level itself
+// rather than the inverted thumb position), and announcements made without moving the focus.
+// None of it changes a pixel: names, values and descriptions live on the accessibility bus only.
+
+#include <QObject>
+#include <QString>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QSlider;
+class QSpinBox;
+class QWidget;
+
+namespace vardoke::app {
+
+class TRadioGroup;
+
+// The controls of the main window that get names of their own.
+struct AccessibleControls {
+  QPushButton* start;
+  QPushButton* pause;
+  QPushButton* file;
+  QPushButton* exit;
+  QPlainTextEdit* textWindow;
+  QSpinBox* groupCount;
+  QCheckBox* tuningSequence;
+  TRadioGroup* testType;
+  QGroupBox* speedBox;
+  QGroupBox* spacingBox;
+  QGroupBox* pitchBox;
+  QGroupBox* levelBox;
+  QSlider* speed;
+  QSlider* spacing;
+  QSlider* pitch;
+  QSlider* level;
+};
+
+class WindowAccessibility : public QObject {
+  Q_OBJECT
+ public:
+  // Names the controls and gives the track bars their units; call before the window is shown.
+  WindowAccessibility(const AccessibleControls& controls, QWidget* window);
+
+  // Says `message` through the screen reader without moving the focus: as an announcement
+  // where Qt has one (6.8 and later), else as a notification that appears on the
+  // accessibility bus only, which Orca speaks and shows on the Braille display.
+  void Announce(const QString& message);
+
+  // The Pause button's caption has changed; its name follows ("Продолжить" for "&Продолж.").
+  void PauseCaptionChanged();
+
+ private:
+  AccessibleControls controls_;
+  QWidget* window_;
+  QWidget* announcer_;
+  QLabel* announcerText_;
+};
+
+// The text a track bar's accessible value reads as, e.g. "Скорость 12 wpm"; empty for a
+// slider that is not one of the window's four.
+QString SliderValueText(const QSlider& slider);
+
+}  // namespace vardoke::app

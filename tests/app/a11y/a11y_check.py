@@ -1,0 +1,371 @@
+#!/usr/bin/python3
+"""Reads the real main window as a screen reader does, over the accessibility bus (AT-SPI).
+
+a11y_check.py SCENARIO VARDOKE2 WORKDIR, inside a private session bus (run_a11y.sh):
+  tree    every control's role, name, value and states on a first run; the track bars set
+          through their accessible values, in their own units, and what the program stores.
+  orca    Orca itself: what it speaks and shows in Braille when a test starts, pauses,
+          continues and ends, and for the track bars (read from its debug log).
+"""
+
+import os
+import re
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+import pyatspi  # noqa: E402
+
+SETTINGS_HEADER = (
+    "Windows Registry Editor Version 5.00\n\n"
+    "[HKEY_CURRENT_USER\\Software\\Quenwick\\Vardoke]\n"
+)
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_for(what, condition, timeout=20.0):
+    """Polls condition() until it returns something true; fails after `timeout` seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(0.05)
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *args], check=True, capture_output=True,
+                          text=True).stdout.strip()
+
+
+def walk(accessible):
+    yield accessible
+    for i in range(accessible.childCount):
+        child = accessible.getChildAtIndex(i)
+        if child is not None:
+            yield from walk(child)
+
+
+def role_name(role):
+    return pyatspi.Atspi.role_get_name(role)
+
+
+def has(accessible, state):
+    return accessible.getState().contains(state)
+
+
+def value_of(accessible):
+    try:
+        v = accessible.queryValue()
+    except NotImplementedError:
+        return None
+    return (v.currentValue, v.minimumValue, v.maximumValue)
+
+
+class Program:
+    """The real trainer on the accessibility bus, past its splash."""
+
+    def __init__(self, program, work, settings=None, extra_env=None):
+        self.work = work
+        config = os.path.join(work, "config", "vardoke2")
+        os.makedirs(config, exist_ok=True)
+        self.registry = os.path.join(config, "registry.reg")
+        if settings:
+            with open(self.registry, "w", encoding="ascii") as f:
+                f.write(SETTINGS_HEADER)
+                for name, number in settings.items():
+                    f.write('"%s"=dword:%08x\n' % (name, number))
+        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+        env.update(extra_env or {})
+        self.log = open(os.path.join(work, "program.log"), "w")
+        self.process = subprocess.Popen([program], env=env, stdout=self.log, stderr=self.log)
+        self.app = wait_for("the program on the accessibility bus", self._find_app)
+        self.window = wait_for("the main window", lambda: subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--name", "^Vardoke2 - "],
+            capture_output=True, text=True).stdout.split("\n")[0])
+        # Without a window manager nothing gives the window the focus; the first focus shows
+        # the splash, which holds the window until it closes itself.
+        xdotool("windowfocus", "--sync", self.window)
+        wait_for("the splash", lambda: self._splash_showing(), timeout=10)
+        wait_for("the splash to close", lambda: not self._splash_showing(), timeout=10)
+        xdotool("windowfocus", "--sync", self.window)
+
+    def _find_app(self):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name == "Vardoke2":
+                return app
+        return None
+
+    def _splash_showing(self):
+        for i in range(self.app.childCount):
+            child = self.app.getChildAtIndex(i)
+            if child is not None and child.getRole() == pyatspi.ROLE_DIALOG \
+                    and has(child, pyatspi.STATE_SHOWING):
+                return True
+        return False
+
+    def main_window(self):
+        for i in range(self.app.childCount):
+            child = self.app.getChildAtIndex(i)
+            if child is not None and child.name.startswith("Vardoke2 - "):
+                return child
+        raise Failure("the main window is not on the accessibility bus")
+
+    def controls(self):
+        window = self.main_window()
+        return [a for a in walk(window) if a != window]
+
+    def find(self, role, name_start):
+        for a in self.controls():
+            if a.getRole() == role and a.name.startswith(name_start):
+                return a
+        raise Failure("no %s named %r..." % (role_name(role), name_start))
+
+    def exit(self):
+        self.find(pyatspi.ROLE_PUSH_BUTTON, "Выход").queryAction().doAction(0)
+        try:
+            status = self.process.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            raise Failure("the program did not end after Выход")
+        check(status == 0, "the program ended with status %d" % status)
+
+    def stored(self):
+        with open(self.registry, encoding="ascii") as f:
+            text = f.read()
+        return {m.group(1): int(m.group(2), 16)
+                for m in re.finditer(r'"(\w+)"=dword:([0-9a-f]{8})', text)}
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+# role, name, (value, minimum, maximum) or None, required states, forbidden states
+FIRST_RUN = [
+    (pyatspi.ROLE_PUSH_BUTTON, "Старт", None, ["enabled", "focusable"], []),
+    (pyatspi.ROLE_PUSH_BUTTON, "Пауза", None, ["focusable"], ["enabled"]),
+    (pyatspi.ROLE_PANEL, "Скорость", None, [], []),
+    (pyatspi.ROLE_SLIDER, "Скорость 12 wpm", (12, 5, 80), ["enabled", "focusable"], []),
+    (pyatspi.ROLE_PANEL, "Пауза знака", None, [], []),
+    (pyatspi.ROLE_SLIDER, "Пауза знака: обычная", (0, 0, 7), ["enabled", "focusable"], []),
+    (pyatspi.ROLE_TEXT, "Переданный текст", None, ["enabled", "focusable"], ["editable"]),
+    (pyatspi.ROLE_PANEL, "Тест", None, [], []),
+    (pyatspi.ROLE_RADIO_BUTTON, "Цифры", None, ["checked", "focusable"], []),
+    (pyatspi.ROLE_RADIO_BUTTON, "Латинские буквы", None, ["focusable"], ["checked"]),
+    (pyatspi.ROLE_RADIO_BUTTON, "Русские буквы", None, ["focusable"], ["checked"]),
+    (pyatspi.ROLE_RADIO_BUTTON, "Текст из файла", None, ["focusable"], ["checked"]),
+    (pyatspi.ROLE_PANEL, "Тон", None, [], []),
+    (pyatspi.ROLE_SLIDER, "Тон 800 Гц", (800, 400, 1600), ["enabled", "focusable"], []),
+    (pyatspi.ROLE_PANEL, "Уровень", None, [], []),
+    # The level as the level: position 0 at the top is the loudest, level 8.
+    (pyatspi.ROLE_SLIDER, "Уровень 8", (8, 0, 8), ["enabled", "focusable"], []),
+    (pyatspi.ROLE_PUSH_BUTTON, "Файл для теста", None, ["enabled", "focusable"], []),
+    (pyatspi.ROLE_PUSH_BUTTON, "Выход", None, ["enabled", "focusable"], []),
+    (pyatspi.ROLE_SPIN_BUTTON, "Количество групп", (10, 10, 500), ["enabled", "focusable"], []),
+    (pyatspi.ROLE_CHECK_BOX, "Настроечная последовательность", None, ["focusable"],
+     ["checked"]),
+]
+
+# Controls that say more than their name, in Russian.
+DESCRIBED = ["Переданный текст", "Файл для теста", "Настроечная последовательность"]
+
+# Track bar, accessible value to set, name it then reads, stored setting and stored number.
+SET_VALUES = [
+    ("Скорость", 25, "Скорость 25 wpm", "Speed", 25),
+    ("Пауза знака", 3, "Пауза знака: увеличенная, 3", None, None),
+    ("Пауза знака", 5, "Пауза знака: длинная, 5", "Spacing", 5),
+    ("Тон", 1200, "Тон 1200 Гц", "Pitch", 12),
+    ("Уровень", 3, "Уровень 3", "Volume", 5),
+]
+
+
+def state_named(nick):
+    return getattr(pyatspi, "STATE_" + nick.upper().replace("-", "_"))
+
+
+def scenario_tree(program, work):
+    p = Program(program, work)
+    try:
+        controls = p.controls()
+        for role, name, value, required, forbidden in FIRST_RUN:
+            matches = [a for a in controls if a.getRole() == role and a.name == name]
+            check(len(matches) == 1, "expected one %s named %r, found %d; the window has: %s"
+                  % (role_name(role), name, len(matches),
+                     [(a.getRoleName(), a.name) for a in controls]))
+            a = matches[0]
+            if value is not None:
+                check(value_of(a) == value, "%r: value %r, expected %r"
+                      % (name, value_of(a), value))
+            for nick in required:
+                check(has(a, state_named(nick)), "%r is not %s" % (name, nick))
+            for nick in forbidden:
+                check(not has(a, state_named(nick)), "%r is %s" % (name, nick))
+            if role == pyatspi.ROLE_SLIDER:
+                # The English hint is for the eye; read after the name it only repeats it.
+                check(a.description == "", "%r has the description %r" % (name, a.description))
+        for name in DESCRIBED:
+            a = [c for c in controls if c.name == name][0]
+            check(re.search("[а-яА-Я]", a.description), "%r has no Russian description" % name)
+        # Nothing the keyboard can reach goes without a name.
+        for a in controls:
+            if has(a, pyatspi.STATE_FOCUSABLE):
+                check(a.name.strip() != "", "a focusable %s has no name" % a.getRoleName())
+
+        for bar, value, name, _, _ in SET_VALUES:
+            slider = p.find(pyatspi.ROLE_SLIDER, bar)
+            slider.queryValue().currentValue = value
+            wait_for("%r to read %r" % (bar, name),
+                     lambda: (slider.clearCache(), slider.name == name)[1], timeout=5)
+            check(value_of(slider)[0] == value, "%r reads %r" % (name, value_of(slider)))
+        title = xdotool("getwindowname", p.window)
+        check(title == "Vardoke2 - 25 wpm Long spacing", "caption %r" % title)
+        p.exit()
+        stored = p.stored()
+        for _, _, _, setting, number in SET_VALUES:
+            if setting:
+                check(stored.get(setting) == number, "%s stored as %r, expected %d"
+                      % (setting, stored.get(setting), number))
+    finally:
+        p.kill()
+    print("accessibility tree: %d controls read, %d values set" % (len(FIRST_RUN),
+                                                                   len(SET_VALUES)))
+
+
+# Orca itself, unchanged, except that its debug log is written line by line: Orca leaves it to
+# a full buffer, so the last things it spoke would reach the file only when it quits.
+ORCA_WITH_LINE_BUFFERED_LOG = """
+import builtins, runpy, sys
+log = sys.argv.pop(1)
+plain_open = builtins.open
+def open_log_line_buffered(file, mode="r", *args, **kwargs):
+    if file == log and "w" in mode:
+        return plain_open(file, mode, buffering=1, encoding="utf-8")
+    return plain_open(file, mode, *args, **kwargs)
+builtins.open = open_log_line_buffered
+sys.argv[0] = "/usr/bin/orca"
+runpy.run_path("/usr/bin/orca", run_name="__main__")
+"""
+
+
+class Orca:
+    """Orca with a private configuration, writing everything it does to a debug log."""
+
+    def __init__(self, work):
+        self.path = os.path.join(work, "orca-debug.log")
+        self.out = open(os.path.join(work, "orca.out"), "w")
+        self.process = subprocess.Popen(
+            ["/usr/bin/python3", "-c", ORCA_WITH_LINE_BUFFERED_LOG, self.path, "--replace",
+             "-u", os.path.join(work, "orca-prefs"), "--debug-file=" + self.path],
+            stdout=self.out, stderr=self.out)
+        self.offset = 0
+        wait_for("Orca to start", lambda: self.said_since(0, "Screen reader on"), timeout=30)
+
+    def lines(self):
+        try:
+            with open(self.path, encoding="utf-8", errors="replace") as f:
+                return f.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    def output(self, start):
+        """What Orca spoke and brailled from line `start` on."""
+        out = []
+        for line in self.lines()[start:]:
+            m = re.search(r"(SPEECH OUTPUT): '(.*)'\s*\{'established'", line) or \
+                re.search(r"(BRAILLE LINE):\s+'(.*)'$", line)
+            if m:
+                out.append((m.group(1), m.group(2)))
+        return out
+
+    def said_since(self, start, text):
+        return any(kind == "SPEECH OUTPUT" and text in said for kind, said in self.output(start))
+
+    def brailled_since(self, start, text):
+        return any(kind == "BRAILLE LINE" and text in line for kind, line in self.output(start))
+
+    def mark(self):
+        return len(self.lines())
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+
+
+def scenario_orca(program, work):
+    orca = Orca(work)
+    # Fast enough that a test of ten groups ends in seconds.
+    p = Program(program, work, settings={"Speed": 60})
+    try:
+        wait_for("Orca to speak the Start button",
+                 lambda: orca.said_since(0, "Старт push button"))
+
+        def expect(key, text, timeout=20.0):
+            mark = orca.mark()
+            if key:
+                xdotool("key", key)
+            wait_for("Orca to speak %r" % text, lambda: orca.said_since(mark, text), timeout)
+            wait_for("Orca to braille %r" % text, lambda: orca.brailled_since(mark, text), 5)
+
+        # Start has the focus; once it is pressed the focus is on Pause, whose caption follows.
+        expect("space", "Старт теста")
+        expect("space", "Тест остановлен")
+        expect("space", "Продолжение теста")
+        expect(None, "Тест закончен", timeout=90)
+        # The level track bar: its name carries the level, and an arrow key speaks the new
+        # level, not the inverted position of the thumb.
+        mark = orca.mark()
+        p.find(pyatspi.ROLE_SLIDER, "Уровень").queryComponent().grabFocus()
+        wait_for("Orca to speak the level track bar",
+                 lambda: orca.said_since(mark, "Уровень 8 slider 8"))
+        mark = orca.mark()
+        xdotool("key", "Down")
+        wait_for("Orca to speak the new level",
+                 lambda: any(kind == "SPEECH OUTPUT" and said == "7"
+                             for kind, said in orca.output(mark)))
+        wait_for("Orca to braille the new level", lambda: orca.brailled_since(mark, "Уровень 7"))
+        check(p.process.poll() is None, "the program ended")
+        p.exit()
+    finally:
+        p.kill()
+        orca.stop()
+    print("Orca spoke and brailled the start, pause, continue and end of a test, and a level")
+
+
+def main():
+    scenario, program, work = sys.argv[1:4]
+    launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+    try:
+        wait_for("the accessibility bus", lambda: pyatspi.Registry.getDesktop(0) is not None)
+        {"tree": scenario_tree, "orca": scenario_orca}[scenario](program, work)
+    except Failure as failure:
+        subprocess.run(["import", "-window", "root", os.path.join(work, "failure.png")])
+        print("FAIL: %s" % failure, file=sys.stderr)
+        return 1
+    finally:
+        launcher.terminate()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
