@@ -38,7 +38,7 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# Number of parallel build jobs: every core, but no more than memory comfortably allows.
+# Number of parallel build jobs: one per core.
 build_jobs() {
   local cores
   cores=$(nproc 2>/dev/null || echo 2)

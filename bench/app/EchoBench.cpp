@@ -25,8 +25,9 @@ void BM_EchoOneGroup(benchmark::State& state) {
   // Groups and spaces, the way a file test of plain prose echoes: one long paragraph.
   std::string prefill;
   prefill.reserve(shown);
-  while (prefill.size() < shown)
+  while (prefill.size() < shown) {
     prefill += "ABCDE ";
+  }
   window.EchoAppend(prefill);
   QCoreApplication::processEvents();
 

@@ -70,8 +70,9 @@ void WriteFile(const std::string& path, const std::string& text) {
 struct GeneratedHome {
   explicit GeneratedHome(const std::string& kind) {
     std::string pattern = (std::filesystem::temp_directory_path() / "vardoke-bench-XXXXXX");
-    if (mkdtemp(pattern.data()) == nullptr)
+    if (mkdtemp(pattern.data()) == nullptr) {
       std::abort();
+    }
     root = pattern;
     file = root + "/vardoke2/registry.reg";
     WriteFile(file, Generate(kind, 50u << 20));
@@ -94,11 +95,13 @@ void StartReads() {
   std::uint8_t record[20];
   vardoke::app::ReadRegBinary(kSettingsKey, "WindowPos", record, sizeof record);
   std::int32_t sum = 0;
-  for (const char* name : {"Speed", "Spacing", "Test", "Pitch", "Volume"})
+  for (const char* name : {"Speed", "Spacing", "Test", "Pitch", "Volume"}) {
     sum += vardoke::app::ReadRegInt(kSettingsKey, name, 0);
+  }
   benchmark::DoNotOptimize(sum);
-  if (sum != 20 + 1 + 2 + 9 + 3)
+  if (sum != 20 + 1 + 2 + 9 + 3) {
     std::abort();
+  }
 }
 
 void BM_StartReadsAfterAChange(benchmark::State& state, const char* kind) {
@@ -129,10 +132,12 @@ void BM_CloseWrites(benchmark::State& state, const char* kind) {
     vardoke::app::ReadRegBinary(kSettingsKey, "WindowPos", record, sizeof record);
     record[4] = static_cast<std::uint8_t>(speed);
     vardoke::app::WriteRegBinary(kSettingsKey, "WindowPos", record, sizeof record);
-    for (const char* name : {"Speed", "Spacing", "Test", "Pitch", "Volume"})
+    for (const char* name : {"Speed", "Spacing", "Test", "Pitch", "Volume"}) {
       vardoke::app::WriteRegInt(kSettingsKey, name, speed);
-    if (!together.Store())
+    }
+    if (!together.Store()) {
       std::abort();
+    }
     ++speed;
   }
 }
@@ -148,8 +153,9 @@ void BM_StartReadsPeakMemory(benchmark::State& state, const char* kind) {
   const auto childPeakKiB = [&self](const char* mode) {
     FILE* child = popen((self + " " + mode).c_str(), "r");
     double kib = 0;
-    if (child == nullptr || std::fscanf(child, "%lf", &kib) != 1 || pclose(child) != 0)
+    if (child == nullptr || std::fscanf(child, "%lf", &kib) != 1 || pclose(child) != 0) {
       std::abort();
+    }
     return kib;
   };
   double peak = 0;
@@ -194,12 +200,14 @@ int main(int argc, char** argv) {
   }
   if (argc == 2 &&
       (std::strcmp(argv[1], "--start-reads") == 0 || std::strcmp(argv[1], "--idle") == 0)) {
-    if (std::strcmp(argv[1], "--start-reads") == 0)
+    if (std::strcmp(argv[1], "--start-reads") == 0) {
       StartReads();
+    }
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
-      if (line.starts_with("VmHWM:"))
+      if (line.starts_with("VmHWM:")) {
         std::printf("%s\n", line.substr(6).c_str());
+      }
     }
     return 0;
   }

@@ -25,8 +25,9 @@ std::string MixedGroups(int groups) {
   std::uniform_int_distribution<int> pick(0, sizeof kAlphabet - 2);
   std::string text;
   for (int g = 0; g < groups; ++g) {
-    for (int c = 0; c < 5; ++c)
+    for (int c = 0; c < 5; ++c) {
       text += kAlphabet[pick(random)];
+    }
     text += ' ';
   }
   return text;

@@ -272,34 +272,32 @@ void TMorseMain::FollowTest(bool running) {
 }
 
 void TMorseMain::FormCreate() {
-  // 1. The stored position and maximized state; never the size.
+  // First the stored position and maximized state; never the size.
   RestoreFormPlacement(kSettingsKey, kPlacementValue, placement_, false);
-  // 2-3. The playback buffers and their headers; no device open.
-  // When they cannot be had the engine says so, and again at every Start.
+  // The playback buffers and their headers, with no device open. When they cannot be had the
+  // engine says so, and again at every Start.
   engine_.AcquireResources();
-  // 4. The sine table, all zeros until the level handler has run.
+  // The sine table, all zeros until the level handler has run.
   sineTableHeld_ = synth_.AcquireSineTable();
   if (sineTableHeld_) {
     synth_.BuildSineTable();
   }
-  // 5. No stop requested, nothing playing.
+  // No stop requested, nothing playing; a 1000 Hz tone until the pitch is read; a fresh seed.
   engine_.ClearFlags();
-  // 6-7.
   synth_.SetToneFrequency(1000);
   random_.SeedFromClock();
-  // 8. The settings; the controls bring them into their ranges.
+  // The stored settings; the controls bring them into their ranges.
   for (const Setting& setting : kSettings) {
     setting.set(*this, ReadRegInt(kSettingsKey, setting.name, setting.firstRun));
   }
   // The learning settings, kept beside the five.
   course_ = ReadCourseSettings(kSettingsKey);
-  // 9. The derived values, hints and caption, whatever step 8 changed.
+  // The derived values, hints and caption, whichever settings the controls changed.
   SpeedTrackBarChange();
   SpacingTrackBarChange();
   PitchTrackBarChange();
   VolTrackBarChange();
-  // 10-11.
-  // No test text and no position: the engine starts with none.
+  // No test file chosen (and no test text: the engine starts with none); the fewest groups.
   testFileName_.clear();
   RxSpinEdit1->setValue(RxSpinEdit1->minimum());
 
@@ -317,7 +315,7 @@ void TMorseMain::FormDestroy() {
     return;
   }
   destroyed_ = true;
-  // 1-2. The placement and the five settings, with the learning settings when they are in use,
+  // The placement and the five settings, with the learning settings when they are in use,
   // stored together.
   {
     StoreTogether together;
@@ -327,9 +325,8 @@ void TMorseMain::FormDestroy() {
     }
     WriteCourseSettings(kSettingsKey, course_);
   }
-  // 3-4. Nothing more is written to the device; the buffers and headers go.
+  // Nothing more is written to the device; the buffers and headers go, then the sine table.
   engine_.ReleaseResources();
-  // 5.
   synth_.ReleaseSineTable();
 }
 

@@ -25,8 +25,9 @@ std::uint32_t GetU32(const reg::BYTE* p) {
 }
 
 void PutU32(reg::BYTE* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < 4; ++i) {
     p[i] = static_cast<reg::BYTE>(v >> (8 * i));
+  }
 }
 
 std::int32_t GetField(const Record& r, Field f) {
@@ -81,8 +82,9 @@ void WriteRegInt(const std::string& keyPath, const std::string& valueName, std::
 
 void ReadRegBinary(const std::string& keyPath, const std::string& valueName, void* buffer,
                    std::uint32_t size) {
-  if (size > 0)
+  if (size > 0) {
     std::memset(buffer, 0, size);
+  }
   reg::HKEY key = nullptr;
   if (reg::RegOpenKeyExA(reg::HKEY_CURRENT_USER, keyPath.c_str(), 0, reg::KEY_READ, &key) !=
       reg::ERROR_SUCCESS) {
@@ -105,18 +107,21 @@ void RestoreFormPlacement(const std::string& keyPath, const std::string& valueNa
   Record r{};
   ReadRegBinary(keyPath, valueName, r.data(), kRecordBytes);
   const std::int32_t height = GetField(r, kHeight);
-  if (height <= kMinSize)
+  if (height <= kMinSize) {
     return;
+  }
   window.SetTop(GetField(r, kTop));
   // A left edge beyond the primary screen would put the window out of reach; a negative one
   // is kept (a screen to the left of the primary one).
   const std::int32_t left = GetField(r, kLeft);
-  if (left < window.PrimaryScreenWidth())
+  if (left < window.PrimaryScreenWidth()) {
     window.SetLeft(left);
+  }
   if (applySize) {
     const std::int32_t width = GetField(r, kWidth);
-    if (width > kMinSize)
+    if (width > kMinSize) {
       window.SetWidth(width);
+    }
     window.SetHeight(height);
   }
   window.ProcessMessages();
@@ -152,8 +157,9 @@ StoreTogether::~StoreTogether() {
 }
 
 bool StoreTogether::Store() {
-  if (!open_)
+  if (!open_) {
     return true;
+  }
   open_ = false;
   const reg::LONG rc = reg::RegEndBatch();
   const char* why = nullptr;

@@ -49,8 +49,9 @@ bool Resolve(HKEY key, std::string& path, REGSAM& access) {
   }
   OpenKeys& open = Open();
   std::lock_guard lock(open.mutex);
-  if (open.keys.count(key) == 0)
+  if (open.keys.count(key) == 0) {
     return false;
+  }
   path = key->path;
   access = key->access;
   return true;
@@ -87,18 +88,21 @@ bool IsRoot(std::string_view path) {
 LONG SubKeyPath(HKEY hKey, const char* subKey, std::string& path) {
   std::string base;
   REGSAM baseAccess = 0;
-  if (!Resolve(hKey, base, baseAccess))
+  if (!Resolve(hKey, base, baseAccess)) {
     return ERROR_INVALID_HANDLE;
-  if (subKey != nullptr && !ValidName(subKey))
+  }
+  if (subKey != nullptr && !ValidName(subKey)) {
     return ERROR_INVALID_PARAMETER;
+  }
   path = Join(base, subKey);
   return ERROR_SUCCESS;
 }
 
 // The file as it stands now.
 LONG LoadFile(registry::Location& where, std::shared_ptr<const registry::Snapshot>& snap) {
-  if (const LONG rc = registry::Locate(where); rc != ERROR_SUCCESS)
+  if (const LONG rc = registry::Locate(where); rc != ERROR_SUCCESS) {
     return rc;
+  }
   return registry::Load(where, snap);
 }
 
@@ -126,8 +130,9 @@ bool InBatch() {
 
 // Whether the key exists in the file or among the batch's keys.
 bool KeyExists(const registry::Document& document, const std::string& path) {
-  if (IsRoot(path) || document.HasKey(path))
+  if (IsRoot(path) || document.HasKey(path)) {
     return true;
+  }
   Batch& batch = Held();
   std::lock_guard lock(batch.mutex);
   return std::any_of(batch.changes.begin(), batch.changes.end(), [&](const Batch::Change& c) {
@@ -164,8 +169,9 @@ void AddKeyAlongPath(registry::Document& doc, const std::string& path) {
 
 // Last step of both opens, for a key that exists: grant the rights asked for.
 LONG Grant(const registry::Location& where, std::string path, REGSAM access, HKEY* result) {
-  if ((access & kWriteRights) != 0 && !registry::MayWrite(where))
+  if ((access & kWriteRights) != 0 && !registry::MayWrite(where)) {
     return ERROR_ACCESS_DENIED;
+  }
   *result = NewHandle(std::move(path), access);
   return ERROR_SUCCESS;
 }
@@ -176,61 +182,73 @@ const HKEY HKEY_CURRENT_USER = &currentUserRoot;
 
 LONG RegOpenKeyExA(HKEY hKey, const char* lpSubKey, DWORD /*ulOptions*/, REGSAM samDesired,
                    HKEY* phkResult) {
-  if (phkResult == nullptr)
+  if (phkResult == nullptr) {
     return ERROR_INVALID_PARAMETER;
+  }
   *phkResult = nullptr;
   std::string path;
-  if (const LONG rc = SubKeyPath(hKey, lpSubKey, path); rc != ERROR_SUCCESS)
+  if (const LONG rc = SubKeyPath(hKey, lpSubKey, path); rc != ERROR_SUCCESS) {
     return rc;
+  }
   registry::Location where;
   std::shared_ptr<const registry::Snapshot> snap;
-  if (const LONG rc = LoadFile(where, snap); rc != ERROR_SUCCESS)
+  if (const LONG rc = LoadFile(where, snap); rc != ERROR_SUCCESS) {
     return rc;
-  if (!KeyExists(snap->document, path))
+  }
+  if (!KeyExists(snap->document, path)) {
     return ERROR_FILE_NOT_FOUND;
+  }
   return Grant(where, path, samDesired, phkResult);
 }
 
 LONG RegCreateKeyExA(HKEY hKey, const char* lpSubKey, DWORD /*Reserved*/, char* /*lpClass*/,
                      DWORD /*dwOptions*/, REGSAM samDesired, void* /*lpSecurityAttributes*/,
                      HKEY* phkResult, DWORD* lpdwDisposition) {
-  if (phkResult == nullptr || lpSubKey == nullptr)
+  if (phkResult == nullptr || lpSubKey == nullptr) {
     return ERROR_INVALID_PARAMETER;
+  }
   *phkResult = nullptr;
   std::string path;
-  if (const LONG rc = SubKeyPath(hKey, lpSubKey, path); rc != ERROR_SUCCESS)
+  if (const LONG rc = SubKeyPath(hKey, lpSubKey, path); rc != ERROR_SUCCESS) {
     return rc;
+  }
   registry::Location where;
   std::shared_ptr<const registry::Snapshot> snap;
-  if (const LONG rc = LoadFile(where, snap); rc != ERROR_SUCCESS)
+  if (const LONG rc = LoadFile(where, snap); rc != ERROR_SUCCESS) {
     return rc;
+  }
   DWORD disposition = REG_OPENED_EXISTING_KEY;
   if (!KeyExists(snap->document, path)) {
     if (InBatch()) {
       // Kept for the batch's write; the folder is made now, so that the rights can be checked.
-      if (const LONG rc = registry::MakeFolder(where); rc != ERROR_SUCCESS)
+      if (const LONG rc = registry::MakeFolder(where); rc != ERROR_SUCCESS) {
         return rc;
-      if ((samDesired & kWriteRights) != 0 && !registry::MayWrite(where))
+      }
+      if ((samDesired & kWriteRights) != 0 && !registry::MayWrite(where)) {
         return ERROR_ACCESS_DENIED;
+      }
       disposition = REG_CREATED_NEW_KEY;
       Batch& batch = Held();
       std::lock_guard lock(batch.mutex);
       batch.changes.push_back(Batch::Change{path, std::nullopt});
     } else {
       const LONG rc = registry::Update([&](registry::Document& doc) -> LONG {
-        if (doc.HasKey(path))
+        if (doc.HasKey(path)) {
           return registry::kNoChange;  // created meanwhile by another process
+        }
         disposition = REG_CREATED_NEW_KEY;
         AddKeyAlongPath(doc, path);
         return ERROR_SUCCESS;
       });
-      if (rc != ERROR_SUCCESS)
+      if (rc != ERROR_SUCCESS) {
         return rc;
+      }
     }
   }
   const LONG rc = Grant(where, path, samDesired, phkResult);
-  if (rc == ERROR_SUCCESS && lpdwDisposition != nullptr)
+  if (rc == ERROR_SUCCESS && lpdwDisposition != nullptr) {
     *lpdwDisposition = disposition;
+  }
   return rc;
 }
 
@@ -241,54 +259,67 @@ LONG RegQueryValueExA(HKEY hKey, const char* lpValueName, DWORD* lpReserved, DWO
   }
   std::string path;
   REGSAM access = 0;
-  if (!Resolve(hKey, path, access))
+  if (!Resolve(hKey, path, access)) {
     return ERROR_INVALID_HANDLE;
-  if ((access & KEY_QUERY_VALUE) == 0)
+  }
+  if ((access & KEY_QUERY_VALUE) == 0) {
     return ERROR_ACCESS_DENIED;
+  }
 
   registry::Location where;
   std::shared_ptr<const registry::Snapshot> snap;
-  if (const LONG rc = LoadFile(where, snap); rc != ERROR_SUCCESS)
+  if (const LONG rc = LoadFile(where, snap); rc != ERROR_SUCCESS) {
     return rc;
+  }
   const std::optional<registry::Value> value =
       FindValue(snap->document, path, lpValueName != nullptr ? lpValueName : "");
-  if (!value)
+  if (!value) {
     return ERROR_FILE_NOT_FOUND;
-  if (value->data.size() > 0xFFFFFFFFu)
+  }
+  if (value->data.size() > 0xFFFFFFFFu) {
     return ERROR_REGISTRY_IO_FAILED;
+  }
   const auto size = static_cast<DWORD>(value->data.size());
-  if (lpType != nullptr)
+  if (lpType != nullptr) {
     *lpType = value->type;
+  }
   if (lpData != nullptr) {
     if (*lpcbData < size) {
       *lpcbData = size;
       return ERROR_MORE_DATA;
     }
-    if (size > 0)
+    if (size > 0) {
       std::memcpy(lpData, value->data.data(), size);
+    }
   }
-  if (lpcbData != nullptr)
+  if (lpcbData != nullptr) {
     *lpcbData = size;
+  }
   return ERROR_SUCCESS;
 }
 
 LONG RegSetValueExA(HKEY hKey, const char* lpValueName, DWORD /*Reserved*/, DWORD dwType,
                     const BYTE* lpData, DWORD cbData) {
-  if (lpData == nullptr && cbData > 0)
+  if (lpData == nullptr && cbData > 0) {
     return ERROR_INVALID_PARAMETER;
+  }
   const std::string name = lpValueName != nullptr ? lpValueName : "";
-  if (!ValidName(name))
+  if (!ValidName(name)) {
     return ERROR_INVALID_PARAMETER;
+  }
   std::string path;
   REGSAM access = 0;
-  if (!Resolve(hKey, path, access))
+  if (!Resolve(hKey, path, access)) {
     return ERROR_INVALID_HANDLE;
-  if ((access & KEY_SET_VALUE) == 0)
+  }
+  if ((access & KEY_SET_VALUE) == 0) {
     return ERROR_ACCESS_DENIED;
+  }
 
   std::vector<BYTE> data;
-  if (cbData > 0)
+  if (cbData > 0) {
     data.assign(lpData, lpData + cbData);
+  }
   {
     Batch& batch = Held();
     std::lock_guard lock(batch.mutex);
@@ -304,12 +335,14 @@ LONG RegSetValueExA(HKEY hKey, const char* lpValueName, DWORD /*Reserved*/, DWOR
 }
 
 LONG RegCloseKey(HKEY hKey) {
-  if (hKey == HKEY_CURRENT_USER)
+  if (hKey == HKEY_CURRENT_USER) {
     return ERROR_SUCCESS;
+  }
   OpenKeys& open = Open();
   std::lock_guard lock(open.mutex);
-  if (open.keys.erase(hKey) == 0)
+  if (open.keys.erase(hKey) == 0) {
     return ERROR_INVALID_HANDLE;
+  }
   delete hKey;
   return ERROR_SUCCESS;
 }
@@ -325,17 +358,20 @@ LONG RegEndBatch() {
   {
     Batch& batch = Held();
     std::lock_guard lock(batch.mutex);
-    if (batch.depth == 0 || --batch.depth > 0)
+    if (batch.depth == 0 || --batch.depth > 0) {
       return ERROR_SUCCESS;
+    }
     changes.swap(batch.changes);
   }
-  if (changes.empty())
+  if (changes.empty()) {
     return ERROR_SUCCESS;
+  }
   return registry::Update([&](registry::Document& doc) -> LONG {
     for (Batch::Change& change : changes) {
       if (!change.value) {
-        if (!doc.HasKey(change.path))
+        if (!doc.HasKey(change.path)) {
           AddKeyAlongPath(doc, change.path);
+        }
       } else {
         doc.SetValue(change.path, change.value->name, change.value->type,
                      std::move(change.value->data));

@@ -4,14 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/Registry.h"
+
 namespace vardoke::platform::registry {
 namespace {
 
 constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
 constexpr std::string_view kOldHeader = "REGEDIT4";
-constexpr DWORD kSz = 1;
-constexpr DWORD kBinary = 3;
-constexpr DWORD kDword = 4;
 // Hex lists are wrapped before this column, as registry exports do.
 constexpr std::size_t kWrapColumn = 77;
 
@@ -21,10 +20,12 @@ char Lower(char c) {
 
 std::string_view Trim(std::string_view s) {
   const auto isSpace = [](char c) { return c == ' ' || c == '\t'; };
-  while (!s.empty() && isSpace(s.front()))
+  while (!s.empty() && isSpace(s.front())) {
     s.remove_prefix(1);
-  while (!s.empty() && isSpace(s.back()))
+  }
+  while (!s.empty() && isSpace(s.back())) {
     s.remove_suffix(1);
+  }
   return s;
 }
 
@@ -35,11 +36,13 @@ std::string NormalizePath(std::string_view path) {
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t end = path.find('\\', start);
-    if (end == std::string_view::npos)
+    if (end == std::string_view::npos) {
       end = path.size();
+    }
     if (end > start) {
-      if (!out.empty())
+      if (!out.empty()) {
         out += '\\';
+      }
       out.append(path.substr(start, end - start));
     }
     start = end + 1;
@@ -50,23 +53,27 @@ std::string NormalizePath(std::string_view path) {
 namespace {
 
 int HexDigit(char c) {
-  if (c >= '0' && c <= '9')
+  if (c >= '0' && c <= '9') {
     return c - '0';
+  }
   c = Lower(c);
-  if (c >= 'a' && c <= 'f')
+  if (c >= 'a' && c <= 'f') {
     return c - 'a' + 10;
+  }
   return -1;
 }
 
 // 1 to `maxDigits` hex digits, the whole of `s`.
 std::optional<DWORD> ParseHexNumber(std::string_view s, std::size_t maxDigits) {
-  if (s.empty() || s.size() > maxDigits)
+  if (s.empty() || s.size() > maxDigits) {
     return std::nullopt;
+  }
   DWORD v = 0;
   for (char c : s) {
     const int d = HexDigit(c);
-    if (d < 0)
+    if (d < 0) {
       return std::nullopt;
+    }
     v = (v << 4) | static_cast<DWORD>(d);
   }
   return v;
@@ -76,19 +83,22 @@ std::optional<DWORD> ParseHexNumber(std::string_view s, std::size_t maxDigits) {
 std::optional<std::vector<BYTE>> ParseHexList(std::string_view s) {
   std::vector<BYTE> bytes;
   s = Trim(s);
-  if (s.empty())
+  if (s.empty()) {
     return bytes;
+  }
   bytes.reserve(s.size() / 3 + 1);
   std::size_t start = 0;
   while (start < s.size()) {
     std::size_t end = s.find(',', start);
-    if (end == std::string_view::npos)
+    if (end == std::string_view::npos) {
       end = s.size();
+    }
     const auto v = ParseHexNumber(Trim(s.substr(start, end - start)), 2);
     if (!v) {
       // Only a trailing comma may leave an empty last item.
-      if (end == s.size() && Trim(s.substr(start)).empty() && start > 0)
+      if (end == s.size() && Trim(s.substr(start)).empty() && start > 0) {
         break;
+      }
       return std::nullopt;
     }
     bytes.push_back(static_cast<BYTE>(*v));
@@ -99,8 +109,9 @@ std::optional<std::vector<BYTE>> ParseHexList(std::string_view s) {
 
 // A quoted string at the front of `s`; on success `s` is left behind its closing quote.
 std::optional<std::string> ParseQuoted(std::string_view& s) {
-  if (s.empty() || s.front() != '"')
+  if (s.empty() || s.front() != '"') {
     return std::nullopt;
+  }
   std::string out;
   for (std::size_t i = 1; i < s.size(); ++i) {
     const char c = s[i];
@@ -109,8 +120,9 @@ std::optional<std::string> ParseQuoted(std::string_view& s) {
       return out;
     }
     if (c == '\\') {
-      if (i + 1 >= s.size() || (s[i + 1] != '\\' && s[i + 1] != '"'))
+      if (i + 1 >= s.size() || (s[i + 1] != '\\' && s[i + 1] != '"')) {
         return std::nullopt;
+      }
       out += s[++i];
     } else {
       out += c;
@@ -122,8 +134,9 @@ std::optional<std::string> ParseQuoted(std::string_view& s) {
 std::string Quote(std::string_view s) {
   std::string out = "\"";
   for (char c : s) {
-    if (c == '\\' || c == '"')
+    if (c == '\\' || c == '"') {
       out += '\\';
+    }
     out += c;
   }
   out += '"';
@@ -137,51 +150,59 @@ std::optional<Value> ParseValue(std::string_view line) {
     line.remove_prefix(1);
   } else {
     auto name = ParseQuoted(line);
-    if (!name)
+    if (!name) {
       return std::nullopt;
+    }
     e.name = std::move(*name);
   }
   line = Trim(line);
-  if (line.empty() || line.front() != '=')
+  if (line.empty() || line.front() != '=') {
     return std::nullopt;
+  }
   line = Trim(line.substr(1));
   if (!line.empty() && line.front() == '"') {
     auto text = ParseQuoted(line);
-    if (!text || !Trim(line).empty())
+    if (!text || !Trim(line).empty()) {
       return std::nullopt;
-    e.type = kSz;
+    }
+    e.type = REG_SZ;
     e.data.assign(text->begin(), text->end());
     e.data.push_back(0);
     return e;
   }
   const auto colon = line.find(':');
-  if (colon == std::string_view::npos)
+  if (colon == std::string_view::npos) {
     return std::nullopt;
+  }
   std::string kind(Trim(line.substr(0, colon)));
   std::transform(kind.begin(), kind.end(), kind.begin(), Lower);
   const std::string_view rest = line.substr(colon + 1);
   if (kind == "dword") {
     const auto v = ParseHexNumber(Trim(rest), 8);
-    if (!v)
+    if (!v) {
       return std::nullopt;
-    e.type = kDword;
-    for (int i = 0; i < 4; ++i)
+    }
+    e.type = REG_DWORD;
+    for (int i = 0; i < 4; ++i) {
       e.data.push_back(static_cast<BYTE>(*v >> (8 * i)));
+    }
     return e;
   }
   if (kind == "hex") {
-    e.type = kBinary;
+    e.type = REG_BINARY;
   } else if (kind.size() > 5 && kind.starts_with("hex(") && kind.back() == ')') {
     const auto t = ParseHexNumber(std::string_view(kind).substr(4, kind.size() - 5), 8);
-    if (!t)
+    if (!t) {
       return std::nullopt;
+    }
     e.type = *t;
   } else {
     return std::nullopt;
   }
   auto bytes = ParseHexList(rest);
-  if (!bytes)
+  if (!bytes) {
     return std::nullopt;
+  }
   e.data = std::move(*bytes);
   return e;
 }
@@ -189,24 +210,30 @@ std::optional<Value> ParseValue(std::string_view line) {
 // Whether the line starts with the name `name` ("quoted" or @ for the empty name), compared in
 // place. A line that passes may still not be a value; ParseValue decides.
 bool NameIs(std::string_view line, std::string_view name) {
-  if (line.empty())
+  if (line.empty()) {
     return false;
-  if (line.front() == '@')
+  }
+  if (line.front() == '@') {
     return name.empty();
-  if (line.front() != '"')
+  }
+  if (line.front() != '"') {
     return false;
+  }
   std::size_t n = 0;
   for (std::size_t i = 1; i < line.size(); ++i) {
     char c = line[i];
-    if (c == '"')
+    if (c == '"') {
       return n == name.size();
+    }
     if (c == '\\') {
-      if (++i >= line.size())
+      if (++i >= line.size()) {
         return false;
+      }
       c = line[i];
     }
-    if (n >= name.size() || Lower(c) != Lower(name[n]))
+    if (n >= name.size() || Lower(c) != Lower(name[n])) {
       return false;
+    }
     ++n;
   }
   return false;
@@ -215,8 +242,9 @@ bool NameIs(std::string_view line, std::string_view name) {
 // Text that reads back as exactly these bytes of type REG_SZ: one terminating zero, no other
 // zero and no line break.
 bool FitsQuotedText(const std::vector<BYTE>& data) {
-  if (data.empty() || data.back() != 0)
+  if (data.empty() || data.back() != 0) {
     return false;
+  }
   return std::none_of(data.begin(), data.end() - 1,
                       [](BYTE b) { return b == 0 || b == '\r' || b == '\n'; });
 }
@@ -225,19 +253,19 @@ void AppendValue(std::string& out, std::string_view name, DWORD type,
                  const std::vector<BYTE>& data) {
   out += name.empty() ? std::string("@") : Quote(name);
   out += '=';
-  if (type == kSz && FitsQuotedText(data)) {
+  if (type == REG_SZ && FitsQuotedText(data)) {
     out += Quote(std::string_view(reinterpret_cast<const char*>(data.data()), data.size() - 1));
     return;
   }
   char buf[32];
-  if (type == kDword && data.size() == 4) {
+  if (type == REG_DWORD && data.size() == 4) {
     const DWORD v =
         DWORD{data[0]} | DWORD{data[1]} << 8 | DWORD{data[2]} << 16 | DWORD{data[3]} << 24;
     std::snprintf(buf, sizeof buf, "dword:%08x", static_cast<unsigned>(v));
     out += buf;
     return;
   }
-  if (type == kBinary) {
+  if (type == REG_BINARY) {
     out += "hex:";
   } else {
     std::snprintf(buf, sizeof buf, "hex(%x):", static_cast<unsigned>(type));
@@ -265,11 +293,13 @@ void AppendRaw(std::string& out, std::string_view raw) {
   for (;;) {
     const std::size_t end = raw.find('\n');
     std::string_view physical = raw.substr(0, end);
-    if (!physical.empty() && physical.back() == '\r')
+    if (!physical.empty() && physical.back() == '\r') {
       physical.remove_suffix(1);
+    }
     out.append(physical);
-    if (end == std::string_view::npos)
+    if (end == std::string_view::npos) {
       return;
+    }
     out += '\n';
     raw.remove_prefix(end + 1);
   }
@@ -285,8 +315,9 @@ struct LogicalLine {
 
 // The line at `pos` in `source`, moving `pos` behind it; false at the end.
 bool NextLine(std::string_view source, std::size_t& pos, LogicalLine& line, std::string& joined) {
-  if (pos >= source.size())
+  if (pos >= source.size()) {
     return false;
+  }
   line.begin = pos;
   bool first = true;
   bool more = true;
@@ -298,19 +329,22 @@ bool NextLine(std::string_view source, std::size_t& pos, LogicalLine& line, std:
     std::string_view physical = source.substr(pos, end - pos);
     pos = end + 1;
     line.end = end;
-    if (!physical.empty() && physical.back() == '\r')
+    if (!physical.empty() && physical.back() == '\r') {
       physical.remove_suffix(1);
+    }
     std::string_view piece = Trim(physical);
     more = !piece.empty() && piece.back() == '\\';
     if (first && !more) {
       line.text = piece;  // the common case: nothing to join, nothing to copy
       return true;
     }
-    if (first)
+    if (first) {
       joined.clear();
+    }
     first = false;
-    if (more)
+    if (more) {
       piece.remove_suffix(1);
+    }
     joined.append(piece);
   }
   line.text = Trim(joined);
@@ -325,23 +359,27 @@ bool IsWrittenDword(std::string_view line) {
   if (line.starts_with('@')) {
     i = 1;
   } else {
-    if (!line.starts_with('"'))
+    if (!line.starts_with('"')) {
       return false;
+    }
     for (i = 1; i < line.size() && line[i] != '"'; ++i) {
       if (line[i] == '\\') {
-        if (i + 1 >= line.size() || (line[i + 1] != '\\' && line[i + 1] != '"'))
+        if (i + 1 >= line.size() || (line[i + 1] != '\\' && line[i + 1] != '"')) {
           return false;
+        }
         ++i;
       }
     }
-    if (i >= line.size())
+    if (i >= line.size()) {
       return false;
+    }
     ++i;
   }
   constexpr std::string_view kDwordPrefix = "=dword:";
   const std::string_view rest = line.substr(i);
-  if (rest.size() != kDwordPrefix.size() + 8 || !rest.starts_with(kDwordPrefix))
+  if (rest.size() != kDwordPrefix.size() + 8 || !rest.starts_with(kDwordPrefix)) {
     return false;
+  }
   return std::all_of(rest.begin() + kDwordPrefix.size(), rest.end(),
                      [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
@@ -374,8 +412,9 @@ bool NamesEqual(std::string_view a, std::string_view b) {
 }
 
 std::string_view Document::PathOf(const Section& section) const {
-  if ((section.path & kOwned) != 0)
+  if ((section.path & kOwned) != 0) {
     return std::string_view(names_).substr(section.path & ~kOwned, section.pathLength);
+  }
   return std::string_view(source_).substr(section.path, section.pathLength);
 }
 
@@ -384,25 +423,29 @@ std::uint32_t Document::Find(std::string_view keyPath) const {
 }
 
 std::uint32_t Document::Find(std::string_view keyPath, std::uint64_t hash) const {
-  if (slots_.empty())
+  if (slots_.empty()) {
     return kNone;
+  }
   const std::size_t mask = slots_.size() - 1;
   const std::uint64_t tag = hash & kTagMask;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const std::uint64_t slot = slots_[i];
-    if (slot == 0)
+    if (slot == 0) {
       return kNone;
+    }
     const auto index = static_cast<std::uint32_t>(slot) - 1;
-    if ((slot & kTagMask) == tag && NamesEqual(PathOf(sections_[index]), keyPath))
+    if ((slot & kTagMask) == tag && NamesEqual(PathOf(sections_[index]), keyPath)) {
       return index;
+    }
   }
 }
 
 void Document::Index(std::uint32_t section, std::uint64_t hash) {
   const std::size_t mask = slots_.size() - 1;
   std::size_t i = hash & mask;
-  while (slots_[i] != 0)
+  while (slots_[i] != 0) {
     i = (i + 1) & mask;
+  }
   slots_[i] = (hash & kTagMask) | (std::uint64_t{section} + 1);
 }
 
@@ -421,8 +464,9 @@ std::uint32_t Document::Add(std::string_view keyPath, std::uint64_t pathOffset,
   // At most 3/4 full, so that a lookup ends after a few slots.
   if ((sections_.size() + 1) * 4 > slots_.size() * 3) {
     slots_.assign(std::max<std::size_t>(16, slots_.size() * 2), 0);
-    for (std::uint32_t i = 0; i < sections_.size(); ++i)
+    for (std::uint32_t i = 0; i < sections_.size(); ++i) {
       Index(i, Hash(PathOf(sections_[i])));
+    }
   } else {
     Index(index, hash);
   }
@@ -433,8 +477,9 @@ std::optional<Document> Document::Parse(std::string text) {
   Document doc;
   doc.source_ = std::move(text);
   const std::string_view source = doc.source_;
-  if (std::memchr(source.data(), '\0', source.size()) != nullptr)
+  if (std::memchr(source.data(), '\0', source.size()) != nullptr) {
     return std::nullopt;
+  }
   std::size_t pos = source.starts_with("\xEF\xBB\xBF") ? 3 : 0;
 
   // No more sections than opening brackets: room for them all at once, so that the index and
@@ -442,45 +487,53 @@ std::optional<Document> Document::Parse(std::string text) {
   const auto brackets = static_cast<std::size_t>(std::count(source.begin(), source.end(), '['));
   doc.sections_.reserve(brackets);
   std::size_t slots = 16;
-  while (slots * 3 < (brackets + 1) * 4)
+  while (slots * 3 < (brackets + 1) * 4) {
     slots *= 2;
+  }
   doc.slots_.assign(slots, 0);
 
   bool sawHeader = false;
   std::uint32_t current = kNone;
   std::uint32_t currentBody = kNone;  // in bodies_, or kNone for the section's first body
   const auto endBody = [&](std::size_t end) {
-    if (current == kNone)
+    if (current == kNone) {
       return;
-    if (currentBody == kNone)
+    }
+    if (currentBody == kNone) {
       doc.sections_[current].end = end;
-    else
+    } else {
       doc.bodies_[currentBody].end = end;
+    }
   };
   LogicalLine line;
   std::string joined;
   while (NextLine(source, pos, line, joined)) {
     if (!sawHeader) {
-      if (line.text.empty())
+      if (line.text.empty()) {
         continue;
-      if (line.text != kHeader && line.text != kOldHeader)
+      }
+      if (line.text != kHeader && line.text != kOldHeader) {
         return std::nullopt;
+      }
       sawHeader = true;
       doc.preambleBegin_ = doc.preambleEnd_ = std::min(pos, source.size());
       continue;
     }
-    if (!IsSectionLine(line.text))
+    if (!IsSectionLine(line.text)) {
       continue;
-    if (current == kNone)
+    }
+    if (current == kNone) {
       doc.preambleEnd_ = line.begin;
+    }
     endBody(line.begin);
     const std::string_view inner = line.text.substr(1, line.text.size() - 2);
     // Most paths are spelled normally already and need no copy.
     std::string normalized;
     const bool normal = !inner.empty() && inner.front() != '\\' && inner.back() != '\\' &&
                         inner.find("\\\\") == std::string_view::npos;
-    if (!normal)
+    if (!normal) {
       normalized = NormalizePath(inner);
+    }
     const std::string_view path = normal ? inner : std::string_view(normalized);
     const std::size_t bodyBegin = std::min(pos, source.size());
     const std::uint64_t hash = Hash(path);
@@ -501,11 +554,13 @@ std::optional<Document> Document::Parse(std::string text) {
       doc.sections_[current].more = currentBody;
     }
   }
-  if (current == kNone)
+  if (current == kNone) {
     doc.preambleEnd_ = source.size();
+  }
   endBody(source.size());
-  if (!sawHeader)
+  if (!sawHeader) {
     doc.preambleBegin_ = doc.preambleEnd_ = 0;
+  }
   if (!doc.bodies_.empty()) {
     for (Section& section : doc.sections_) {
       std::uint32_t reversed = kNone;
@@ -530,56 +585,66 @@ void Document::ForEachLine(
     const std::string_view body = std::string_view(source_).substr(0, end);
     std::size_t pos = begin;
     while (NextLine(body, pos, logical, joined)) {
-      if (!logical.text.empty())
+      if (!logical.text.empty()) {
         line(logical.text, logical.begin, logical.end);
+      }
     }
   };
   run(section.begin, section.end);
-  for (std::uint32_t b = section.more; b != kNone; b = bodies_[b].next)
+  for (std::uint32_t b = section.more; b != kNone; b = bodies_[b].next) {
     run(bodies_[b].begin, bodies_[b].end);
+  }
 }
 
 const Document::Change* Document::ChangeFor(std::uint32_t section, std::string_view name) const {
   for (const Change& change : changes_) {
-    if (change.section == section && NamesEqual(change.value.name, name))
+    if (change.section == section && NamesEqual(change.value.name, name)) {
       return &change;
+    }
   }
   return nullptr;
 }
 
 std::optional<Value> Document::FindValue(std::string_view keyPath, std::string_view name) const {
   const std::uint32_t index = Find(keyPath);
-  if (index == kNone)
+  if (index == kNone) {
     return std::nullopt;
-  if (const Change* change = ChangeFor(index, name))
+  }
+  if (const Change* change = ChangeFor(index, name)) {
     return change->value;
+  }
   std::optional<Value> found;
   ForEachLine(sections_[index], [&](std::string_view line, std::size_t, std::size_t) {
-    if (!NameIs(line, name))
+    if (!NameIs(line, name)) {
       return;
-    if (auto value = ParseValue(line))
+    }
+    if (auto value = ParseValue(line)) {
       found = std::move(value);
+    }
   });
   return found;
 }
 
 bool Document::HasKey(std::string_view keyPath) const {
-  if (Find(keyPath) != kNone)
+  if (Find(keyPath) != kNone) {
     return true;
+  }
   return std::any_of(sections_.begin(), sections_.end(),
                      [&](const Section& s) { return IsBelow(PathOf(s), keyPath); });
 }
 
 void Document::AddKey(std::string_view keyPath) {
-  if (Find(keyPath) == kNone)
+  if (Find(keyPath) == kNone) {
     Add(keyPath, kOwned, Hash(keyPath));
+  }
 }
 
 void Document::SetValue(std::string_view keyPath, std::string_view name, DWORD type,
                         std::vector<BYTE> data) {
   std::uint32_t index = Find(keyPath);
-  if (index == kNone)
+  if (index == kNone) {
     index = Add(keyPath, kOwned, Hash(keyPath));
+  }
   for (Change& change : changes_) {
     if (change.section == index && NamesEqual(change.value.name, name)) {
       change.value.type = type;
@@ -611,12 +676,14 @@ int Document::Format(const std::function<int(std::string_view)>& sink) const {
     LogicalLine line;
     std::string joined;
     while (NextLine(preamble, pos, line, joined)) {
-      if (line.text.empty())
+      if (line.text.empty()) {
         continue;
+      }
       AppendRaw(out, preamble.substr(line.begin, line.end - line.begin));
       out += '\n';
-      if (!flush(false))
+      if (!flush(false)) {
         return err;
+      }
     }
   }
   std::vector<bool> placed(changes_.size());
@@ -625,8 +692,9 @@ int Document::Format(const std::function<int(std::string_view)>& sink) const {
     out += PathOf(sections_[s]);
     out += "]\n";
     ForEachLine(sections_[s], [&](std::string_view text, std::size_t begin, std::size_t end) {
-      if (err != 0)
+      if (err != 0) {
         return;
+      }
       // Most lines are copied as they stand; only a line of a changed name needs more.
       const bool asRead = text.data() == source_.data() + begin && text.size() == end - begin;
       if (asRead && IsWrittenDword(text) &&
@@ -644,8 +712,9 @@ int Document::Format(const std::function<int(std::string_view)>& sink) const {
       } else if (const Change* change = ChangeFor(s, value->name)) {
         // A changed value takes its first line's place and spelling; later lines go.
         const auto index = static_cast<std::size_t>(change - changes_.data());
-        if (placed[index])
+        if (placed[index]) {
           return;
+        }
         placed[index] = true;
         AppendValue(out, value->name, change->value.type, change->value.data);
       } else {
@@ -660,8 +729,9 @@ int Document::Format(const std::function<int(std::string_view)>& sink) const {
         out += '\n';
       }
     }
-    if (!flush(false))
+    if (!flush(false)) {
       return err;
+    }
   }
   out += '\n';
   flush(true);

@@ -46,15 +46,17 @@ class FileDescriptor {
  public:
   explicit FileDescriptor(int fd) : fd_(fd) {}
   ~FileDescriptor() {
-    if (fd_ >= 0)
+    if (fd_ >= 0) {
       ::close(fd_);
+    }
   }
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   int get() const { return fd_; }
   void Reset(int fd) {
-    if (fd_ >= 0)
+    if (fd_ >= 0) {
       ::close(fd_);
+    }
     fd_ = fd;
   }
   // Closes now, reporting the result (a delayed write error shows up here).
@@ -70,8 +72,9 @@ class FileDescriptor {
 
 std::string HomeFolder() {
   const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/')
+  if (home != nullptr && home[0] == '/') {
     return home;
+  }
   std::vector<char> buf(16384);
   passwd pw{};
   passwd* result = nullptr;
@@ -85,15 +88,18 @@ std::string HomeFolder() {
 // mkdir -p with mode 0700 for every folder it has to create.
 int MakeFolders(const std::string& path) {
   for (std::size_t pos = 1; pos <= path.size(); ++pos) {
-    if (pos < path.size() && path[pos] != '/')
+    if (pos < path.size() && path[pos] != '/') {
       continue;
+    }
     const std::string part = path.substr(0, pos);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
       return errno;
+    }
   }
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0)
+  if (::stat(path.c_str(), &st) != 0) {
     return errno;
+  }
   return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
@@ -130,16 +136,21 @@ class WriteLock {
 };
 
 const char* KindOf(mode_t mode) {
-  if (S_ISFIFO(mode))
+  if (S_ISFIFO(mode)) {
     return "a FIFO";
-  if (S_ISCHR(mode))
+  }
+  if (S_ISCHR(mode)) {
     return "a character device";
-  if (S_ISBLK(mode))
+  }
+  if (S_ISBLK(mode)) {
     return "a block device";
-  if (S_ISSOCK(mode))
+  }
+  if (S_ISSOCK(mode)) {
     return "a socket";
-  if (S_ISDIR(mode))
+  }
+  if (S_ISDIR(mode)) {
     return "a folder";
+  }
   return "not a regular file";
 }
 
@@ -214,16 +225,20 @@ void Forget() {
 // `fd` stays closed (and the result ERROR_SUCCESS) when there is no file.
 LONG OpenRegular(const Location& where, FileDescriptor& fd, struct stat& st) {
   // Looked at first, so that a device is never even opened.
-  if (::stat(where.file.c_str(), &st) != 0)
+  if (::stat(where.file.c_str(), &st) != 0) {
     return (errno == ENOENT) ? ERROR_SUCCESS : FromErrno(errno);
-  if (!S_ISREG(st.st_mode))
+  }
+  if (!S_ISREG(st.st_mode)) {
     return RefuseNotRegular(where, st.st_mode);
+  }
   fd.Reset(::open(where.file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.get() < 0)
+  if (fd.get() < 0) {
     return (errno == ENOENT) ? ERROR_SUCCESS : FromErrno(errno);
+  }
   // Replaced in between: what counts is what was opened.
-  if (::fstat(fd.get(), &st) != 0)
+  if (::fstat(fd.get(), &st) != 0) {
     return FromErrno(errno);
+  }
   if (!S_ISREG(st.st_mode)) {
     fd.Reset(-1);
     return RefuseNotRegular(where, st.st_mode);
@@ -238,11 +253,13 @@ LONG ReadOpen(int fd, const struct stat& st, Snapshot& out) {
   char buf[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n == 0)
+    if (n == 0) {
       break;
+    }
     if (n < 0) {
-      if (errno == EINTR)
+      if (errno == EINTR) {
         continue;
+      }
       return FromErrno(errno);
     }
     text.append(buf, static_cast<std::size_t>(n));
@@ -266,14 +283,16 @@ class PieceWriter {
       std::size_t chunk = piece.size() - done;
       if (limit_ >= 0) {
         const auto limit = static_cast<std::size_t>(limit_);
-        if (limit <= written_)
+        if (limit <= written_) {
           return ENOSPC;
+        }
         chunk = std::min(chunk, limit - written_);
       }
       const ssize_t n = ::write(fd_, piece.data() + done, chunk);
       if (n < 0) {
-        if (errno == EINTR)
+        if (errno == EINTR) {
           continue;
+        }
         return errno;
       }
       done += static_cast<std::size_t>(n);
@@ -297,12 +316,14 @@ LONG Locate(Location& out) {
     base = config;
   } else {
     const std::string home = HomeFolder();
-    if (home.empty())
+    if (home.empty()) {
       return ERROR_PATH_NOT_FOUND;
+    }
     base = home + "/.config";
   }
-  while (base.size() > 1 && base.back() == '/')
+  while (base.size() > 1 && base.back() == '/') {
     base.pop_back();
+  }
   out.folder = base + "/vardoke2";
   out.file = out.folder + "/registry.reg";
   return ERROR_SUCCESS;
@@ -312,8 +333,9 @@ LONG Load(const Location& where, std::shared_ptr<const Snapshot>& out) {
   out.reset();
   FileDescriptor fd(-1);
   struct stat st {};
-  if (const LONG rc = OpenRegular(where, fd, st); rc != ERROR_SUCCESS)
+  if (const LONG rc = OpenRegular(where, fd, st); rc != ERROR_SUCCESS) {
     return rc;
+  }
   if (fd.get() < 0) {
     out = std::make_shared<const Snapshot>();
     return ERROR_SUCCESS;
@@ -328,11 +350,13 @@ LONG Load(const Location& where, std::shared_ptr<const Snapshot>& out) {
     kept.snapshot.reset();  // not held twice while the new reading is made
   }
   auto snap = std::make_shared<Snapshot>();
-  if (const LONG rc = ReadOpen(fd.get(), st, *snap); rc != ERROR_SUCCESS)
+  if (const LONG rc = ReadOpen(fd.get(), st, *snap); rc != ERROR_SUCCESS) {
     return rc;
+  }
   out = snap;
-  if (ChangedLately(st))
+  if (ChangedLately(st)) {
     return ERROR_SUCCESS;
+  }
   std::lock_guard lock(kept.mutex);
   kept.file = where.file;
   kept.identity = IdentityOf(st);
@@ -354,70 +378,86 @@ LONG MakeFolder(const Location& where) {
 
 LONG Update(const std::function<LONG(Document&)>& change) {
   Location where;
-  if (const LONG rc = Locate(where); rc != ERROR_SUCCESS)
+  if (const LONG rc = Locate(where); rc != ERROR_SUCCESS) {
     return rc;
-  // 1.
-  if (const LONG rc = MakeFolder(where); rc != ERROR_SUCCESS)
+  }
+  // The folder, and the lock that keeps other writers out until the new file is in place.
+  if (const LONG rc = MakeFolder(where); rc != ERROR_SUCCESS) {
     return rc;
+  }
   WriteLock lock(where.file + ".lock");
-  if (lock.error() != ERROR_SUCCESS)
+  if (lock.error() != ERROR_SUCCESS) {
     return lock.error();
+  }
 
-  // 2. What was kept goes first, so that a large file is not held twice.
+  // The old file, read afresh under the lock. What was kept goes first, so that a large file is not
+  // held twice.
   Forget();
   FileDescriptor old(-1);
   struct stat st {};
-  if (const LONG rc = OpenRegular(where, old, st); rc != ERROR_SUCCESS)
+  if (const LONG rc = OpenRegular(where, old, st); rc != ERROR_SUCCESS) {
     return rc;
+  }
   Snapshot snap;
   mode_t mode = 0666;  // narrowed by the umask for a new file
   if (old.get() >= 0) {
     mode = st.st_mode & 07777;
-    if (const LONG rc = ReadOpen(old.get(), st, snap); rc != ERROR_SUCCESS)
+    if (const LONG rc = ReadOpen(old.get(), st, snap); rc != ERROR_SUCCESS) {
       return rc;
+    }
     old.Reset(-1);
     // rename() would replace a read-only file too; its permission bits say no.
-    if (::access(where.file.c_str(), W_OK) != 0)
+    if (::access(where.file.c_str(), W_OK) != 0) {
       return FromErrno(errno);
+    }
   }
 
   const LONG changed = change(snap.document);
-  if (changed == kNoChange)
+  if (changed == kNoChange) {
     return ERROR_SUCCESS;
-  if (changed != ERROR_SUCCESS)
+  }
+  if (changed != ERROR_SUCCESS) {
     return changed;
+  }
 
-  // 3.
+  // The new file written beside it and flushed to disk.
   const std::string temp = where.file + ".tmp";
   ::unlink(temp.c_str());  // left by a crash, if at all
   FileDescriptor fd(
       ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
-  if (fd.get() < 0)
+  if (fd.get() < 0) {
     return FromErrno(errno);
-  if (snap.exists)
+  }
+  if (snap.exists) {
     ::fchmod(fd.get(), mode);  // best effort: keep the owner's choice
+  }
   PieceWriter writer(fd.get());
   int err = snap.document.Format(std::ref(writer));
-  if (err == 0 && ::fsync(fd.get()) != 0)
+  if (err == 0 && ::fsync(fd.get()) != 0) {
     err = errno;
-  if (fd.Close() != 0 && err == 0)
+  }
+  if (fd.Close() != 0 && err == 0) {
     err = errno;
-  // 4.
+  }
+  // A damaged old file is kept aside, not overwritten.
   if (err == 0 && snap.damaged) {
     const std::string bad = where.file + ".bad";
-    if (::rename(where.file.c_str(), bad.c_str()) != 0)
+    if (::rename(where.file.c_str(), bad.c_str()) != 0) {
       err = errno;
+    }
   }
-  // 5.
-  if (err == 0 && ::rename(temp.c_str(), where.file.c_str()) != 0)
+  // The new file takes the old one's place in one step.
+  if (err == 0 && ::rename(temp.c_str(), where.file.c_str()) != 0) {
     err = errno;
+  }
   if (err != 0) {
     ::unlink(temp.c_str());
     return FromErrno(err);
   }
   FileDescriptor folder(::open(where.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.get() >= 0)
+  if (folder.get() >= 0) {
     ::fsync(folder.get());
+  }
   return ERROR_SUCCESS;
 }
 

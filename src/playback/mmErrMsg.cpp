@@ -1,91 +1,70 @@
 #include "playback/mmErrMsg.h"
 
 namespace vardoke::playback {
+namespace {
+
+struct CodeText {
+  std::uint16_t code;
+  const char* text;
+};
+
+// clang-format off
+constexpr CodeText kTexts[] = {
+    {0,   "no error"},
+    {1,   "unspecified error"},
+    {2,   "device ID out of range"},
+    {3,   "driver failed enable"},
+    {4,   "device already allocated"},
+    {5,   "device handle is invalid"},
+    {6,   "no device driver present"},
+    {7,   " memory allocation error"},
+    {8,   "function isn't supported"},
+    {9,   "error value out of range"},
+    {10,  "invalid flag passed"},
+    {11,  "invalid parameter passed"},
+    // wave output
+    {32,  "unsupported wave format"},
+    {33,  "still something playing"},
+    {34,  "header not prepared"},
+    {35,  "device is synchronous"},
+    // MIDI
+    {64,  "header not prepared"},
+    {65,  "still something playing"},
+    {66,  "no current map"},
+    {67,  "hardware is still busy"},
+    {68,  "port no longer connected"},
+    {69,  "invalid setup"},
+    // timer
+    {97,  "request not completed"},
+    {129, "time struct size"},
+    // joystick
+    {165, "bad parameters"},
+    {166, "request not completed"},
+    {167, "joystick is unplugged"},
+    // multimedia files
+    {257, "file not found"},
+    {258, "out of memory"},
+    {259, "cannot open"},
+    {260, "cannot close"},
+    {261, "cannot read"},
+    {262, "cannot write"},
+    {263, "cannot seek"},
+    {264, "cannot expand file"},
+    {265, "chunk not found"},
+    {266, "file is unbuffered"},
+};
+// clang-format on
+
+}  // namespace
 
 const char* MMErrorText(std::uint32_t code) {
-  switch (static_cast<std::uint16_t>(code)) {
-    case 0:
-      return "no error";
-    case 1:
-      return "unspecified error";
-    case 2:
-      return "device ID out of range";
-    case 3:
-      return "driver failed enable";
-    case 4:
-      return "device already allocated";
-    case 5:
-      return "device handle is invalid";
-    case 6:
-      return "no device driver present";
-    case 7:
-      return " memory allocation error";
-    case 8:
-      return "function isn't supported";
-    case 9:
-      return "error value out of range";
-    case 10:
-      return "invalid flag passed";
-    case 11:
-      return "invalid parameter passed";
-    // wave output
-    case 32:
-      return "unsupported wave format";
-    case 33:
-      return "still something playing";
-    case 34:
-      return "header not prepared";
-    case 35:
-      return "device is synchronous";
-    // MIDI
-    case 64:
-      return "header not prepared";
-    case 65:
-      return "still something playing";
-    case 66:
-      return "no current map";
-    case 67:
-      return "hardware is still busy";
-    case 68:
-      return "port no longer connected";
-    case 69:
-      return "invalid setup";
-    // timer
-    case 97:
-      return "request not completed";
-    case 129:
-      return "time struct size";
-    // joystick
-    case 165:
-      return "bad parameters";
-    case 166:
-      return "request not completed";
-    case 167:
-      return "joystick is unplugged";
-    // multimedia files
-    case 257:
-      return "file not found";
-    case 258:
-      return "out of memory";
-    case 259:
-      return "cannot open";
-    case 260:
-      return "cannot close";
-    case 261:
-      return "cannot read";
-    case 262:
-      return "cannot write";
-    case 263:
-      return "cannot seek";
-    case 264:
-      return "cannot expand file";
-    case 265:
-      return "chunk not found";
-    case 266:
-      return "file is unbuffered";
-    default:
-      return "invalid parameter passed to error translation routine!";
+  const auto low = static_cast<std::uint16_t>(code);
+  for (const CodeText& entry : kTexts) {
+    if (entry.code == low) {
+      return entry.text;
+    }
   }
+  return "invalid parameter passed to error translation routine!";
 }
 
 }  // namespace vardoke::playback

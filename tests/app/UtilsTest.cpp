@@ -72,8 +72,9 @@ void StoreRaw(const char* name, reg::DWORD type, const std::vector<reg::BYTE>& d
 std::vector<reg::BYTE> Bytes(const Record& r) {
   std::vector<reg::BYTE> b;
   for (std::int32_t v : r) {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
       b.push_back(static_cast<reg::BYTE>(static_cast<std::uint32_t>(v) >> (8 * i)));
+    }
   }
   return b;
 }
@@ -279,15 +280,18 @@ TEST_F(SettingsTest, ReadOnlyFileKeepsItsValuesAndIsNotWritten) {
 
   const std::string failure = test::RunWithoutRoot(home_.Root(), [&]() -> std::string {
     // ReadRegInt asks for all access, which a read-only file does not give.
-    if (ReadRegInt(kSettingsKey, "Speed", 12) != 12)
+    if (ReadRegInt(kSettingsKey, "Speed", 12) != 12) {
       return "ReadRegInt did not give the default";
-    if (ReadRecord() != Record{0, 10, 20, 500, 300})
+    }
+    if (ReadRecord() != Record{0, 10, 20, 500, 300}) {
       return "ReadRegBinary did not read";
+    }
     WriteRegInt(kSettingsKey, "Speed", 30);
     FakeWindow w;
     SaveFormPlacement(kSettingsKey, kPos, w);
-    if (test::ReadFile(home_.File()) != before)
+    if (test::ReadFile(home_.File()) != before) {
       return "the file was written";
+    }
     return "";
   });
   EXPECT_EQ(failure, "");
@@ -303,29 +307,33 @@ void Close(std::int32_t v) {
   window.left = v;
   StoreTogether together;
   SaveFormPlacement(kSettingsKey, kPos, window);
-  for (const char* name : kNumbers)
+  for (const char* name : kNumbers) {
     WriteRegInt(kSettingsKey, name, v);
+  }
 }
 
 // The six values as stored: the placement's top and left, then the five numbers.
 std::vector<std::int32_t> Stored() {
   const Record r = ReadRecord();
   std::vector<std::int32_t> values = {r[1], r[2]};
-  for (const char* name : kNumbers)
+  for (const char* name : kNumbers) {
     values.push_back(ReadRegInt(kSettingsKey, name, -1));
+  }
   return values;
 }
 
 // A close in a child process, told to begin through a pipe; returns its pid.
 pid_t StartClose(std::int32_t v, int& readyFd) {
   int ready[2];
-  if (pipe(ready) != 0)
+  if (pipe(ready) != 0) {
     return -1;
+  }
   const pid_t pid = fork();
   if (pid == 0) {
     close(ready[0]);
-    if (write(ready[1], "r", 1) != 1)
+    if (write(ready[1], "r", 1) != 1) {
       _exit(2);
+    }
     Close(v);
     _exit(0);
   }

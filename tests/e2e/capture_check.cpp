@@ -51,15 +51,17 @@ void WriteRaw(const std::string& path, const Samples& samples) {
 }
 
 std::size_t FirstNonzero(const Samples& s, std::size_t from) {
-  while (from < s.size() && s[from] == 0)
+  while (from < s.size() && s[from] == 0) {
     ++from;
+  }
   return from;
 }
 
 std::size_t LastNonzeroEnd(const Samples& s) {
   std::size_t end = s.size();
-  while (end > 0 && s[end - 1] == 0)
+  while (end > 0 && s[end - 1] == 0) {
     --end;
+  }
   return end;
 }
 
@@ -89,8 +91,9 @@ int Render(char** argv) {
   vardoke::text::GenerateTestText(in, random, testText, textPos);
 
   vardoke::render::ToneSynthesizer synth;
-  if (!synth.AcquireSineTable())
+  if (!synth.AcquireSineTable()) {
     return 1;
+  }
   synth.SetToneFrequency(100.0L * pitch);
   synth.SetVolumeLevel(8 - volume);
   synth.BuildSineTable();
@@ -107,8 +110,9 @@ int Render(char** argv) {
   }
   WriteRaw(out, all);
   std::ofstream startsOut(out + ".starts");
-  for (std::size_t s : starts)
+  for (std::size_t s : starts) {
     startsOut << s << '\n';
+  }
   std::cout << all.size() * 1000 / 8000 << '\n';
   return 0;
 }
@@ -149,8 +153,9 @@ int Resumed(const std::string& expectedPath, const std::string& capturePath) {
   {
     std::ifstream in(expectedPath + ".starts");
     std::size_t s;
-    while (in >> s)
+    while (in >> s) {
       starts.push_back(s);
+    }
   }
   const std::size_t e0 = FirstNonzero(expected, 0);
   const std::size_t eEnd = LastNonzeroEnd(expected);
@@ -175,15 +180,18 @@ int Resumed(const std::string& expectedPath, const std::string& capturePath) {
   // The resumed run must replay the rest from the start of the character that holds the cut
   // (or of the one before it, when the cut fell on the first sound of a character).
   std::size_t kc = 0;
-  while (kc + 1 < starts.size() && starts[kc + 1] <= cut)
+  while (kc + 1 < starts.size() && starts[kc + 1] <= cut) {
     ++kc;
+  }
   for (std::size_t k = kc + 1; k-- > 0 && k + 2 > kc;) {
     const std::size_t firstSound = FirstNonzero(expected, starts[k]);
-    if (firstSound >= eEnd)
+    if (firstSound >= eEnd) {
       continue;
+    }
     const std::size_t n = MatchLength(capture, resumeAt, expected, firstSound);
-    if (n < eEnd - firstSound)
+    if (n < eEnd - firstSound) {
       continue;
+    }
     if (FirstNonzero(capture, resumeAt + n) < capture.size()) {
       std::cerr << "capture holds more sound after the expected end\n";
       return 1;
@@ -201,12 +209,15 @@ int Resumed(const std::string& expectedPath, const std::string& capturePath) {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "render" && argc == 8)
+  if (mode == "render" && argc == 8) {
     return Render(argv);
-  if (mode == "compare" && argc == 4)
+  }
+  if (mode == "compare" && argc == 4) {
     return Compare(argv[2], argv[3]);
-  if (mode == "resumed" && argc == 4)
+  }
+  if (mode == "resumed" && argc == 4) {
     return Resumed(argv[2], argv[3]);
+  }
   std::cerr << "usage: capture_check render FILE SPEED SPACING PITCH VOLUME OUT.raw\n"
                "       capture_check compare|resumed EXPECTED.raw CAPTURE.raw\n";
   return 2;

@@ -71,20 +71,19 @@ start_btn() { click 40 214; }
 pause_btn() { click 116 214; }
 exit_btn() { click 500 214; }
 
-if true; then
-  click 476 336 # "..." beside "Файл"
-  dialog=$(timeout 10 xdotool search --sync --onlyvisible --name 'Select text file for test' |
-    head -n1) || fail "the file dialog did not open"
-  sleep 0.5
-  xdotool windowfocus --sync "$dialog"
-  sleep 0.5
-  xdotool type --delay 15 "$work/text.txt"
-  xdotool key Return
-  sleep 0.5
-  xdotool search --onlyvisible --name 'Select text file for test' >/dev/null &&
-    fail "the file dialog did not take the typed path"
-  xdotool windowfocus --sync "$win"
-fi
+# Every scenario plays the file test: its file is chosen through the file dialog first.
+click 476 336 # "..." beside "Файл"
+dialog=$(timeout 10 xdotool search --sync --onlyvisible --name 'Select text file for test' |
+  head -n1) || fail "the file dialog did not open"
+sleep 0.5
+xdotool windowfocus --sync "$dialog"
+sleep 0.5
+xdotool type --delay 15 "$work/text.txt"
+xdotool key Return
+sleep 0.5
+xdotool search --onlyvisible --name 'Select text file for test' >/dev/null &&
+  fail "the file dialog did not take the typed path"
+xdotool windowfocus --sync "$win"
 
 duration_ms=$(cat "$work/duration_ms")
 case "$scenario" in

@@ -125,8 +125,9 @@ TEST_F(CharacterRendererTest, LongestCharacterFitsThePlaybackBuffer) {
       maxBytes = bytes;
       longest.clear();
     }
-    if (bytes == maxBytes)
+    if (bytes == maxBytes) {
       longest.push_back(code);
+    }
   }
   EXPECT_EQ(maxBytes, 29 * 1920 * 2);
   EXPECT_LT(static_cast<std::uint32_t>(maxBytes), kPlaybackBufferBytes);

@@ -26,12 +26,14 @@ ReferenceTone RenderReference(const std::int16_t* table, long double hz, std::in
   for (std::int32_t i = 1; i <= count; ++i) {
     std::int32_t a = table[phase >> 15];
     if (i < 32) {
-      for (std::int32_t k = 0; k < 33 - i; ++k)
+      for (std::int32_t k = 0; k < 33 - i; ++k) {
         a = a * 8 / 9;
+      }
     }
     if (i > count - 32) {
-      for (std::int32_t k = 0; k < i - count + 33; ++k)
+      for (std::int32_t k = 0; k < i - count + 33; ++k) {
         a = a * 8 / 9;
+      }
     }
     tone.samples.push_back(static_cast<std::int16_t>(a));
     phase = (phase + step) & 0x3FFFFFFF;
@@ -41,8 +43,9 @@ ReferenceTone RenderReference(const std::int16_t* table, long double hz, std::in
 }
 
 std::int32_t Attenuate(std::int32_t a, int steps) {
-  for (int k = 0; k < steps; ++k)
+  for (int k = 0; k < steps; ++k) {
     a = AttenuationStep(a);
+  }
   return a;
 }
 
@@ -194,8 +197,9 @@ TEST_F(ToneSynthesizerTest, ToneDoesNotDependOnWhatCameBefore) {
 // in a row: both equal the sample-by-sample definition, phase included.
 TEST_F(ToneSynthesizerTest, MatchesTheDefinitionSampleForSample) {
   std::vector<std::int32_t> counts;
-  for (std::int32_t count = 1; count <= 200; ++count)
+  for (std::int32_t count = 1; count <= 200; ++count) {
     counts.push_back(count);
+  }
   for (std::int32_t count : {360, 479, 480, 1440, 5759, 5760, 5761, 12000}) {
     counts.push_back(count);
   }

@@ -18,11 +18,13 @@ ConfigHome::ConfigHome() {
   std::string pattern = (fs::temp_directory_path() / "vardoke-config-XXXXXX").string();
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
-  if (mkdtemp(buf.data()) == nullptr)
+  if (mkdtemp(buf.data()) == nullptr) {
     throw std::runtime_error("mkdtemp failed");
+  }
   root_ = buf.data();
-  if (const char* old = std::getenv("XDG_CONFIG_HOME"))
+  if (const char* old = std::getenv("XDG_CONFIG_HOME")) {
     saved_ = old;
+  }
   setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
 }
 
@@ -39,8 +41,9 @@ ConfigHome::~ConfigHome() {
 
 std::optional<std::string> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in)
+  if (!in) {
     return std::nullopt;
+  }
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
@@ -53,11 +56,13 @@ void WriteFile(const std::string& path, const std::string& text) {
 
 std::string RunWithoutRoot(const std::string& folder, const std::function<std::string()>& body) {
   int fds[2];
-  if (pipe(fds) != 0)
+  if (pipe(fds) != 0) {
     return "pipe failed";
+  }
   const pid_t pid = fork();
-  if (pid < 0)
+  if (pid < 0) {
     return "fork failed";
+  }
   if (pid == 0) {
     close(fds[0]);
     std::string message;
@@ -72,23 +77,27 @@ std::string RunWithoutRoot(const std::string& folder, const std::function<std::s
         message = "could not drop root";
       }
     }
-    if (message.empty())
+    if (message.empty()) {
       message = body();
-    if (!message.empty() && write(fds[1], message.data(), message.size()) < 0)
+    }
+    if (!message.empty() && write(fds[1], message.data(), message.size()) < 0) {
       _exit(2);
+    }
     _exit(0);
   }
   close(fds[1]);
   std::string message;
   char buf[512];
   ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0)
+  while ((n = read(fds[0], buf, sizeof buf)) > 0) {
     message.append(buf, static_cast<size_t>(n));
+  }
   close(fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     message += " (child did not exit cleanly)";
+  }
   return message;
 }
 

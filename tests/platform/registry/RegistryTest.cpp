@@ -31,8 +31,9 @@ constexpr const char* kKey = "Software\\Quenwick\\Vardoke";
 
 Bytes Text(const std::string& s, bool terminated = true) {
   Bytes b(s.begin(), s.end());
-  if (terminated)
+  if (terminated) {
     b.push_back(0);
+  }
   return b;
 }
 
@@ -41,8 +42,9 @@ LONG Set(const char* key, const char* name, DWORD type, const Bytes& data) {
   HKEY h = nullptr;
   LONG rc = RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, REG_OPTION_NON_VOLATILE,
                             KEY_ALL_ACCESS, nullptr, &h, nullptr);
-  if (rc != ERROR_SUCCESS)
+  if (rc != ERROR_SUCCESS) {
     return rc;
+  }
   rc = RegSetValueExA(h, name, 0, type, data.data(), static_cast<DWORD>(data.size()));
   RegCloseKey(h);
   return rc;
@@ -64,8 +66,9 @@ Read Query(const char* key, const char* name, REGSAM access = KEY_READ) {
   Read r;
   HKEY h = nullptr;
   r.rc = RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, access, &h);
-  if (r.rc != ERROR_SUCCESS)
+  if (r.rc != ERROR_SUCCESS) {
     return r;
+  }
   DWORD size = 0;
   r.rc = RegQueryValueExA(h, name, nullptr, &r.type, nullptr, &size);
   if (r.rc == ERROR_SUCCESS) {
@@ -112,8 +115,9 @@ TEST_P(RegistryRoundTrip, ReadsBackExactlyWhatWasStored) {
 
 Bytes Large() {
   Bytes b(100000);
-  for (std::size_t i = 0; i < b.size(); ++i)
+  for (std::size_t i = 0; i < b.size(); ++i) {
     b[i] = static_cast<BYTE>(i * 7 + i / 256);
+  }
   return b;
 }
 
@@ -224,23 +228,29 @@ TEST_F(RegistryTest, ReadOnlyFileGivesReadAccessOnly) {
   ASSERT_EQ(chmod(home_.File().c_str(), 0444), 0);
 
   const std::string failure = test::RunWithoutRoot(home_.Root(), [&]() -> std::string {
-    if (Query(kKey, "Speed").data != Bytes{20, 0, 0, 0})
+    if (Query(kKey, "Speed").data != Bytes{20, 0, 0, 0}) {
       return "KEY_READ cannot read";
-    if (Query(kKey, "Speed", KEY_ALL_ACCESS).rc != ERROR_ACCESS_DENIED)
+    }
+    if (Query(kKey, "Speed", KEY_ALL_ACCESS).rc != ERROR_ACCESS_DENIED) {
       return "all access";
+    }
     HKEY h = nullptr;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h,
                         nullptr) != ERROR_ACCESS_DENIED) {
       return "create of an existing key with all access";
     }
-    if (SetDword("Software\\Other", "X", 1) != ERROR_ACCESS_DENIED)
+    if (SetDword("Software\\Other", "X", 1) != ERROR_ACCESS_DENIED) {
       return "new key";
-    if (ReadFile(home_.File()) != before)
+    }
+    if (ReadFile(home_.File()) != before) {
       return "file changed";
-    if (chmod(home_.File().c_str(), 0200) != 0)
+    }
+    if (chmod(home_.File().c_str(), 0200) != 0) {
       return "chmod";
-    if (Query(kKey, "Speed").rc != ERROR_ACCESS_DENIED)
+    }
+    if (Query(kKey, "Speed").rc != ERROR_ACCESS_DENIED) {
       return "unreadable file";
+    }
     return "";
   });
   EXPECT_EQ(failure, "");
@@ -310,8 +320,9 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceKeepEachOthersValues) {
   ASSERT_GE(pid, 0);
   const auto writeAll = [&](const char* prefix) {
     char ready;
-    if (read(go[0], &ready, 1) != 1)
+    if (read(go[0], &ready, 1) != 1) {
       return 1;
+    }
     int failures = 0;
     for (int i = 0; i < kWrites; ++i) {
       const std::string name = prefix + std::to_string(i);
@@ -319,8 +330,9 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceKeepEachOthersValues) {
     }
     return failures;
   };
-  if (pid == 0)
+  if (pid == 0) {
     _exit(writeAll("Child") == 0 ? 0 : 1);
+  }
   ASSERT_EQ(write(go[1], "xx", 2), 2);  // both start together
   const int parentFailures = writeAll("Parent");
   int status = 0;
