@@ -35,10 +35,10 @@ void RunHandler(Handler&& handler) {
 // exceptions through its event loop, so every event is delivered inside a try block: a
 // std::exception that leaves a handler is shown with ShowErrorBox and the event counts as
 // unhandled.
-class TApplication : public QApplication {
+class Application : public QApplication {
   Q_OBJECT
  public:
-  TApplication(int& argc, char** argv);
+  Application(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
 };
 

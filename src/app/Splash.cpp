@@ -10,14 +10,14 @@ namespace {
 const QColor kAqua(0, 255, 255);
 }  // namespace
 
-TBevelPanel::TBevelPanel(QWidget* parent) : QFrame(parent) {
+BevelPanel::BevelPanel(QWidget* parent) : QFrame(parent) {
   QPalette pal = palette();
   pal.setColor(QPalette::Window, pal.color(QPalette::ToolTipText));
   setPalette(pal);
   setAutoFillBackground(true);
 }
 
-void TBevelPanel::paintEvent(QPaintEvent* /*event*/) {
+void BevelPanel::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   const QColor shadow = palette().color(QPalette::Dark);
   const QColor highlight = palette().color(QPalette::Light);
@@ -33,7 +33,7 @@ void TBevelPanel::paintEvent(QPaintEvent* /*event*/) {
   bevel(rect().adjusted(1, 1, -1, -1), highlight, shadow);  // inner, raised
 }
 
-TShadowLabel::TShadowLabel(const QString& caption, QWidget* parent)
+ShadowLabel::ShadowLabel(const QString& caption, QWidget* parent)
     : QWidget(parent), caption_(caption) {
   QFont font(QStringLiteral("Liberation Serif"));
   font.setPixelSize(48);
@@ -41,7 +41,7 @@ TShadowLabel::TShadowLabel(const QString& caption, QWidget* parent)
   setFont(font);
 }
 
-void TShadowLabel::paintEvent(QPaintEvent* /*event*/) {
+void ShadowLabel::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   painter.fillRect(rect(), kAqua);
   const QRect area = rect().adjusted(0, 0, -kShadowSize, -kShadowSize);
@@ -58,9 +58,9 @@ TSplashFrm::TSplashFrm() : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint
   pal.setColor(QPalette::Window, pal.color(QPalette::ToolTipText));
   setPalette(pal);
 
-  Panel1 = new TBevelPanel(this);
+  Panel1 = new BevelPanel(this);
   Panel1->setGeometry(0, 0, kClientWidth, kClientHeight);
-  RxLabel1 = new TShadowLabel(QStringLiteral("Vardoke 2"), Panel1);
+  RxLabel1 = new ShadowLabel(QStringLiteral("Vardoke 2"), Panel1);
   RxLabel1->setGeometry(2, 2, kClientWidth - 4, kClientHeight - 4);
 
   Timer1 = new QTimer(this);

@@ -9,20 +9,20 @@
 namespace vardoke::app {
 
 // A frame of two one-pixel bevels around its inner area: the outer lowered, the inner raised.
-class TBevelPanel : public QFrame {
+class BevelPanel : public QFrame {
   Q_OBJECT
  public:
-  explicit TBevelPanel(QWidget* parent);
+  explicit BevelPanel(QWidget* parent);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 };
 
 // A centred caption on an opaque background with a shadow offset toward the right and bottom.
-class TShadowLabel : public QWidget {
+class ShadowLabel : public QWidget {
   Q_OBJECT
  public:
-  TShadowLabel(const QString& caption, QWidget* parent);
+  ShadowLabel(const QString& caption, QWidget* parent);
   QString Caption() const { return caption_; }
   static constexpr int kShadowSize = 2;  // [px]
 
@@ -47,8 +47,8 @@ class TSplashFrm : public QDialog {
   // Centres the splash on `screen` (the one that holds the main window).
   void CentreOn(const QScreen* screen);
 
-  TBevelPanel* Panel1;
-  TShadowLabel* RxLabel1;
+  BevelPanel* Panel1;
+  ShadowLabel* RxLabel1;
   QTimer* Timer1;
 
   void Timer1Timer();

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   if (const std::optional<int> status = vardoke::app::AnswerCommandLine(argc, argv)) {
     return *status;
   }
-  vardoke::app::TApplication app(argc, argv);
+  vardoke::app::Application app(argc, argv);
   // The application's title names the program to the desktop (its taskbar entry); it is not
   // set as Qt's display name, which some platforms append to every window title.
   QCoreApplication::setApplicationName(QString::fromUtf8(vardoke::app::kApplicationTitle));

@@ -115,13 +115,13 @@ void PlaybackEngine::ClearFlags() {
 
 void PlaybackEngine::ReleaseResources() {
   stop_requested = true;
-  if (h_wave_out != nullptr && !close_requested) {
+  if (h_wave_out != nullptr && !closeRequested_) {
     // The window is going: a failure here has no one left to tell.
     releasing_ = true;
     ResetAndClose();
     releasing_ = false;
     h_wave_out = nullptr;
-    device_error.clear();
+    deviceError_.clear();
   }
   UnlockAndFree(h_wave_hdr1, p_wave_hdr1);
   UnlockAndFree(h_buffer1, p_buffer1);
@@ -148,7 +148,7 @@ void PlaybackEngine::StartBtnClick(std::string testText, std::int32_t textPos) {
   state_.TestText = std::move(testText);
   state_.TextPos = textPos;
   state_.EchoText.clear();
-  echo_shown = 0;
+  echoShown_ = 0;
   view_.ClearTextWindow();
   if (state_.TestText.empty()) {
     return;
@@ -171,7 +171,7 @@ void PlaybackEngine::PauseBtnClick() {
   }
   // Resend the character the reset cut, but only when the last run wrote one: after a run that
   // never started nothing was cut, and the positions must not move back again.
-  if (run_wrote && state_.TextPos > 1 && !state_.EchoText.empty()) {
+  if (runWrote_ && state_.TextPos > 1 && !state_.EchoText.empty()) {
     --state_.TextPos;
     done_count = std::max(done_count - 1, 0);
     state_.EchoText.pop_back();
@@ -191,7 +191,7 @@ void PlaybackEngine::OpenWaveDevice() {
   if (playing) {
     StopAndWait();
   }
-  run_wrote = false;
+  runWrote_ = false;
   if (!LockHeadersForRun()) {
     OfferRetry();
     return;
@@ -204,7 +204,7 @@ void PlaybackEngine::OpenWaveDevice() {
   wave_format.wBitsPerSample = 16;
   wave_format.cbSize = 0;
   stop_requested = false;
-  close_requested = false;
+  closeRequested_ = false;
   const platform::MMRESULT r = platform::waveOutOpen(
       &h_wave_out, 0, &wave_format, reinterpret_cast<platform::DWORD_PTR>(view_.MessageHandle()), 0,
       platform::CALLBACK_WINDOW);
@@ -281,7 +281,7 @@ void PlaybackEngine::QueueNextCharacter(platform::WAVEHDR* header) {
   }
   state_.EchoText.push_back(static_cast<char>(c));
   ++state_.TextPos;
-  run_wrote = true;
+  runWrote_ = true;
 }
 
 void PlaybackEngine::StopAndWait() {
@@ -296,7 +296,7 @@ void PlaybackEngine::StopAndWait() {
 }
 
 void PlaybackEngine::ResetAndClose() {
-  close_requested = true;
+  closeRequested_ = true;
   platform::MMRESULT r = platform::waveOutReset(h_wave_out);
   if (r != platform::MMSYSERR_NOERROR) {
     DeviceCallFailed(kResetErrorText, r);
@@ -317,8 +317,8 @@ void PlaybackEngine::ResetAndClose() {
 // Every device call that fails during a run comes here: the run stops, and the first failure is
 // shown when it has ended.
 void PlaybackEngine::DeviceCallFailed(const char* what, platform::MMRESULT result) {
-  if (device_error.empty()) {
-    device_error = std::string(what) + MMErrorText(result);
+  if (deviceError_.empty()) {
+    deviceError_ = std::string(what) + MMErrorText(result);
   }
   stop_requested = true;
 }
@@ -336,7 +336,7 @@ void PlaybackEngine::MMWomOpen() {
   }
   // A stop asked for before this notification was handled leaves nothing written, so no done
   // notification will ever act on it: close the device here.
-  if (!run_wrote) {
+  if (!runWrote_) {
     stop_requested = true;
     ResetAndClose();
   }
@@ -345,7 +345,7 @@ void PlaybackEngine::MMWomOpen() {
 void PlaybackEngine::MMWomDone(platform::LPARAM header) {
   ++done_count;
   Echo(done_count);
-  if (close_requested) {
+  if (closeRequested_) {
     return;
   }
   if (!stop_requested) {
@@ -376,15 +376,15 @@ void PlaybackEngine::Echo(std::int32_t n) {
   // before it has sounded. The buffer the reset returned comes after the close; the last
   // figure stands for it.
   platform::DWORD latency = 0;
-  if (h_wave_out != nullptr && !close_requested &&
+  if (h_wave_out != nullptr && !closeRequested_ &&
       platform::waveOutGetLatency(h_wave_out, &latency) == platform::MMSYSERR_NOERROR) {
-    echo_delay = static_cast<int>(latency);
+    echoDelay_ = static_cast<int>(latency);
   }
   try {
-    view_.SetEchoDelay(echo_delay);
-    if (end > echo_shown) {
-      view_.EchoAppend(std::string_view(state_.EchoText).substr(echo_shown, end - echo_shown));
-      echo_shown = end;
+    view_.SetEchoDelay(echoDelay_);
+    if (end > echoShown_) {
+      view_.EchoAppend(std::string_view(state_.EchoText).substr(echoShown_, end - echoShown_));
+      echoShown_ = end;
     } else {
       view_.EchoPlaceCaret(n - 1);
     }
@@ -411,8 +411,8 @@ void PlaybackEngine::FinishRun() {
   playing = false;
   device_closed = true;
   view_.SetStartEnabled(true);
-  if (!device_error.empty()) {
-    view_.ShowWarningDialog(std::exchange(device_error, {}));
+  if (!deviceError_.empty()) {
+    view_.ShowWarningDialog(std::exchange(deviceError_, {}));
   }
 }
 

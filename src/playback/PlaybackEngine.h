@@ -98,16 +98,16 @@ class PlaybackEngine {
   bool device_closed = false;
   // The reset and close of the current run have been asked for; the handle must not be used
   // again, and the done notifications still to come only count and echo. Cleared at each open.
-  bool close_requested = false;
+  bool closeRequested_ = false;
   // The current (or last) run wrote at least one character, so its last one may have been cut
   // by the reset and Continue must resend it. Cleared whenever an open is attempted, so a run
   // that never started (failed open, stop while opening) does not move the positions back again.
-  bool run_wrote = false;
+  bool runWrote_ = false;
   // Bytes of EchoText that the text window already shows; the echo appends only what is new.
-  std::size_t echo_shown = 0;
-  int echo_delay = 0;  // [ms] how long after its done notification a buffer is heard
+  std::size_t echoShown_ = 0;
+  int echoDelay_ = 0;  // [ms] how long after its done notification a buffer is heard
   // What went wrong with the device during the current run, shown once the run has ended.
-  std::string device_error;
+  std::string deviceError_;
   bool releasing_ = false;  // ReleaseResources is closing the device
 };
 

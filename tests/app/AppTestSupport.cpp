@@ -14,7 +14,7 @@ void EnsureApplication() {
   static int argc = 1;
   static char name[] = "app_widgets_test";
   static char* argv[] = {name, nullptr};
-  static TApplication* app = new TApplication(argc, argv);
+  static Application* app = new Application(argc, argv);
   (void)app;
 }
 

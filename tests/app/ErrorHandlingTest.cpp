@@ -62,7 +62,7 @@ testing::ModalAnswerer RecordBox(ShownBox& shown) {
   });
 }
 
-TEST(TApplication, ShowsAnErrorLeavingAnEventHandlerAndGoesOn) {
+TEST(Application, ShowsAnErrorLeavingAnEventHandlerAndGoesOn) {
   testing::EnsureApplication();
   FailingReceiver receiver;
   ShownBox shown;
