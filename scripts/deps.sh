@@ -2,20 +2,22 @@
 # ensure_packages PKG... : apt-get only when at least one package is not installed yet.
 
 # librsvg2-bin renders the PNG icons from their SVG sources at build time; qt6-l10n-tools builds
-# the English catalogue (lrelease). Each of these but the compiler and make is also a build
+# the English catalogue (lrelease); libxcb1-dev gives the X event types that tell the program its
+# window was destroyed from outside. Each of these but the compiler and make is also a build
 # dependency in debian/control (the package test checks it).
 vardoke_build_packages=(g++ cmake make pkgconf qt6-base-dev libgl-dev portaudio19-dev
   fonts-dejavu-core fonts-liberation librsvg2-bin libespeak-ng-dev espeak-ng-data
-  qt6-l10n-tools libsqlite3-dev)
+  qt6-l10n-tools libsqlite3-dev libxcb1-dev)
 # What the tests need beyond the build: GoogleTest, Google Benchmark, a private sound server that
-# records what was played, an X server and the tools that drive and photograph the real window;
-# the validators of the desktop entry and the AppStream metainfo; the Debian package tools; Qt's
-# own English catalogue, which the English interface loads (the package recommends it); the
-# accessibility bus, its Python bindings and the Orca screen reader, which read the window as a
-# blind user hears it.
+# records what was played, an X server and the tools that drive, read (xprop) and photograph the
+# real window; the validators of the desktop entry and the AppStream metainfo; the Debian package
+# tools; Qt's own English catalogue, which the English interface loads (the package recommends
+# it); the accessibility bus, its Python bindings and the Orca screen reader, which read the
+# window as a blind user hears it.
 vardoke_test_packages=(libgtest-dev libgmock-dev libbenchmark-dev pulseaudio pulseaudio-utils
-  xvfb xauth xdotool x11-apps imagemagick dbus desktop-file-utils appstream debhelper dpkg-dev
-  lintian qt6-translations-l10n at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi orca)
+  xvfb xauth xdotool x11-apps x11-utils imagemagick dbus desktop-file-utils appstream debhelper
+  dpkg-dev lintian qt6-translations-l10n at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi
+  orca)
 
 ensure_packages() {
   local missing=() pkg

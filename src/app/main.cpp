@@ -7,6 +7,7 @@
 #include "app/ErrorHandling.h"
 #include "app/InterfaceLanguage.h"
 #include "app/MainForm.h"
+#include "app/SignalBridge.h"
 #include "platform/PortAudioWaveDevice.h"
 
 int main(int argc, char** argv) {
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
 
   auto* window = new vardoke::app::TMorseMain();
   window->show();
+  // SIGTERM, SIGHUP, SIGINT and the window destroyed from outside end the program as Exit does.
+  new vardoke::app::SignalBridge(window);
   const int result = QApplication::exec();
   window->FormDestroy();
   delete window;
