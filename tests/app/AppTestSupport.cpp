@@ -1,9 +1,13 @@
 #include "AppTestSupport.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QTest>
 #include <QTimer>
 
 #include "app/ErrorHandling.h"
+#include "app/MainForm.h"
+#include "app/Splash.h"
 
 namespace vardoke::app::testing {
 
@@ -48,6 +52,19 @@ ModalAnswerer::ModalAnswerer(std::function<void(QWidget*)> answer) : answer_(std
 
 ModalAnswerer::~ModalAnswerer() {
   delete timer_;
+}
+
+void ShowAndDismissSplash(TMorseMain& w) {
+  ModalAnswerer answer([](QWidget* modal) {
+    EXPECT_NE(qobject_cast<TSplashFrm*>(modal), nullptr);
+    qobject_cast<QDialog*>(modal)->reject();
+  });
+  w.show();
+  // The splash runs its own loop inside this wait; the answer closes it from there. The limit
+  // only bounds a failure: a slow machine (or a sanitizer) may take its time.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&answer] { return answer.Answered() && QApplication::activeModalWidget() == nullptr; },
+      30000));
 }
 
 }  // namespace vardoke::app::testing

@@ -11,6 +11,10 @@
 
 #include "support/ConfigHome.h"
 
+namespace vardoke::app {
+class TMorseMain;
+}
+
 namespace vardoke::app::testing {
 
 // The one application object of the test program (the program's own, with its error handling).
@@ -40,5 +44,9 @@ class ModalAnswerer {
   bool answered_ = false;
   QObject* timer_;
 };
+
+// Shows the window and closes the splash that its first activation brings up; returns once the
+// splash is gone. A test fails when no splash comes.
+void ShowAndDismissSplash(TMorseMain& w);
 
 }  // namespace vardoke::app::testing

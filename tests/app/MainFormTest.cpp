@@ -25,6 +25,7 @@ namespace {
 
 using testing::ConfigFixture;
 using testing::ModalAnswerer;
+using testing::ShowAndDismissSplash;
 
 std::string Utf8(const QString& text) {
   return text.toStdString();
@@ -44,18 +45,6 @@ PlacementRecord ReadPlacement() {
 
 void WritePlacement(const PlacementRecord& record) {
   WriteRegBinary(kSettingsKey, "WindowPos", &record, 20);
-}
-
-// Shows the window and closes the splash that its first activation brings up.
-void ShowAndDismissSplash(TMorseMain& w) {
-  ModalAnswerer answer([](QWidget* modal) {
-    EXPECT_NE(qobject_cast<TSplashFrm*>(modal), nullptr);
-    qobject_cast<QDialog*>(modal)->reject();
-  });
-  w.show();
-  // The splash runs its own loop inside this wait; the answer closes it from there.
-  ASSERT_TRUE(QTest::qWaitFor([&answer] { return answer.Answered(); }, 2000));
-  QTest::qWait(20);
 }
 
 class MainFormTest : public ConfigFixture {};

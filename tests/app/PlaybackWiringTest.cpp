@@ -132,24 +132,11 @@ TEST_F(PlaybackWiringTest, ADeviceThatWillNotOpenIsReportedInAWarning) {
 
 TEST_F(PlaybackWiringTest, AnUnreadableFileEndsStartWithTheErrorBox) {
   TMorseMain& w = *window_;
-  w.show();
+  testing::ShowAndDismissSplash(w);
   w.TextType->SetItemIndex(3);
   w.SetTestFileName(configHome_ + "/missing.txt");
   QString text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
-  {
-    testing::ModalAnswerer answer([&](QWidget* modal) {
-      auto* box = qobject_cast<QMessageBox*>(modal);
-      if (box == nullptr) {
-        qobject_cast<QDialog*>(modal)->reject();  // the splash
-        return;
-      }
-      text = box->text();
-      icon = box->icon();
-      box->accept();
-    });
-    QTest::qWait(50);
-  }
   {
     testing::ModalAnswerer answer(ReadMessageBox(text, icon));
     QTest::mouseClick(w.StartBtn, Qt::LeftButton);  // delivered through the application object

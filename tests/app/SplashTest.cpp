@@ -92,7 +92,7 @@ TEST_F(SplashTest, ShownOnceModallyAndGoneAfterThreeSeconds) {
   QWidget other;
   other.show();
   other.activateWindow();
-  QTest::qWait(50);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
   w.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
   QTest::qWait(100);

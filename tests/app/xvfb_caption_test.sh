@@ -8,6 +8,9 @@ program=$1
 work=$2
 rm -rf "$work"
 mkdir -p "$work/config"
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# shellcheck source=tests/support/x11_wait.sh
+source "$root/tests/support/x11_wait.sh"
 fail() { echo "FAIL: $*" >&2; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; exit 1; }
 
 XDG_CONFIG_HOME="$work/config" "$program" >"$work/stdout.log" 2>"$work/stderr.log" &
@@ -21,10 +24,12 @@ title=$(xdotool getwindowname "$win")
 
 # Without a window manager nothing gives the window the focus; the first focus shows the splash.
 xdotool windowfocus --sync "$win"
-sleep 1
+end=$((SECONDS + 10))
+until splash_up; do [ $SECONDS -lt $end ] || fail "no splash"; sleep 0.05; done
 import -window root "$work/splash.png" || fail "no screenshot"
 # The splash closes itself after 3 s.
-sleep 3
+end=$((SECONDS + 10))
+while splash_up; do [ $SECONDS -lt $end ] || fail "the splash stayed"; sleep 0.05; done
 import -window root "$work/shot.png" || fail "no screenshot"
 
 # The exit button at 464,204 (75 x 21) closes the program, which then stores its settings.

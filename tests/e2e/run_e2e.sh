@@ -51,6 +51,8 @@ if [ "$scenario" = no_sound_server ]; then
   export PULSE_SERVER=unix:/nonexistent/pulse
 fi
 
+# shellcheck source=tests/support/x11_wait.sh
+source "$root/tests/support/x11_wait.sh"
 fail() { echo "FAIL: $*" >&2; import -window root "$work/failure.png" 2>/dev/null || true; exit 1; }
 shot() { import -window root "$work/$1.png"; }
 
@@ -63,8 +65,7 @@ win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vardoke2 - ' | hea
 [ "$(xdotool getwindowname "$win")" = "Vardoke2 - 40 wpm Increased spacing" ] ||
   fail "caption is '$(xdotool getwindowname "$win")'"
 # The first activation shows the splash, which holds the window for three seconds.
-xdotool windowfocus --sync "$win"
-sleep 3.8
+focus_past_splash "$win" || fail "the splash did not come and go"
 
 click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep 0.3; }
 start_btn() { click 40 214; }
