@@ -17,6 +17,7 @@
 #include "app/ErrorHandling.h"
 #include "app/SettingsDialog.h"
 #include "app/Splash.h"
+#include "app/SpokenAnswersMenu.h"
 #include "app/Utils.h"
 #include "course/KochCourse.h"
 #include "platform/WaveOut.h"
@@ -241,6 +242,10 @@ void TMorseMain::CreateMenu() {
                     [](const QString&) { return QStringLiteral("&Выход"); });
   menu_->AddCommand(menu_->ServiceMenu(), QStringLiteral("&Курс и скорость…"),
                     QKeySequence(Qt::Key_F8), [this] { OpenSettingsDialog(); });
+  spokenAnswers_ = new SpokenAnswersMenu(
+      *menu_, *this,
+      [this](playback::AnswerSource answers) { engine_.SetSpokenAnswers(std::move(answers)); },
+      [this] { return static_cast<int>(synth_.VolumeLevel()); });
 
   copyCheck_ = new CopyCheckWindow(engine_.Test(), TextWin, this);
   copyCheck_->SetOnChecked(

@@ -32,6 +32,7 @@
 namespace vardoke::app {
 
 class TMorseMain;
+class SpokenAnswersMenu;
 class WindowAccessibility;
 // The one main window of the program, set before FormCreate runs.
 extern TMorseMain* MorseMain;
@@ -158,6 +159,7 @@ class TMorseMain : public QWidget, public playback::PlaybackView {
   bool testRunning_ = false;
   QtMessageWindow messageWindow_{*this};
   WindowAccessibility* accessibility_ = nullptr;  // names, values and announcements
+  SpokenAnswersMenu* spokenAnswers_ = nullptr;
   QtPlacementWindow placement_{*this};
   render::ToneSynthesizer synth_;
   text::RandomSource random_{0};  // seeded from the clock by FormCreate

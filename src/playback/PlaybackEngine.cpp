@@ -87,6 +87,17 @@ void FillHeader(platform::WAVEHDR& header, std::int16_t* buffer, std::uint32_t b
 
 }  // namespace
 
+std::string_view GroupClosedAt(std::string_view text, std::size_t index) {
+  if (index >= text.size() || text[index] != ' ') {
+    return {};
+  }
+  std::size_t begin = index;
+  while (begin > 0 && static_cast<unsigned char>(text[begin - 1]) > ' ') {
+    --begin;
+  }
+  return text.substr(begin, index - begin);
+}
+
 PlaybackEngine::PlaybackEngine(PlaybackView& view, render::ToneSynthesizer& synth)
     : view_(view), synth_(synth) {}
 
@@ -133,6 +144,14 @@ void PlaybackEngine::SetTiming(const render::MorseTiming& timing) {
   state_.Timing = timing;
 }
 
+void PlaybackEngine::SetSpokenAnswers(AnswerSource source) {
+  answers_ = std::move(source);
+  if (answers_) {
+    // Room for a long answer, so that a test allocates nothing as it goes.
+    answer_.reserve(16 * 8000);
+  }
+}
+
 bool PlaybackEngine::ReadyToStart() {
   if (!ResourcesHeld()) {
     view_.ShowMessage(kNoBuffersError);
@@ -149,6 +168,8 @@ void PlaybackEngine::StartBtnClick(std::string testText, std::int32_t textPos) {
   state_.TextPos = textPos;
   state_.EchoText.clear();
   echoShown_ = 0;
+  answer_.clear();
+  answerWritten_ = 0;
   view_.ClearTextWindow();
   if (state_.TestText.empty()) {
     return;
@@ -171,10 +192,16 @@ void PlaybackEngine::PauseBtnClick() {
   }
   // Resend the character the reset cut, but only when the last run wrote one: after a run that
   // never started nothing was cut, and the positions must not move back again.
-  if (runWrote_ && state_.TextPos > 1 && !state_.EchoText.empty()) {
+  if (runWrote_ && lastWasAnswer_) {
+    // The cut buffer held a part of a spoken answer: that part again, from its start.
+    answerWritten_ = lastAnswerFrom_;
+  } else if (runWrote_ && state_.TextPos > 1 && !state_.EchoText.empty()) {
     --state_.TextPos;
     done_count = std::max(done_count - 1, 0);
     state_.EchoText.pop_back();
+    // A closing space sent again brings its answer again.
+    answer_.clear();
+    answerWritten_ = 0;
   }
   view_.SetStatusText(kStatusContinue);
   view_.SetPauseCaption(kCaptionPause);
@@ -262,10 +289,19 @@ bool PlaybackEngine::LockHeadersForRun() {
          (p_wave_hdr2 != nullptr || LockHeader(h_wave_hdr2, p_wave_hdr2, kRelockError2));
 }
 
+bool& PlaybackEngine::HoldsAnswer(const platform::WAVEHDR* header) {
+  return header == p_wave_hdr1 ? answerInHeader1_ : answerInHeader2_;
+}
+
 void PlaybackEngine::QueueNextCharacter(platform::WAVEHDR* header) {
   if (stop_requested) {
     return;
   }
+  if (answerWritten_ < answer_.size()) {
+    QueueAnswerPart(header);
+    return;
+  }
+  HoldsAnswer(header) = false;
   if (state_.TextPos < 1 || state_.TextPos > static_cast<std::int32_t>(state_.TestText.size())) {
     return;
   }
@@ -281,6 +317,35 @@ void PlaybackEngine::QueueNextCharacter(platform::WAVEHDR* header) {
   }
   state_.EchoText.push_back(static_cast<char>(c));
   ++state_.TextPos;
+  runWrote_ = true;
+  lastWasAnswer_ = false;
+  if (answers_) {
+    const std::string_view group =
+        GroupClosedAt(state_.TestText, static_cast<std::size_t>(state_.TextPos - 2));
+    if (!group.empty()) {
+      answer_.clear();
+      answerWritten_ = 0;
+      answers_(group, answer_);
+    }
+  }
+}
+
+// The next part of the answer, as much as a buffer holds.
+void PlaybackEngine::QueueAnswerPart(platform::WAVEHDR* header) {
+  const std::size_t capacity = buffer_size / sizeof(std::int16_t);
+  const std::size_t count = std::min(capacity, answer_.size() - answerWritten_);
+  std::copy_n(answer_.begin() + static_cast<std::ptrdiff_t>(answerWritten_), count,
+              reinterpret_cast<std::int16_t*>(header->lpData));
+  header->dwBufferLength = static_cast<platform::DWORD>(count * sizeof(std::int16_t));
+  HoldsAnswer(header) = true;
+  const platform::MMRESULT r = platform::waveOutWrite(h_wave_out, header, kWaveHeaderBytes);
+  if (r != platform::MMSYSERR_NOERROR) {
+    DeviceCallFailed(kWriteErrorText, r);
+    return;
+  }
+  lastWasAnswer_ = true;
+  lastAnswerFrom_ = answerWritten_;
+  answerWritten_ += count;
   runWrote_ = true;
 }
 
@@ -324,6 +389,8 @@ void PlaybackEngine::DeviceCallFailed(const char* what, platform::MMRESULT resul
 }
 
 void PlaybackEngine::MMWomOpen() {
+  answerInHeader1_ = false;
+  answerInHeader2_ = false;
   FillHeader(*p_wave_hdr1, p_buffer1, buffer_size);
   FillHeader(*p_wave_hdr2, p_buffer2, buffer_size);
   for (platform::WAVEHDR* header : {p_wave_hdr1, p_wave_hdr2}) {
@@ -343,13 +410,18 @@ void PlaybackEngine::MMWomOpen() {
 }
 
 void PlaybackEngine::MMWomDone(platform::LPARAM header) {
-  ++done_count;
-  Echo(done_count);
+  // A part of a spoken answer is neither counted nor echoed: the count stays the position of
+  // the character whose buffer comes back next.
+  if (!std::exchange(HoldsAnswer(reinterpret_cast<platform::WAVEHDR*>(header)), false)) {
+    ++done_count;
+    Echo(done_count);
+  }
   if (closeRequested_) {
     return;
   }
   if (!stop_requested) {
-    if (state_.TextPos > static_cast<std::int32_t>(state_.TestText.size())) {
+    if (state_.TextPos > static_cast<std::int32_t>(state_.TestText.size()) &&
+        answerWritten_ >= answer_.size()) {
       stop_requested = true;
       playing = false;
     } else {

@@ -7,7 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/GlobalMemory.h"
 #include "platform/WaveOut.h"
@@ -16,6 +19,15 @@
 #include "render/ToneSynthesizer.h"
 
 namespace vardoke::playback {
+
+// Spoken answers: appends to `samples` (8000 Hz) what is said after `group` has been sent, the
+// group's name and the pause behind it.
+using AnswerSource =
+    std::function<void(std::string_view group, std::vector<std::int16_t>& samples)>;
+
+// The group that the space at 0-based `index` of `text` closes: the run of printing bytes just
+// before it; empty when text[index] is no space or no group stands before it.
+std::string_view GroupClosedAt(std::string_view text, std::size_t index);
 
 class PlaybackEngine {
  public:
@@ -38,6 +50,11 @@ class PlaybackEngine {
 
   // The timing of every character written from now on, a run in progress included.
   void SetTiming(const render::MorseTiming& timing);
+  // Spoken answers from the next group on; an empty source turns them off, and then every
+  // buffer is as without them. With them, after the buffer of each space that closes a group
+  // come buffers of the answer, played as part of the test: never over the Morse, paused and
+  // continued with it, and neither counted nor echoed.
+  void SetSpokenAnswers(AnswerSource source);
   // Start, before the window builds the text: false, and the view has said why, when no test
   // can be played.
   bool ReadyToStart();
@@ -68,6 +85,8 @@ class PlaybackEngine {
 
   void OpenWaveDevice();
   void QueueNextCharacter(platform::WAVEHDR* header);
+  void QueueAnswerPart(platform::WAVEHDR* header);
+  bool& HoldsAnswer(const platform::WAVEHDR* header);
   void StopAndWait();
   void ResetAndClose();
   void DeviceCallFailed(const char* what, platform::MMRESULT result);
@@ -109,6 +128,16 @@ class PlaybackEngine {
   // What went wrong with the device during the current run, shown once the run has ended.
   std::string deviceError_;
   bool releasing_ = false;  // ReleaseResources is closing the device
+  // Spoken answers: the source (empty: off), the answer of the group whose closing space was
+  // written last, how many of its samples have been written, which header holds a part of it,
+  // and whether the last buffer written was such a part and from where (Continue resends it).
+  AnswerSource answers_;
+  std::vector<std::int16_t> answer_;
+  std::size_t answerWritten_ = 0;  // [samples]
+  bool answerInHeader1_ = false;
+  bool answerInHeader2_ = false;
+  bool lastWasAnswer_ = false;
+  std::size_t lastAnswerFrom_ = 0;  // [samples]
 };
 
 }  // namespace vardoke::playback

@@ -789,5 +789,121 @@ TEST_F(PlaybackEngineTest, ReleasingWhilePlayingClosesTheDeviceFirst) {
   view.queue.clear();  // the window is gone; its notifications are never handled
 }
 
+// ---------------------------------------------------------------------------------------------
+// Spoken answers.
+
+TEST(GroupClosedAtTest, IsTheRunOfPrintingBytesBeforeASpace) {
+  struct Case {
+    std::string_view text;
+    std::size_t index;
+    std::string_view group;
+  };
+  const Case cases[] = {
+      {"PARIS 73TU  ", 5, "PARIS"},    {"PARIS 73TU  ", 10, "73TU"},
+      {"PARIS 73TU  ", 11, ""},        {"PARIS 73TU  ", 2, ""},
+      {"VVV  VVV  \r\nAB ", 14, "AB"}, {" ", 0, ""},
+      {"\xC0\xC1 ", 2, "\xC0\xC1"},    {"AB", 5, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GroupClosedAt(c.text, c.index), c.group) << c.text << " at " << c.index;
+  }
+}
+
+class SpokenAnswersTest : public PlaybackEngineTest {
+ public:
+  // An answer that tells its group apart: the group's first byte, then a stretch of silence;
+  // long answers take more than one buffer.
+  static AnswerSource Answers(std::size_t samples) {
+    return [samples](std::string_view group, std::vector<std::int16_t>& out) {
+      out.push_back(static_cast<std::int16_t>(1000 + static_cast<unsigned char>(group[0])));
+      out.insert(out.end(), samples - 1, 7);
+    };
+  }
+  // The test as it must sound: each character, and after each closing space its answer; the
+  // final space is cut by the reset that ends the test.
+  std::vector<std::int16_t> WithAnswers(std::string_view text, const AnswerSource& answers) {
+    std::vector<std::int16_t> out;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+      const auto sound = Render(text.substr(i, 1));
+      out.insert(out.end(), sound.begin(), sound.end());
+      const std::string_view group = GroupClosedAt(text, i);
+      if (!group.empty()) {
+        answers(group, out);
+      }
+    }
+    return out;
+  }
+
+  struct Played {
+    std::vector<std::int16_t> samples;
+    std::string shown;
+    Names echoLog;
+    std::int32_t doneCount;
+    std::string status;
+  };
+  // A whole test on a device of its own, paused after `pauseAfter` buffers (never when < 0)
+  // and continued until it has finished.
+  Played Play(const std::string& text, const AnswerSource& answers, int pauseAfter) {
+    VirtualWaveDevice fresh;
+    platform::SelectWaveDevice(&fresh);
+    FakePlaybackView v(fresh);
+    PlaybackEngine e(v, synth);
+    v.Attach(e);
+    EXPECT_TRUE(e.AcquireResources());
+    e.ClearFlags();
+    e.SetSpokenAnswers(answers);
+    StartWith(e, text);
+    v.Pump();
+    for (int i = 0; i != pauseAfter && fresh.CompleteNext(); ++i) {
+      v.Pump();
+    }
+    for (int guard = 0; guard < 4 && v.status != kFinished; ++guard) {
+      e.PauseBtnClick();  // Pause, or Continue once stopped
+      v.Pump();
+      while (fresh.CompleteNext()) {
+        v.Pump();
+      }
+    }
+    for (const auto& c : fresh.Calls()) {
+      EXPECT_EQ(c.result, 0u) << c.name;
+    }
+    Played played{fresh.PlayedSamples(), v.shown, v.echoLog, e.DoneCount(), v.status};
+    e.ReleaseResources();
+    platform::SelectWaveDevice(&device);
+    return played;
+  }
+};
+
+TEST_F(SpokenAnswersTest, EachGroupsAnswerLiesBetweenItsClosingSpaceAndTheNextGroup) {
+  const std::string text = "AB CD  ";
+  // 2 samples fit in one buffer; 70000 need two.
+  for (const std::size_t samples : {std::size_t{2}, std::size_t{70000}}) {
+    SCOPED_TRACE("answer samples: " + std::to_string(samples));
+    const Played played = Play(text, Answers(samples), -1);
+    EXPECT_EQ(played.status, kFinished);
+    EXPECT_EQ(played.samples, WithAnswers(text, Answers(samples)));
+    // Answers are neither counted nor echoed.
+    EXPECT_EQ(played.doneCount, static_cast<std::int32_t>(text.size()));
+    EXPECT_EQ(played.echoLog, (Names{"clear", "+AB ", "+CD ", "+ "}));
+  }
+  // Without a source every buffer is as it always was.
+  EXPECT_EQ(Play(text, {}, -1).samples, Render(std::string_view(text).substr(0, 6)));
+}
+
+// A pause at every point, answers included: the sound is the whole test with its answers once,
+// without a gap or a repeat, and the window shows every byte once.
+TEST_F(SpokenAnswersTest, PauseAtAnyPointLosesAndRepeatsNothing) {
+  const std::string text = "AB C  ";
+  const AnswerSource answers = Answers(60000);
+  const auto expected = WithAnswers(text, answers);
+  for (int steps = 0; steps <= 10; ++steps) {
+    SCOPED_TRACE("buffers before the pause: " + std::to_string(steps));
+    const Played played = Play(text, answers, steps);
+    EXPECT_EQ(played.status, kFinished);
+    EXPECT_EQ(played.shown, text);
+    EXPECT_EQ(played.samples, expected);
+  }
+}
+
 }  // namespace
 }  // namespace vardoke::playback
