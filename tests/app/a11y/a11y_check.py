@@ -248,10 +248,13 @@ def scenario_tree(program, work):
                                                                    len(SET_VALUES)))
 
 
-# Orca itself, unchanged, except that its debug log is written line by line: Orca leaves it to
-# a full buffer, so the last things it spoke would reach the file only when it quits.
-ORCA_WITH_LINE_BUFFERED_LOG = """
-import builtins, runpy, sys
+# Orca itself, unchanged but for two things a test needs. Its debug log is written line by line:
+# Orca leaves it to a full buffer, so the last things it spoke would reach the file only when it
+# quits. And it does not look for other Orcas: it would refuse to start beside any other Orca of
+# the same user on the machine (another test's, on another private bus), and its --replace would
+# kill them. Each test's Orca serves its own session bus only.
+ORCA_FOR_A_TEST = """
+import builtins, runpy, subprocess, sys
 log = sys.argv.pop(1)
 plain_open = builtins.open
 def open_log_line_buffered(file, mode="r", *args, **kwargs):
@@ -259,6 +262,12 @@ def open_log_line_buffered(file, mode="r", *args, **kwargs):
         return plain_open(file, mode, buffering=1, encoding="utf-8")
     return plain_open(file, mode, *args, **kwargs)
 builtins.open = open_log_line_buffered
+plain_popen = subprocess.Popen
+def popen_seeing_no_other_orca(args, *rest, **kwargs):
+    if isinstance(args, str) and args.startswith("pgrep ") and args.endswith(" -x orca"):
+        args = "true"
+    return plain_popen(args, *rest, **kwargs)
+subprocess.Popen = popen_seeing_no_other_orca
 sys.argv[0] = "/usr/bin/orca"
 runpy.run_path("/usr/bin/orca", run_name="__main__")
 """
@@ -271,7 +280,7 @@ class Orca:
         self.path = os.path.join(work, "orca-debug.log")
         self.out = open(os.path.join(work, "orca.out"), "w")
         self.process = subprocess.Popen(
-            ["/usr/bin/python3", "-c", ORCA_WITH_LINE_BUFFERED_LOG, self.path, "--replace",
+            ["/usr/bin/python3", "-c", ORCA_FOR_A_TEST, self.path,
              "-u", os.path.join(work, "orca-prefs"), "--debug-file=" + self.path],
             stdout=self.out, stderr=self.out)
         self.offset = 0
