@@ -23,6 +23,10 @@ constexpr std::array<std::string_view, 3> kBuiltInOrdersUtf8 = {
     "КМРОАСНВИЛТДЕПУЯЫЬГБЗЧЙХЖШЮЦФЩЭ1627384950.,?/=",
 };
 
+// By KochOrder.
+constexpr std::array<std::string_view, kKochOrderCount> kOrderNames = {"lcwo", "finley", "russian",
+                                                                       "custom"};
+
 }  // namespace
 
 const std::string kShortOrderStatusText =
@@ -71,6 +75,32 @@ std::string_view LessonCharacters(std::string_view order, std::int32_t lesson) {
     return {};
   }
   return order.substr(0, static_cast<std::size_t>(ValidLesson(order, lesson)) + 1);
+}
+
+std::optional<std::int32_t> NextLesson(std::string_view order, std::int32_t lesson,
+                                       double accuracyPercent) {
+  if (accuracyPercent < kPassPercent || lesson < 1 || lesson >= LessonCount(order)) {
+    return std::nullopt;
+  }
+  return lesson + 1;
+}
+
+std::string_view KochOrderName(KochOrder order) {
+  const auto index = static_cast<std::size_t>(order);
+  return index < kOrderNames.size() ? kOrderNames[index] : std::string_view();
+}
+
+std::optional<KochOrder> KochOrderFromName(std::string_view name) {
+  for (std::size_t i = 0; i < kOrderNames.size(); ++i) {
+    if (kOrderNames[i] == name) {
+      return static_cast<KochOrder>(i);
+    }
+  }
+  return std::nullopt;
+}
+
+std::string CourseRecordName(KochOrder order, std::int32_t lesson) {
+  return "koch " + std::string(KochOrderName(order)) + " " + std::to_string(lesson);
 }
 
 std::int32_t DrawWeight(std::int32_t index, std::int32_t lessonCharacters) {

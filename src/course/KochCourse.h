@@ -36,6 +36,20 @@ std::string_view LessonCharacters(std::string_view order, std::int32_t lesson);
 // the two before it, 1 for the rest. index counts from 0 in the order.
 std::int32_t DrawWeight(std::int32_t index, std::int32_t lessonCharacters);
 
+// A lesson's test passed at this accuracy or better opens the next lesson [%].
+inline constexpr double kPassPercent = 90.0;
+// The lesson that follows `lesson` when a test of it scored accuracyPercent: the next one when
+// the test passed and the order has one, else none.
+std::optional<std::int32_t> NextLesson(std::string_view order, std::int32_t lesson,
+                                       double accuracyPercent);
+
+// The names of the orders as the command line and the progress records write them: "lcwo",
+// "finley", "russian", "custom".
+std::string_view KochOrderName(KochOrder order);
+std::optional<KochOrder> KochOrderFromName(std::string_view name);
+// How the progress records name a lesson: "koch lcwo 5".
+std::string CourseRecordName(KochOrder order, std::int32_t lesson);
+
 // "Курс: в списке меньше двух знаков!" in Windows-1251.
 extern const std::string kShortOrderStatusText;
 

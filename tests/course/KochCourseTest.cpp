@@ -144,6 +144,39 @@ TEST(KochCourseTest, NewestCharactersComeMoreOften) {
   EXPECT_NEAR(counts['N'] / draws, 1.0 / 14, 0.01);
 }
 
+TEST(KochCourseTest, APassedTestOpensTheNextLesson) {
+  const std::string& lcwo = BuiltInOrder(KochOrder::Lcwo);
+  struct Case {
+    std::int32_t lesson;
+    double accuracy;
+    std::optional<std::int32_t> next;
+  };
+  const Case cases[] = {
+      {1, 90.0, 2},
+      {1, 100.0, 2},
+      {1, 89.99, std::nullopt},
+      {39, 95.0, 40},
+      {40, 100.0, std::nullopt},  // the last lesson
+      {0, 100.0, std::nullopt},
+      {41, 100.0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NextLesson(lcwo, c.lesson, c.accuracy), c.next) << c.lesson << " at " << c.accuracy;
+  }
+  EXPECT_EQ(NextLesson(Cp1251("Ж"), 1, 100.0), std::nullopt);
+}
+
+TEST(KochCourseTest, OrdersHaveNamesBothWays) {
+  for (std::int32_t i = 0; i < kKochOrderCount; ++i) {
+    const auto order = static_cast<KochOrder>(i);
+    EXPECT_EQ(KochOrderFromName(KochOrderName(order)), order);
+  }
+  EXPECT_EQ(KochOrderName(KochOrder::Finley), "finley");
+  EXPECT_EQ(KochOrderFromName("LCWO"), std::nullopt);
+  EXPECT_EQ(KochOrderFromName(""), std::nullopt);
+  EXPECT_EQ(CourseRecordName(KochOrder::Russian, 12), "koch russian 12");
+}
+
 TEST(KochCourseTest, TestTextHasTheFormOfEveryTest) {
   const std::string& order = BuiltInOrder(KochOrder::Lcwo);
   text::RandomSource random(7);
