@@ -248,8 +248,12 @@ void TMorseMain::CreateMenu() {
       [this] { return static_cast<int>(synth_.VolumeLevel()); });
 
   copyCheck_ = new CopyCheckWindow(engine_.Test(), TextWin, this);
-  copyCheck_->SetOnChecked(
-      [this](const CopyCheckWindow::Checked& checked) { return progress_.Store(checked); });
+  copyCheck_->SetOnChecked([this](const CopyCheckWindow::Checked& checked) {
+    const QString stored = progress_.Store(checked);
+    const QString lesson = LessonChecked(checked);
+    return stored.isEmpty() || lesson.isEmpty() ? stored + lesson
+                                                : stored + QLatin1Char('\n') + lesson;
+  });
   menu_->ShareShortcuts(copyCheck_);
   menu_->CopyCheckAction()->setEnabled(true);
   connect(menu_->CopyCheckAction(), &QAction::triggered, this,
@@ -268,12 +272,62 @@ void TMorseMain::FollowTest(bool running) {
   // Start has just cleared the echo; Continue goes on with what was sent before.
   const bool newTest = engine_.Test().EchoText.empty();
   if (newTest) {
-    progress_.TestStarted({TextType->ItemIndex(),
-                           text::ParseGroupCount(RxSpinEdit1->cleanText().toStdString()),
-                           SpeedTrackBar->value(), SpacingTrackBar->value(),
-                           100 * PitchTrackBar->value(), std::nullopt});
+    // A course's test is kept with its order and lesson.
+    courseTest_.reset();
+    std::optional<std::string> course;
+    if (course_.kochOn) {
+      courseTest_ = CourseTest{course_.order, course_.OrderCharacters(), course_.lesson, false};
+      course = course::CourseRecordName(course_.order, course_.lesson);
+    }
+    progress_.TestStarted(
+        {TextType->ItemIndex(), text::ParseGroupCount(RxSpinEdit1->cleanText().toStdString()),
+         SpeedTrackBar->value(), SpacingTrackBar->value(), 100 * PitchTrackBar->value(), course});
   }
   copyCheck_->TestStarted(newTest);
+}
+
+QString TMorseMain::LessonChecked(const CopyCheckWindow::Checked& checked) {
+  if (!courseTest_ || !copyCheck_->Finished()) {
+    return {};
+  }
+  CourseTest& test = *courseTest_;
+  const double accuracy = checked.score.AccuracyPercent();
+  // As the score shows it: one decimal, a decimal comma.
+  const QString percent =
+      QString::number(accuracy, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
+  const std::optional<std::int32_t> next = course::NextLesson(test.order, test.lesson, accuracy);
+  if (accuracy < course::kPassPercent) {
+    return QStringLiteral("Урок %1 не сдан: %2 %, нужно %3 %.")
+        .arg(test.lesson)
+        .arg(percent)
+        .arg(course::kPassPercent, 0, 'f', 0);
+  }
+  if (!next) {
+    return QStringLiteral("Урок %1 сдан: %2 %. Это последний урок курса.")
+        .arg(test.lesson)
+        .arg(percent);
+  }
+  const QString passed = QStringLiteral("Урок %1 сдан: %2 %.").arg(test.lesson).arg(percent);
+  // Offered once per test, and only while the course still stands at the lesson tested.
+  if (test.offered || !course_.kochOn || course_.order != test.kind ||
+      course_.OrderCharacters() != test.order || course_.lesson != test.lesson) {
+    return passed;
+  }
+  test.offered = true;
+  const std::string added(1, test.order[static_cast<std::size_t>(*next)]);
+  const QString question = passed + QStringLiteral(" Перейти к уроку %1 (новый знак %2)?")
+                                        .arg(*next)
+                                        .arg(Utf8(text::Cp1251ToUtf8(added)));
+  if (QMessageBox::question(copyCheck_, QStringLiteral("Курс Коха"), question,
+                            QMessageBox::Yes | QMessageBox::No,
+                            QMessageBox::Yes) != QMessageBox::Yes) {
+    return passed;
+  }
+  CourseSettings advanced = course_;
+  advanced.lesson = *next;
+  advanced.store = true;
+  SetCourseSettings(advanced);
+  return passed + QStringLiteral(" Следующий тест — урок %1.").arg(*next);
 }
 
 void TMorseMain::FormCreate() {

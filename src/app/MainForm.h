@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QWidget>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -155,6 +156,16 @@ class TMorseMain : public QWidget, public playback::PlaybackView {
 
   MainMenu* menu_ = nullptr;
   CopyCheckWindow* copyCheck_ = nullptr;
+  // The course lesson the current test was built from, if a course built it.
+  struct CourseTest {
+    course::KochOrder kind;
+    std::string order;  // its characters, Windows-1251
+    std::int32_t lesson;
+    bool offered;  // the next lesson has been offered for this test
+  };
+  std::optional<CourseTest> courseTest_;
+  // After a course test's copy is scored: passed or not, and the offer of the next lesson.
+  QString LessonChecked(const CopyCheckWindow::Checked& checked);
   ProgressKeeper progress_;
   bool testRunning_ = false;
   QtMessageWindow messageWindow_{*this};

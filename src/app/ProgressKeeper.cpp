@@ -38,7 +38,8 @@ QString ProgressKeeper::Store(const CopyCheckWindow::Checked& checked) {
   const scoring::CopyScore& score = checked.score;
   history::TestRecord r;
   r.startedAt = startedAt_ != 0 ? startedAt_ : static_cast<std::int64_t>(std::time(nullptr));
-  r.testType = TestTypeName(settings_.testType);
+  // A course's test is no test type of the window's: it is named by its course.
+  r.testType = settings_.course ? "koch" : TestTypeName(settings_.testType);
   r.groupCount = settings_.groupCount;
   r.speedWpm = settings_.speedWpm;
   r.spacing = settings_.spacing;
