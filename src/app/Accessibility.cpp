@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QtGlobal>
 #include <algorithm>
 #include <iterator>
@@ -101,6 +103,7 @@ class UnitSliderAccessible : public QAccessibleWidget, public QAccessibleValueIn
 };
 
 constexpr const char* kAnnouncerProperty = "vardokeAnnouncer";
+constexpr int kAnnouncementSpacingMs = 300;
 
 QAccessibleInterface* UnitSliderFactory(const QString& /*className*/, QObject* object) {
   if (object->isWidgetType() && object->property(kAnnouncerProperty).isValid()) {
@@ -163,6 +166,16 @@ WindowAccessibility::WindowAccessibility(const AccessibleControls& controls, QWi
   controls.file->setAccessibleDescription(
       QStringLiteral("Выбор текстового файла; действует, когда выбран тест «Файл»"));
   controls.textWindow->setAccessibleName(QStringLiteral("Переданный текст"));
+  connect(controls.textWindow, &QPlainTextEdit::textChanged, this, [this] { EchoChanged(); });
+  spacing_.setSingleShot(true);
+  spacing_.setInterval(kAnnouncementSpacingMs);
+  connect(&spacing_, &QTimer::timeout, this, [this] {
+    if (!pending_.empty()) {
+      Present(pending_.front());
+      pending_.pop_front();
+      spacing_.start();
+    }
+  });
   controls.textWindow->setAccessibleDescription(
       QStringLiteral("Каждая группа появляется здесь, когда она прозвучала"));
   controls.groupCount->setAccessibleName(QStringLiteral("Количество групп"));
@@ -178,6 +191,30 @@ WindowAccessibility::WindowAccessibility(const AccessibleControls& controls, QWi
   }
 }
 
+void WindowAccessibility::SetAnnounceGroups(bool on) {
+  announceGroups_ = on;
+  echoSeen_ = controls_.textWindow->document()->characterCount();
+}
+
+// Announces what has appeared at the end of the text window since last time: the groups just
+// heard, without the spaces and line breaks between them.
+void WindowAccessibility::EchoChanged() {
+  QTextDocument* document = controls_.textWindow->document();
+  const int length = document->characterCount();
+  if (!announceGroups_ || length <= echoSeen_) {
+    echoSeen_ = length;  // cleared for a new test, or nothing new
+    return;
+  }
+  QTextCursor cursor(document);
+  cursor.setPosition(echoSeen_ - 1);
+  cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+  echoSeen_ = length;
+  const QString groups = cursor.selectedText().simplified();
+  if (!groups.isEmpty()) {
+    Announce(groups);
+  }
+}
+
 void WindowAccessibility::PauseCaptionChanged() {
   const bool resume = controls_.pause->text() != QStringLiteral("&Пауза");
   controls_.pause->setAccessibleName(resume ? QStringLiteral("Продолжить")
@@ -189,6 +226,17 @@ void WindowAccessibility::Announce(const QString& message) {
   if (!QAccessible::isActive()) {
     return;
   }
+  // Orca reads the notification when it gets to the event, so two at once would both read the
+  // second: they go out one after the other.
+  if (spacing_.isActive()) {
+    pending_.push_back(message);
+    return;
+  }
+  Present(message);
+  spacing_.start();
+}
+
+void WindowAccessibility::Present(const QString& message) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
   QAccessibleAnnouncementEvent event(window_, message);
   QAccessible::updateAccessibility(&event);

@@ -6,6 +6,8 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
+#include <deque>
 
 class QCheckBox;
 class QGroupBox;
@@ -54,11 +56,21 @@ class WindowAccessibility : public QObject {
   // The Pause button's caption has changed; its name follows ("Продолжить" for "&Продолж.").
   void PauseCaptionChanged();
 
+  // Whether each group is announced as it appears in the text window (off at every start).
+  void SetAnnounceGroups(bool on);
+  bool AnnounceGroups() const { return announceGroups_; }
+
  private:
   AccessibleControls controls_;
   QWidget* window_;
   QWidget* announcer_;
   QLabel* announcerText_;
+  bool announceGroups_ = false;
+  int echoSeen_ = 0;  // [characters] of the text window already announced or passed over
+  void EchoChanged();
+  void Present(const QString& message);
+  QTimer spacing_;
+  std::deque<QString> pending_;
 };
 
 // The text a track bar's accessible value reads as, e.g. "Скорость 12 wpm"; empty for a

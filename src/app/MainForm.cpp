@@ -242,6 +242,12 @@ void TMorseMain::CreateMenu() {
                     [](const QString&) { return QStringLiteral("&Выход"); });
   menu_->AddCommand(menu_->ServiceMenu(), QStringLiteral("&Курс и скорость…"),
                     QKeySequence(Qt::Key_F8), [this] { OpenSettingsDialog(); });
+  QAction* announce =
+      menu_->AddCommand(menu_->ServiceMenu(), QStringLiteral("&Объявлять принятые группы"),
+                        QKeySequence(Qt::CTRL | Qt::Key_G), [] {});
+  announce->setCheckable(true);
+  connect(announce, &QAction::toggled, this,
+          [this](bool on) { accessibility_->SetAnnounceGroups(on); });
   spokenAnswers_ = new SpokenAnswersMenu(
       *menu_, *this,
       [this](playback::AnswerSource answers) { engine_.SetSpokenAnswers(std::move(answers)); },

@@ -4,6 +4,9 @@
 a11y_check.py SCENARIO VARDOKE2 WORKDIR, inside a private session bus (run_a11y.sh):
   tree    every control's role, name, value and states on a first run; the track bars set
           through their accessible values, in their own units, and what the program stores.
+  keys    the keyboard alone, under the X server's US layout: the Tab order of the window's
+          layout, a track bar moved by the arrow keys, F5 and F6 for Start, Pause and
+          Continue, Ctrl+K for the copy check, Ctrl+G for the groups announced as they appear.
   orca    Orca itself: what it speaks and shows in Braille when a test starts, pauses,
           continues and ends, and for the track bars (read from its debug log).
 """
@@ -273,6 +276,80 @@ runpy.run_path("/usr/bin/orca", run_name="__main__")
 """
 
 
+# The Tab order of the window's layout; the disabled Pause button is passed over.
+TAB_ORDER = [
+    (pyatspi.ROLE_PUSH_BUTTON, "Старт"),
+    (pyatspi.ROLE_SLIDER, "Скорость"),
+    (pyatspi.ROLE_SLIDER, "Пауза знака"),
+    (pyatspi.ROLE_TEXT, "Переданный текст"),
+    (pyatspi.ROLE_RADIO_BUTTON, "Цифры"),
+    (pyatspi.ROLE_SLIDER, "Тон"),
+    (pyatspi.ROLE_SLIDER, "Уровень"),
+    (pyatspi.ROLE_PUSH_BUTTON, "Файл для теста"),
+    (pyatspi.ROLE_PUSH_BUTTON, "Выход"),
+    (pyatspi.ROLE_SPIN_BUTTON, "Количество групп"),
+    (pyatspi.ROLE_CHECK_BOX, "Настроечная последовательность"),
+    (pyatspi.ROLE_PUSH_BUTTON, "Старт"),
+]
+
+
+def scenario_keys(program, work):
+    p = Program(program, work, settings={"Speed": 60})
+    try:
+        def focused():
+            for a in p.controls():
+                a.clearCache()
+                if has(a, pyatspi.STATE_FOCUSED):
+                    return a
+            return None
+
+        def focus_is(role, name):
+            a = focused()
+            return a is not None and a.getRole() == role and a.name.startswith(name)
+
+        wait_for("the focus on Старт", lambda: focus_is(*TAB_ORDER[0]))
+        for role, name in TAB_ORDER[1:]:
+            xdotool("key", "Tab")
+            wait_for("Tab to reach %r" % name, lambda: focus_is(role, name), timeout=5)
+        for role, name in reversed(TAB_ORDER[:-1]):
+            xdotool("key", "shift+Tab")
+            wait_for("Shift+Tab to reach %r" % name, lambda: focus_is(role, name), timeout=5)
+
+        # On the speed track bar, Down is faster and Up slower: the thumb moves the way the key
+        # points, toward 80 at the bottom.
+        xdotool("key", "Tab")
+        wait_for("the speed track bar", lambda: focus_is(pyatspi.ROLE_SLIDER, "Скорость"))
+        speed = focused()
+        for key, wpm in [("Down", 61), ("Down", 62), ("Up", 61), ("Up", 60)]:
+            xdotool("key", key)
+            wait_for("%s to make %d wpm" % (key, wpm),
+                     lambda: (speed.clearCache(), value_of(speed)[0] == wpm)[1], timeout=5)
+        check(speed.name == "Скорость 60 wpm", "the speed reads %r" % speed.name)
+
+        status = [a for a in p.controls() if a.getRole() == pyatspi.ROLE_STATUS_BAR][0]
+
+        def status_is(text):
+            status.clearCache()
+            return status.name == text
+
+        xdotool("key", "ctrl+g")  # announce the groups as they appear
+        for key, text in [("F5", "Старт теста"), ("F6", "Тест остановлен"),
+                          ("F6", "Продолжение теста")]:
+            xdotool("key", key)
+            wait_for("%s to show %r" % (key, text), lambda: status_is(text), timeout=20)
+        xdotool("key", "ctrl+k")
+        wait_for("Ctrl+K to open the copy check", lambda: any(
+            p.app.getChildAtIndex(i) is not None and
+            p.app.getChildAtIndex(i).name == "Проверка приёма" and
+            has(p.app.getChildAtIndex(i), pyatspi.STATE_SHOWING)
+            for i in range(p.app.childCount)))
+        wait_for("the test to end", lambda: status_is("Тест закончен"), timeout=90)
+        p.exit()
+    finally:
+        p.kill()
+    print("keyboard: %d Tab stops, arrows, F5, F6, Ctrl+K" % len(TAB_ORDER))
+
+
 class Orca:
     """Orca with a private configuration, writing everything it does to a debug log."""
 
@@ -336,11 +413,17 @@ def scenario_orca(program, work):
             wait_for("Orca to speak %r" % text, lambda: orca.said_since(mark, text), timeout)
             wait_for("Orca to braille %r" % text, lambda: orca.brailled_since(mark, text), 5)
 
+        # Each group announced as it appears in the text window.
+        xdotool("key", "ctrl+g")
+        groups_from = orca.mark()
         # Start has the focus; once it is pressed the focus is on Pause, whose caption follows.
         expect("space", "Старт теста")
         expect("space", "Тест остановлен")
         expect("space", "Продолжение теста")
         expect(None, "Тест закончен", timeout=90)
+        groups = [said for kind, said in orca.output(groups_from)
+                  if kind == "SPEECH OUTPUT" and re.fullmatch(r"\d{5}\.?", said)]
+        check(len(groups) >= 5, "Orca spoke %d groups of the ten: %r" % (len(groups), groups))
         # The level track bar: its name carries the level, and an arrow key speaks the new
         # level, not the inverted position of the thumb.
         mark = orca.mark()
@@ -358,7 +441,8 @@ def scenario_orca(program, work):
     finally:
         p.kill()
         orca.stop()
-    print("Orca spoke and brailled the start, pause, continue and end of a test, and a level")
+    print("Orca spoke and brailled the start, pause, continue and end of a test, its groups "
+          "and a level")
 
 
 def main():
@@ -366,7 +450,8 @@ def main():
     launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
     try:
         wait_for("the accessibility bus", lambda: pyatspi.Registry.getDesktop(0) is not None)
-        {"tree": scenario_tree, "orca": scenario_orca}[scenario](program, work)
+        {"tree": scenario_tree, "keys": scenario_keys,
+         "orca": scenario_orca}[scenario](program, work)
     except Failure as failure:
         subprocess.run(["import", "-window", "root", os.path.join(work, "failure.png")])
         print("FAIL: %s" % failure, file=sys.stderr)
