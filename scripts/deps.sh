@@ -18,6 +18,9 @@ vardoke_test_packages=(libgtest-dev libgmock-dev libbenchmark-dev pulseaudio pul
   xvfb xauth xdotool x11-apps x11-utils imagemagick dbus desktop-file-utils appstream debhelper
   dpkg-dev lintian qt6-translations-l10n at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi
   orca)
+# libsndfile writes the exported audio files; sndfile-info and soxi must open them.
+vardoke_build_packages+=(libsndfile1-dev)
+vardoke_test_packages+=(sndfile-programs sox libsox-fmt-mp3)
 
 ensure_packages() {
   local missing=() pkg

@@ -21,7 +21,7 @@
 #include <utility>
 
 #include "playback/mmErrMsg.h"
-#include "render/CharacterRenderer.h"
+#include "render/TestSound.h"
 
 namespace vardoke::playback {
 
@@ -305,17 +305,17 @@ void PlaybackEngine::QueueNextCharacter(platform::WAVEHDR* header) {
   if (state_.TextPos < 1 || state_.TextPos > static_cast<std::int32_t>(state_.TestText.size())) {
     return;
   }
-  const auto c =
-      static_cast<unsigned char>(state_.TestText[static_cast<std::size_t>(state_.TextPos - 1)]);
-  header->dwBufferLength = static_cast<platform::DWORD>(render::RenderCharacter(
-      synth_, state_.Timing, reinterpret_cast<std::int16_t*>(header->lpData), c));
+  const auto position = static_cast<std::size_t>(state_.TextPos);
+  header->dwBufferLength = static_cast<platform::DWORD>(
+      render::RenderTestBuffer(synth_, state_.Timing, state_.TestText, position,
+                               reinterpret_cast<std::int16_t*>(header->lpData)));
   const platform::MMRESULT r = platform::waveOutWrite(h_wave_out, header, kWaveHeaderBytes);
   if (r != platform::MMSYSERR_NOERROR) {
     // Not played: Continue starts from this character.
     DeviceCallFailed(kWriteErrorText, r);
     return;
   }
-  state_.EchoText.push_back(static_cast<char>(c));
+  state_.EchoText.push_back(state_.TestText[position - 1]);
   ++state_.TextPos;
   runWrote_ = true;
   lastWasAnswer_ = false;

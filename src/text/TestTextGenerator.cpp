@@ -211,8 +211,8 @@ int ReadText(int fd, std::string& buf) {
 }
 
 // Turns the raw file bytes in `buf` into the cleaned lines, each followed by the separator, in
-// place.
-void CleanLines(std::string& buf) {
+// place. The index of each line's separator goes to lineEnds when it is given.
+void CleanLines(std::string& buf, std::vector<std::size_t>* lineEnds) {
   std::size_t n = buf.size();
   std::size_t p = 0;
   const Utf8Scan scan = ScanUtf8(buf);
@@ -231,6 +231,9 @@ void CleanLines(std::string& buf) {
     const std::size_t end =
         cr ? static_cast<std::size_t>(static_cast<const unsigned char*>(cr) - d) : n;
     w = CleanLine<true>(d, p, end, w);
+    if (lineEnds != nullptr) {
+      lineEnds->push_back(w);
+    }
     d[w++] = kSeparator;
     p = end;
     if (p < n) {
@@ -245,7 +248,8 @@ void CleanLines(std::string& buf) {
 
 // TestText := the cleaned lines of the file. On a failure TestText holds the lines that ended
 // before it and InOutError is thrown.
-void ReadFileLines(const std::string& path, std::string& TestText) {
+void ReadFileLines(const std::string& path, std::string& TestText,
+                   std::vector<std::size_t>* lineEnds) {
   // O_NONBLOCK: opening a named pipe must not wait for a writer. It changes nothing for a
   // regular file.
   FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -265,7 +269,7 @@ void ReadFileLines(const std::string& path, std::string& TestText) {
     const std::size_t lastCr = buf.rfind('\r');
     buf.resize(lastCr == std::string::npos ? 0 : lastCr + 1);
   }
-  CleanLines(buf);
+  CleanLines(buf, lineEnds);
   TestText = std::move(buf);
   if (readError != 0) {
     throw ErrorFromErrno(readError);
@@ -284,6 +288,45 @@ void AppendGroups(std::int32_t groups, unsigned char lo, unsigned char hi, Rando
     }
     TestText += kSeparator;
   }
+}
+
+std::optional<std::string> Generate(const TestTextInputs& in, RandomSource& random,
+                                    std::string& TestText, std::int32_t& TextPos,
+                                    TestTextLines* lines) {
+  std::string().swap(TestText);  // the previous text and its memory are gone
+  std::optional<std::string> status;
+  switch (in.testType) {
+    case kDigits:
+    case kLatinLetters:
+    case kRussianLetters: {
+      static constexpr unsigned char kRanges[3][2] = {{48, 57}, {65, 90}, {192, 223}};
+      const std::int32_t groups = ParseGroupCount(in.groupCountText);
+      if (groups > 0) {
+        AppendGroups(groups, kRanges[in.testType][0], kRanges[in.testType][1], random, TestText);
+        if (lines != nullptr) {
+          lines->lineEnds.push_back(TestText.size() - 1);
+        }
+      }
+      break;
+    }
+    case kTextFile:
+      if (in.testFileName.empty()) {
+        status = kNoFileStatusText;
+      } else {
+        ReadFileLines(in.testFileName, TestText, lines != nullptr ? &lines->lineEnds : nullptr);
+      }
+      break;
+    default:
+      break;
+  }
+  CompleteTestText(in.preamble, TestText, TextPos);
+  if (lines != nullptr && in.preamble && !TestText.empty()) {
+    lines->preambleBytes = kPreamble.size();
+    for (std::size_t& end : lines->lineEnds) {
+      end += kPreamble.size();
+    }
+  }
+  return status;
 }
 
 }  // namespace
@@ -353,30 +396,17 @@ void UpperCase1251(std::string& line) {
 
 std::optional<std::string> GenerateTestText(const TestTextInputs& in, RandomSource& random,
                                             std::string& TestText, std::int32_t& TextPos) {
-  std::string().swap(TestText);  // the previous text and its memory are gone
-  std::optional<std::string> status;
-  switch (in.testType) {
-    case kDigits:
-    case kLatinLetters:
-    case kRussianLetters: {
-      static constexpr unsigned char kRanges[3][2] = {{48, 57}, {65, 90}, {192, 223}};
-      const std::int32_t groups = ParseGroupCount(in.groupCountText);
-      if (groups > 0) {
-        AppendGroups(groups, kRanges[in.testType][0], kRanges[in.testType][1], random, TestText);
-      }
-      break;
-    }
-    case kTextFile:
-      if (in.testFileName.empty()) {
-        status = kNoFileStatusText;
-      } else {
-        ReadFileLines(in.testFileName, TestText);
-      }
-      break;
-    default:
-      break;
+  return Generate(in, random, TestText, TextPos, nullptr);
+}
+
+std::optional<std::string> GenerateTestText(const TestTextInputs& in, RandomSource& random,
+                                            std::string& TestText, std::int32_t& TextPos,
+                                            TestTextLines& lines) {
+  lines = TestTextLines();
+  std::optional<std::string> status = Generate(in, random, TestText, TextPos, &lines);
+  if (TestText.empty()) {
+    lines = TestTextLines();
   }
-  CompleteTestText(in.preamble, TestText, TextPos);
   return status;
 }
 

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vardoke::text {
 
@@ -64,6 +65,21 @@ std::optional<std::string> GenerateTestText(const TestTextInputs& in, RandomSour
 // value); else the preamble in front when asked for, with one more separator, then the closing
 // separator, and TextPos := 1.
 void CompleteTestText(bool preamble, std::string& TestText, std::int32_t& TextPos);
+
+// Where the lines of a test text lie, for whoever shows or writes the text line by line (the
+// answers of an exported test): the tuning preamble's bytes at the front (0 without it) and, for
+// each line of the test in order, the index in TestText of the separator that closes it. A file
+// test has one line per line of the file; a random test has one line holding all its groups.
+struct TestTextLines {
+  std::size_t preambleBytes = 0;
+  std::vector<std::size_t> lineEnds;
+};
+
+// As above, and `lines` tells where the lines of the new TestText lie (left empty when the
+// text is).
+std::optional<std::string> GenerateTestText(const TestTextInputs& in, RandomSource& random,
+                                            std::string& TestText, std::int32_t& TextPos,
+                                            TestTextLines& lines);
 
 // The group count from the control's text: a whole number, or 10 when it is not one.
 std::int32_t ParseGroupCount(std::string_view text);

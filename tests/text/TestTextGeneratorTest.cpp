@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "text/Cp1251.h"
 
@@ -457,6 +458,80 @@ TEST_F(TextFileTest, TooManyOpenFiles) {
   }
   ::setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_EQ(error, "Too many open files");
+}
+
+// The lines of the text, as the positions of the separators that close them, cut out of the
+// text: what a reader of TestTextLines sees.
+std::vector<std::string> LinesOf(const std::string& text, const TestTextLines& lines) {
+  std::vector<std::string> out;
+  std::size_t begin = lines.preambleBytes;
+  for (const std::size_t end : lines.lineEnds) {
+    EXPECT_LT(end, text.size());
+    EXPECT_EQ(text[end], ' ');
+    out.push_back(text.substr(begin, end - begin));
+    begin = end + 1;
+  }
+  return out;
+}
+
+TEST_F(TextFileTest, LinesOfTheTextAreWhereTheSeparatorsCloseThem) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool preamble;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"A, empty, B", "A\r\n\r\nB\r\n", false, {"A", "", "B"}},
+      {"inner spaces stay in the line", "cq  de vrd\r\nparis", false, {"CQ DE VRD", "PARIS"}},
+      {"after the preamble", "a b\r\nc", true, {"A B", "C"}},
+      {"blank lines", " \r\n\t\r\n", true, {"", ""}},
+      {"lone LF is inside a line", "ab\ncd\r\ne", false, {"AB\nCD", "E"}},
+  };
+  for (const Case& c : cases) {
+    TestTextInputs in;
+    in.testType = kTextFile;
+    in.testFileName = Write("lines.txt", c.bytes);
+    in.preamble = c.preamble;
+    std::string text;
+    std::int32_t pos = 0;
+    TestTextLines lines;
+    GenerateTestText(in, random_, text, pos, lines);
+    EXPECT_EQ(lines.preambleBytes, c.preamble ? kPreamble.size() : 0) << c.name;
+    EXPECT_EQ(LinesOf(text, lines), c.lines) << c.name;
+  }
+}
+
+TEST(RandomGroupsTest, AllGroupsMakeOneLine) {
+  for (const bool preamble : {false, true}) {
+    TestTextInputs in;
+    in.testType = kLatinLetters;
+    in.groupCountText = "3";
+    in.preamble = preamble;
+    RandomSource random(7);
+    std::string text;
+    std::int32_t pos = 0;
+    TestTextLines lines;
+    GenerateTestText(in, random, text, pos, lines);
+    const std::vector<std::string> got = LinesOf(text, lines);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].size(), 17u);
+    EXPECT_EQ(text.substr(lines.preambleBytes, 17), got[0]);
+    EXPECT_EQ(text.size() - lines.lineEnds[0], preamble ? 3u : 2u);
+  }
+}
+
+TEST(RandomGroupsTest, NoTextNoLines) {
+  TestTextInputs in;
+  in.groupCountText = "0";
+  in.preamble = true;
+  RandomSource random(7);
+  std::string text;
+  std::int32_t pos = 0;
+  TestTextLines lines{5, {1, 2}};
+  GenerateTestText(in, random, text, pos, lines);
+  EXPECT_EQ(lines.preambleBytes, 0u);
+  EXPECT_TRUE(lines.lineEnds.empty());
 }
 
 TEST_F(TextFileTest, FileIsNeverWritten) {

@@ -1,0 +1,19 @@
+#pragma once
+// The answers of a test: what a trainee should have copied from it, as a UTF-8 text file.
+
+#include <string>
+#include <string_view>
+
+#include "text/TestTextGenerator.h"
+
+namespace vardoke::exporting {
+
+// One line per line of the test (a line of the text file, or the one line of a random test's
+// groups, separated by single spaces), each ending in "\n", without the tuning preamble. The
+// characters are the test text's own (upper-cased and cleaned), in UTF-8.
+std::string AnswersText(std::string_view testText, const text::TestTextLines& lines);
+
+// Writes `contents` to `path` through a ReplacingFile; throws ExportError.
+void WriteTextFile(const std::string& path, std::string_view contents);
+
+}  // namespace vardoke::exporting

@@ -1,0 +1,398 @@
+#include "export/ExportCommandLine.h"
+
+#include <array>
+#include <charconv>
+#include <string_view>
+
+#include "export/Answers.h"
+#include "export/AudioFileWriter.h"
+#include "export/ReplacingFile.h"
+#include "export/TestExport.h"
+
+#ifndef VARDOKE_VERSION
+#define VARDOKE_VERSION "unknown"
+#endif
+
+namespace vardoke::exporting {
+
+namespace {
+
+using Action = ParsedCommandLine::Action;
+
+enum class Option {
+  kOutput,
+  kType,
+  kFile,
+  kGroups,
+  kPreamble,
+  kWpm,
+  kSpacing,
+  kPitch,
+  kLevel,
+  kSeed,
+  kAnswers,
+  kFormat,
+  kHelp,
+  kVersion
+};
+
+struct OptionEntry {
+  Option option;
+  std::string_view longName;  // without "--"
+  char shortName;             // 0: none
+  bool takesValue;
+};
+
+constexpr std::array<OptionEntry, 14> kOptions = {{
+    {Option::kOutput, "", 'o', true},
+    {Option::kType, "type", 0, true},
+    {Option::kFile, "file", 0, true},
+    {Option::kGroups, "groups", 0, true},
+    {Option::kPreamble, "preamble", 0, false},
+    {Option::kWpm, "wpm", 0, true},
+    {Option::kSpacing, "spacing", 0, true},
+    {Option::kPitch, "pitch", 0, true},
+    {Option::kLevel, "level", 0, true},
+    {Option::kSeed, "seed", 0, true},
+    {Option::kAnswers, "answers", 0, true},
+    {Option::kFormat, "format", 0, true},
+    {Option::kHelp, "help", 0, false},
+    {Option::kVersion, "version", 0, false},
+}};
+
+struct TypeEntry {
+  std::string_view name;
+  int testType;
+};
+constexpr std::array<TypeEntry, 4> kTypes = {{
+    {"digits", text::kDigits},
+    {"latin", text::kLatinLetters},
+    {"russian", text::kRussianLetters},
+    {"file", text::kTextFile},
+}};
+
+const OptionEntry* FindLong(std::string_view name) {
+  for (const OptionEntry& entry : kOptions) {
+    if (!entry.longName.empty() && entry.longName == name) {
+      return &entry;
+    }
+  }
+  return nullptr;
+}
+
+const OptionEntry* FindShort(char name) {
+  for (const OptionEntry& entry : kOptions) {
+    if (entry.shortName != 0 && entry.shortName == name) {
+      return &entry;
+    }
+  }
+  return nullptr;
+}
+
+std::string Spelling(const OptionEntry& entry) {
+  return entry.longName.empty() ? std::string("-") + entry.shortName
+                                : "--" + std::string(entry.longName);
+}
+
+template <typename T>
+std::optional<T> WholeNumber(std::string_view value) {
+  T number{};
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (value.empty() || ec != std::errc() || end != value.data() + value.size()) {
+    return std::nullopt;
+  }
+  return number;
+}
+
+// Parses a whole number in [lo, hi] into `out`; the error names the option otherwise.
+bool NumberIn(const OptionEntry& entry, std::string_view value, std::int32_t lo, std::int32_t hi,
+              std::int32_t& out, std::string& error) {
+  const auto number = WholeNumber<std::int64_t>(value);
+  if (!number || *number < lo || *number > hi) {
+    error = Spelling(entry) + ": '" + std::string(value) + "' is not a whole number from " +
+            std::to_string(lo) + " to " + std::to_string(hi);
+    return false;
+  }
+  out = static_cast<std::int32_t>(*number);
+  return true;
+}
+
+std::string FormatChoices() {
+  std::string choices;
+  for (const AudioFileFormat format : kAudioFileFormats) {
+    choices += (choices.empty() ? "" : "|") + std::string(AudioFileFormatName(format));
+  }
+  return choices;
+}
+
+struct Seen {
+  bool type = false;
+  bool groups = false;
+  bool format = false;
+};
+
+// Applies one option and its value; false with `error` set when the value is not allowed.
+bool Apply(const OptionEntry& entry, std::string_view value, ParsedCommandLine& parsed,
+           Seen& seen) {
+  ExportOptions& o = parsed.options;
+  std::string& error = parsed.error;
+  switch (entry.option) {
+    case Option::kOutput:
+      o.output = value;
+      return true;
+    case Option::kType:
+      for (const TypeEntry& type : kTypes) {
+        if (type.name == value) {
+          o.testType = type.testType;
+          seen.type = true;
+          return true;
+        }
+      }
+      error = "--type: '" + std::string(value) + "' is not one of digits|latin|russian|file";
+      return false;
+    case Option::kFile:
+      o.file = value;
+      return true;
+    case Option::kGroups:
+      seen.groups = true;
+      return NumberIn(entry, value, 1, kMaxGroups, o.groups, error);
+    case Option::kPreamble:
+      o.preamble = true;
+      return true;
+    case Option::kWpm:
+      return NumberIn(entry, value, kMinWpm, kMaxWpm, o.wpm, error);
+    case Option::kSpacing:
+      return NumberIn(entry, value, 0, kMaxSpacing, o.spacing, error);
+    case Option::kPitch:
+      if (!NumberIn(entry, value, kMinPitchHz, kMaxPitchHz, o.pitchHz, error)) {
+        return false;
+      }
+      if (o.pitchHz % kPitchStepHz != 0) {
+        error = "--pitch: '" + std::string(value) + "' is not a multiple of 100";
+        return false;
+      }
+      return true;
+    case Option::kLevel:
+      return NumberIn(entry, value, 0, kMaxLevel, o.level, error);
+    case Option::kSeed:
+      if (const auto seed = WholeNumber<std::uint64_t>(value)) {
+        o.seed = *seed;
+        return true;
+      }
+      error = "--seed: '" + std::string(value) + "' is not a whole number from 0 to " +
+              std::to_string(UINT64_MAX);
+      return false;
+    case Option::kAnswers:
+      o.answers = value;
+      if (o.answers.empty()) {
+        error = "--answers: the file name is empty";
+        return false;
+      }
+      return true;
+    case Option::kFormat:
+      if (const auto format = AudioFileFormatFromName(value)) {
+        o.format = *format;
+        seen.format = true;
+        return true;
+      }
+      error = "--format: '" + std::string(value) + "' is not one of " + FormatChoices();
+      return false;
+    case Option::kHelp:
+      parsed.action = Action::kHelp;
+      return true;
+    case Option::kVersion:
+      if (parsed.action != Action::kHelp) {
+        parsed.action = Action::kVersion;
+      }
+      return true;
+  }
+  return false;
+}
+
+// The checks between options, once all have been read.
+bool CheckTogether(ParsedCommandLine& parsed, const Seen& seen) {
+  ExportOptions& o = parsed.options;
+  std::string& error = parsed.error;
+  if (!o.file.empty() && !seen.type) {
+    o.testType = text::kTextFile;
+  }
+  if (o.output.empty()) {
+    error = "no output file: give -o OUT";
+    return false;
+  }
+  if (o.testType == text::kTextFile) {
+    if (o.file.empty()) {
+      error = "--type file needs --file PATH";
+      return false;
+    }
+    if (seen.groups) {
+      error = "--groups does not apply to --type file: a file is sent whole";
+      return false;
+    }
+  } else if (!o.file.empty()) {
+    error = "--file needs --type file";
+    return false;
+  }
+  if (!seen.format) {
+    const auto format = AudioFileFormatFromPath(o.output);
+    if (!format) {
+      error = "cannot tell the format from the name '" + o.output + "': give --format " +
+              FormatChoices();
+      return false;
+    }
+    o.format = *format;
+  }
+  if (!o.answers.empty() && o.answers == o.output) {
+    error = "--answers and -o name the same file";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ParsedCommandLine ParseExportCommandLine(const std::vector<std::string>& args) {
+  ParsedCommandLine parsed;
+  parsed.action = Action::kExport;
+  Seen seen;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    const OptionEntry* entry = nullptr;
+    std::optional<std::string_view> value;
+    if (arg.starts_with("--") && arg.size() > 2) {
+      const std::size_t eq = arg.find('=');
+      entry = FindLong(arg.substr(2, eq == std::string_view::npos ? arg.npos : eq - 2));
+      if (eq != std::string_view::npos) {
+        value = arg.substr(eq + 1);
+      }
+    } else if (arg.size() >= 2 && arg[0] == '-' && arg[1] != '-') {
+      entry = FindShort(arg[1]);
+      if (arg.size() > 2) {
+        value = arg.substr(2);
+      }
+    }
+    if (entry == nullptr) {
+      parsed.action = Action::kError;
+      parsed.error = arg.starts_with("-") ? "unknown option '" + std::string(arg) + "'"
+                                          : "unexpected argument '" + std::string(arg) + "'";
+      return parsed;
+    }
+    if (entry->takesValue && !value) {
+      if (i + 1 >= args.size()) {
+        parsed.action = Action::kError;
+        parsed.error = Spelling(*entry) + " needs a value";
+        return parsed;
+      }
+      value = args[++i];
+    } else if (!entry->takesValue && value) {
+      parsed.action = Action::kError;
+      parsed.error = Spelling(*entry) + " takes no value";
+      return parsed;
+    }
+    if (!Apply(*entry, value.value_or(""), parsed, seen)) {
+      parsed.action = Action::kError;
+      return parsed;
+    }
+  }
+  if (parsed.action == Action::kExport && !CheckTogether(parsed, seen)) {
+    parsed.action = Action::kError;
+  }
+  return parsed;
+}
+
+std::string ExportUsage() {
+  return std::string("Usage: ") + kExportProgramName +
+         " -o OUT [options]\n"
+         "Writes a Morse receiving test as an audio file, sample for sample the sound that the\n"
+         "trainer vardoke2 plays for it (8000 Hz, 16-bit, mono).\n"
+         "\n"
+         "  -o OUT                   the audio file to write\n"
+         "  --type digits|latin|russian|file\n"
+         "                           five-character groups of digits, Latin or Russian\n"
+         "                           letters, or a text file (default digits)\n"
+         "  --file PATH              the text file for --type file (implies it)\n"
+         "  --groups N               number of groups, 1 to 100000 (default 10)\n"
+         "  --preamble               send the tuning sequence VVV VVV first\n"
+         "  --wpm 5..80              speed in words per minute (default 12)\n"
+         "  --spacing 0..7           extra units between characters (default 0)\n"
+         "  --pitch 400..1600        tone in Hz, in steps of 100 (default 800)\n"
+         "  --level 0..8             amplitude in eighths of full scale (default 8)\n"
+         "  --seed N                 draw the same groups for the same N\n"
+         "  --answers FILE           also write the test's text (UTF-8, one line per line of\n"
+         "                           the test, without the tuning sequence)\n"
+         "  --format " +
+         FormatChoices() +
+         "\n"
+         "                           the file format (default: from OUT's extension)\n"
+         "  --help                   show this help and exit\n"
+         "  --version                show the version and exit\n";
+}
+
+int RunExportProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const std::string prefix = std::string(kExportProgramName) + ": ";
+  const ParsedCommandLine parsed = ParseExportCommandLine(args);
+  switch (parsed.action) {
+    case Action::kHelp:
+      out << ExportUsage();
+      return 0;
+    case Action::kVersion:
+      out << kExportProgramName << ' ' << VARDOKE_VERSION << '\n';
+      return 0;
+    case Action::kError:
+      err << prefix << parsed.error << " (see --help)\n";
+      return 2;
+    case Action::kExport:
+      break;
+  }
+  const ExportOptions& o = parsed.options;
+  if (!AudioFileWriter::CanWrite(o.format)) {
+    err << prefix << "this system's libsndfile cannot write " << AudioFileFormatTitle(o.format)
+        << " files\n";
+    return 1;
+  }
+  text::TestTextInputs inputs;
+  inputs.testType = o.testType;
+  inputs.groupCountText = std::to_string(o.groups);
+  inputs.preamble = o.preamble;
+  inputs.testFileName = o.file;
+  text::RandomSource random;
+  if (o.seed) {
+    random.Seed(*o.seed);
+  }
+  std::string testText;
+  std::int32_t textPos = 0;
+  text::TestTextLines lines;
+  try {
+    text::GenerateTestText(inputs, random, testText, textPos, lines);
+  } catch (const text::InOutError& e) {
+    err << prefix << o.file << ": " << e.what() << '\n';
+    return 1;
+  }
+  if (testText.empty()) {
+    err << prefix << o.file << ": the file holds no lines, so the test sends nothing\n";
+    return 1;
+  }
+  SoundSettings settings;
+  settings.timing = render::MorseTiming{9600 / o.wpm, o.spacing};
+  settings.toneFrequency = static_cast<long double>(o.pitchHz);
+  settings.volumeLevel = o.level;
+  try {
+    // The answers file is written first but named last, so that a failure leaves neither.
+    std::optional<ReplacingFile> answers;
+    if (!o.answers.empty()) {
+      answers.emplace(o.answers);
+      const std::string text = AnswersText(testText, lines);
+      answers->WriteAll(text.data(), text.size());
+    }
+    ExportTestSound(testText, settings, o.output, o.format);
+    if (answers) {
+      answers->Commit();
+    }
+  } catch (const ExportError& e) {
+    err << prefix << e.what() << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace vardoke::exporting

@@ -1,0 +1,59 @@
+#pragma once
+// The command line of vardoke2-export: its options, their checks and the run that writes the
+// files. Kept apart from main() so that the tests run it in process.
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "export/AudioFileFormat.h"
+#include "text/TestTextGenerator.h"
+
+namespace vardoke::exporting {
+
+inline constexpr const char* kExportProgramName = "vardoke2-export";
+
+// Limits of the options; the defaults are the trainer's settings at its first run.
+inline constexpr std::int32_t kMinWpm = 5, kMaxWpm = 80, kDefaultWpm = 12;
+inline constexpr std::int32_t kMaxSpacing = 7;
+inline constexpr std::int32_t kMinPitchHz = 400, kMaxPitchHz = 1600, kPitchStepHz = 100;
+inline constexpr std::int32_t kDefaultPitchHz = 800;
+inline constexpr std::int32_t kMaxLevel = 8;
+inline constexpr std::int32_t kDefaultGroups = 10, kMaxGroups = 100000;
+
+struct ExportOptions {
+  std::string output;                              // -o OUT
+  int testType = text::kDigits;                    // --type
+  std::string file;                                // --file, for the file test
+  std::int32_t groups = kDefaultGroups;            // --groups
+  bool preamble = false;                           // --preamble
+  std::int32_t wpm = kDefaultWpm;                  // --wpm
+  std::int32_t spacing = 0;                        // --spacing [units]
+  std::int32_t pitchHz = kDefaultPitchHz;          // --pitch
+  std::int32_t level = kMaxLevel;                  // --level [eighths]
+  std::optional<std::uint64_t> seed;               // --seed
+  std::string answers;                             // --answers FILE; empty: none
+  AudioFileFormat format = AudioFileFormat::kWav;  // --format, or from OUT's extension
+};
+
+struct ParsedCommandLine {
+  enum class Action { kExport, kHelp, kVersion, kError };
+  Action action = Action::kError;
+  ExportOptions options;
+  std::string error;  // for kError: one line, without the program's name
+};
+
+// args: the arguments after the program's name.
+ParsedCommandLine ParseExportCommandLine(const std::vector<std::string>& args);
+
+// The text of --help.
+std::string ExportUsage();
+
+// The whole program: parses args, writes the files, reports on out (help, version) and err
+// (one line per error, "vardoke2-export: ..."), and returns the exit status: 0 on success, 1
+// when a file cannot be read or written, 2 for bad arguments.
+int RunExportProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace vardoke::exporting

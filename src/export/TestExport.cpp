@@ -1,0 +1,78 @@
+#include "export/TestExport.h"
+
+#include <vector>
+
+#include "export/AudioFileWriter.h"
+#include "export/ReplacingFile.h"
+#include "render/TestSound.h"
+#include "render/ToneSynthesizer.h"
+
+namespace vardoke::exporting {
+
+namespace {
+
+constexpr std::size_t kBufferSamples = render::kPlaybackBufferBytes / 2;
+static_assert(kChunkSamples >= kBufferSamples);
+
+}  // namespace
+
+std::int64_t TestSoundSamples(std::string_view testText, const SoundSettings& settings) {
+  render::ToneSynthesizer unused;
+  return render::TestSound(unused, settings.timing, testText).TotalSamples();
+}
+
+// Each buffer is rendered straight into the chunk, at the place it takes in the sound; the
+// chunk goes to the sink once the next buffer might not fit.
+bool RenderTestSound(std::string_view testText, const SoundSettings& settings,
+                     const SampleSink& sink) {
+  render::ToneSynthesizer synth;
+  if (!synth.AcquireSineTable()) {
+    throw ExportError("not enough memory for the tone synthesizer");
+  }
+  synth.SetToneFrequency(settings.toneFrequency);
+  synth.SetVolumeLevel(settings.volumeLevel);
+  synth.BuildSineTable();
+  render::TestSound sound(synth, settings.timing, testText);
+  std::vector<std::int16_t> chunk(kChunkSamples);
+  std::size_t used = 0;
+  for (;;) {
+    const std::int32_t samples = sound.RenderNext(chunk.data() + used);
+    if (samples >= 0) {
+      used += static_cast<std::size_t>(samples);
+    }
+    const bool last = samples < 0;
+    if ((last && used > 0) || chunk.size() - used < kBufferSamples) {
+      if (!sink(chunk.data(), used)) {
+        return false;
+      }
+      used = 0;
+    }
+    if (last) {
+      return true;
+    }
+  }
+}
+
+bool ExportTestSound(std::string_view testText, const SoundSettings& settings,
+                     const std::string& path, AudioFileFormat format,
+                     const ExportProgress& progress) {
+  const std::int64_t total = TestSoundSamples(testText, settings);
+  AudioFileWriter writer(path, format, total);
+  std::int64_t written = 0;
+  if (progress && !progress(0, total)) {
+    return false;
+  }
+  const bool finished =
+      RenderTestSound(testText, settings, [&](const std::int16_t* samples, std::size_t count) {
+        writer.Write(samples, count);
+        written += static_cast<std::int64_t>(count);
+        return !progress || progress(written, total);
+      });
+  if (!finished) {
+    return false;
+  }
+  writer.Commit();
+  return true;
+}
+
+}  // namespace vardoke::exporting

@@ -1,0 +1,48 @@
+#pragma once
+// Exports one test as an audio file: the whole sound the trainer plays for the test text with
+// the given settings, sample for sample, far faster than real time. The sequence of buffers is
+// render::TestSound's, the one the playback engine plays, so the two cannot drift apart.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "export/AudioFileFormat.h"
+#include "render/CharacterRenderer.h"
+
+namespace vardoke::exporting {
+
+// The settings a test is played with, as the window derives them from its controls.
+struct SoundSettings {
+  render::MorseTiming timing;       // DotSamples and ExtraSpacing
+  long double toneFrequency = 800;  // [Hz]
+  std::int32_t volumeLevel = 8;     // amplitude in eighths of full scale, 0..8
+};
+
+// Receives the rendered sound in order, in chunks of whole buffers (at most kChunkSamples);
+// returns false to stop.
+using SampleSink = std::function<bool(const std::int16_t* samples, std::size_t count)>;
+// Told after each chunk how far the export has come; returns false to cancel it.
+using ExportProgress = std::function<bool(std::int64_t samplesWritten, std::int64_t totalSamples)>;
+
+inline constexpr std::size_t kChunkSamples = std::size_t{1} << 19;
+
+// The samples of the whole sound of testText: every buffer heard when it is played to its end.
+std::int64_t TestSoundSamples(std::string_view testText, const SoundSettings& settings);
+
+// Renders the whole sound of testText with a synthesizer of its own and hands it to sink.
+// Returns false when the sink stopped it. Throws ExportError when the synthesizer's memory
+// cannot be had.
+bool RenderTestSound(std::string_view testText, const SoundSettings& settings,
+                     const SampleSink& sink);
+
+// Writes the whole sound of testText to `path` in `format`. Returns false when progress
+// cancelled it; nothing is then left at or beside `path`. Throws ExportError (one line: the
+// path and the reason) when the file cannot be written; an older file at `path` is then kept.
+bool ExportTestSound(std::string_view testText, const SoundSettings& settings,
+                     const std::string& path, AudioFileFormat format,
+                     const ExportProgress& progress = {});
+
+}  // namespace vardoke::exporting

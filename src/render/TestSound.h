@@ -1,0 +1,71 @@
+#pragma once
+// The sound of one whole test, buffer by buffer, exactly as the trainer plays it.
+//
+// The trainer plays a test text of L characters as L buffers, one character each, in order:
+// buffer k (1-based) is character k rendered by RenderCharacter with the synthesizer's state and
+// the timing as they stand when it is queued. Two buffers are queued at a time. When buffer
+// L - 1 has finished, every character has been queued and the device is reset, which cuts
+// buffer L, the closing space of the text: what is heard of a finished test is buffers
+// 1 .. L - 1 in full, then silence. (A non-empty test text always ends in two spaces, so the
+// cut buffer is silence and buffer L - 1 ends with a word gap.)
+//
+// The playback engine queues every buffer through RenderTestBuffer; the audio export writes
+// the buffers that TestSound walks, which are the same calls in the same order. Anything that
+// changes what a test sounds like belongs here, so that a file and the trainer never differ:
+//   - a different timing for a buffer (for example wider gaps between characters) goes into the
+//     MorseTiming passed in, or into RenderTestBuffer;
+//   - a buffer that is not a character of the text (for example a spoken answer after each
+//     group) becomes a buffer of this sequence: extend BufferCount, HeardBufferCount and
+//     RenderTestBuffer together, and have the engine queue positions 1 .. BufferCount().
+// TestBufferSamples must always give the length that RenderTestBuffer writes (its tests check
+// every byte at several timings).
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "render/CharacterRenderer.h"
+#include "render/ToneSynthesizer.h"
+
+namespace vardoke::render {
+
+// The buffers the trainer queues for testText: one per character.
+std::size_t BufferCount(std::string_view testText);
+// The buffers heard in full when the test is played to its end: all but the last, which the
+// reset at the end cuts. 0 for an empty text.
+std::size_t HeardBufferCount(std::string_view testText);
+
+// Renders buffer `position` (1-based, 1 .. BufferCount) into `buffer` from index 0 and returns
+// the bytes written (samples x 2). The buffer must hold kPlaybackBufferBytes.
+std::int32_t RenderTestBuffer(ToneSynthesizer& synth, const MorseTiming& timing,
+                              std::string_view testText, std::size_t position,
+                              std::int16_t* buffer);
+// The samples RenderTestBuffer writes for that buffer, without rendering it.
+std::int32_t TestBufferSamples(const MorseTiming& timing, std::string_view testText,
+                               std::size_t position);
+
+// Walks the heard buffers of one test in order, with one timing for the whole test (as the
+// trainer plays it when no control is moved during the test).
+class TestSound {
+ public:
+  // Keeps references: synth, timing and testText must outlive the object.
+  TestSound(ToneSynthesizer& synth, const MorseTiming& timing, std::string_view testText);
+
+  // Samples of the whole heard sound.
+  std::int64_t TotalSamples() const;
+  // Renders the next heard buffer into `buffer` (kPlaybackBufferBytes) and returns its samples;
+  // returns -1, writing nothing, once every heard buffer has been rendered.
+  std::int32_t RenderNext(std::int16_t* buffer);
+  // Buffers rendered so far.
+  std::size_t Rendered() const { return next_ - 1; }
+  std::size_t HeardBuffers() const { return heard_; }
+
+ private:
+  ToneSynthesizer& synth_;
+  const MorseTiming& timing_;
+  std::string_view text_;
+  std::size_t heard_;
+  std::size_t next_ = 1;
+};
+
+}  // namespace vardoke::render

@@ -1,0 +1,42 @@
+#include "export/Answers.h"
+
+#include <gtest/gtest.h>
+
+#include "ExportTestSupport.h"
+#include "export/ReplacingFile.h"
+
+namespace vardoke::exporting {
+namespace {
+
+TEST(AnswersTest, OneLinePerLineOfTheTestWithoutThePreamble) {
+  struct Case {
+    const char* name;
+    std::string testText;
+    text::TestTextLines lines;
+    std::string answers;
+  };
+  const Case cases[] = {
+      {"random groups", "12345 67890  ", {0, {11}}, "12345 67890\n"},
+      {"random groups after the preamble", "VVV  VVV  \r\nABCDE   ", {12, {17}}, "ABCDE\n"},
+      {"file lines", "CQ DE VRD PARIS 73  ", {0, {9, 18}}, "CQ DE VRD\nPARIS 73\n"},
+      {"an empty line", "A  B  ", {0, {1, 2, 4}}, "A\n\nB\n"},
+      {"Cyrillic and a sign without code", "\xD1\xCE\xD1 \xA8\xA6  ", {0, {3, 6}}, "СОС\nЁ¦\n"},
+      {"no lines", "", {0, {}}, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AnswersText(c.testText, c.lines), c.answers) << c.name;
+  }
+}
+
+TEST(AnswersTest, TextFileIsReplacedWhole) {
+  test::TempDir dir;
+  const std::string path = dir / "answers.txt";
+  test::WriteBytes(path, "a much longer older text\n");
+  WriteTextFile(path, "12345\n");
+  EXPECT_EQ(test::ReadBytes(path), "12345\n");
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"answers.txt"});
+  EXPECT_THROW(WriteTextFile(dir / "no/such/folder.txt", "x"), ExportError);
+}
+
+}  // namespace
+}  // namespace vardoke::exporting

@@ -1,0 +1,214 @@
+#include "export/ExportCommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ExportTestSupport.h"
+
+namespace vardoke::exporting {
+namespace {
+
+using Action = ParsedCommandLine::Action;
+using Args = std::vector<std::string>;
+
+TEST(ExportCommandLineTest, DefaultsAreTheTrainersFirstRunSettings) {
+  const ParsedCommandLine p = ParseExportCommandLine({"-o", "out.wav"});
+  ASSERT_EQ(p.action, Action::kExport) << p.error;
+  const ExportOptions& o = p.options;
+  EXPECT_EQ(o.output, "out.wav");
+  EXPECT_EQ(o.testType, text::kDigits);
+  EXPECT_EQ(o.groups, 10);
+  EXPECT_FALSE(o.preamble);
+  EXPECT_EQ(o.wpm, 12);
+  EXPECT_EQ(o.spacing, 0);
+  EXPECT_EQ(o.pitchHz, 800);
+  EXPECT_EQ(o.level, 8);
+  EXPECT_FALSE(o.seed);
+  EXPECT_EQ(o.answers, "");
+  EXPECT_EQ(o.format, AudioFileFormat::kWav);
+}
+
+TEST(ExportCommandLineTest, EveryOptionInBothSpellings) {
+  const Args forms[] = {
+      {"-o",
+       "x.bin",
+       "--type",
+       "russian",
+       "--groups",
+       "500",
+       "--preamble",
+       "--wpm",
+       "80",
+       "--spacing",
+       "7",
+       "--pitch",
+       "1600",
+       "--level",
+       "0",
+       "--seed",
+       "18446744073709551615",
+       "--answers",
+       "a.txt",
+       "--format",
+       "OGG"},
+      {"-ox.bin", "--type=russian", "--groups=500", "--preamble", "--wpm=80", "--spacing=7",
+       "--pitch=1600", "--level=0", "--seed=18446744073709551615", "--answers=a.txt",
+       "--format=ogg"},
+  };
+  for (const Args& args : forms) {
+    const ParsedCommandLine p = ParseExportCommandLine(args);
+    ASSERT_EQ(p.action, Action::kExport) << p.error;
+    const ExportOptions& o = p.options;
+    EXPECT_EQ(o.output, "x.bin");
+    EXPECT_EQ(o.testType, text::kRussianLetters);
+    EXPECT_EQ(o.groups, 500);
+    EXPECT_TRUE(o.preamble);
+    EXPECT_EQ(o.wpm, 80);
+    EXPECT_EQ(o.spacing, 7);
+    EXPECT_EQ(o.pitchHz, 1600);
+    EXPECT_EQ(o.level, 0);
+    EXPECT_EQ(o.seed, UINT64_MAX);
+    EXPECT_EQ(o.answers, "a.txt");
+    EXPECT_EQ(o.format, AudioFileFormat::kOgg);
+  }
+}
+
+TEST(ExportCommandLineTest, TypesAndFormats) {
+  struct Case {
+    Args args;
+    int testType;
+    AudioFileFormat format;
+  };
+  const Case cases[] = {
+      {{"-o", "a.flac", "--type", "latin"}, text::kLatinLetters, AudioFileFormat::kFlac},
+      {{"-o", "a.MP3", "--type", "digits"}, text::kDigits, AudioFileFormat::kMp3},
+      {{"-o", "a.oga", "--type", "file", "--file", "t.txt"},
+       text::kTextFile,
+       AudioFileFormat::kOgg},
+      {{"-o", "a.wav", "--file", "t.txt"}, text::kTextFile, AudioFileFormat::kWav},
+      {{"-o", "a.wav", "--format", "flac"}, text::kDigits, AudioFileFormat::kFlac},
+      {{"-o", "-", "--format", "mp3"}, text::kDigits, AudioFileFormat::kMp3},
+  };
+  for (const Case& c : cases) {
+    const ParsedCommandLine p = ParseExportCommandLine(c.args);
+    ASSERT_EQ(p.action, Action::kExport) << c.args[1] << ": " << p.error;
+    EXPECT_EQ(p.options.testType, c.testType) << c.args[1];
+    EXPECT_EQ(p.options.format, c.format) << c.args[1];
+  }
+}
+
+TEST(ExportCommandLineTest, BadArgumentsSayWhatIsWrong) {
+  struct Case {
+    Args args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{}, "no output file: give -o OUT"},
+      {{"--wpm", "20"}, "no output file: give -o OUT"},
+      {{"-o"}, "-o needs a value"},
+      {{"-o", "a.wav", "--wpm"}, "--wpm needs a value"},
+      {{"-o", "a.wav", "--wpm", "4"}, "--wpm: '4' is not a whole number from 5 to 80"},
+      {{"-o", "a.wav", "--wpm", "81"}, "--wpm: '81' is not a whole number from 5 to 80"},
+      {{"-o", "a.wav", "--wpm", "12.5"}, "--wpm: '12.5' is not a whole number from 5 to 80"},
+      {{"-o", "a.wav", "--wpm", ""}, "--wpm: '' is not a whole number from 5 to 80"},
+      {{"-o", "a.wav", "--wpm=+12"}, "--wpm: '+12' is not a whole number from 5 to 80"},
+      {{"-o", "a.wav", "--spacing", "8"}, "--spacing: '8' is not a whole number from 0 to 7"},
+      {{"-o", "a.wav", "--spacing", "-1"}, "--spacing: '-1' is not a whole number from 0 to 7"},
+      {{"-o", "a.wav", "--pitch", "350"}, "--pitch: '350' is not a whole number from 400 to 1600"},
+      {{"-o", "a.wav", "--pitch", "850"}, "--pitch: '850' is not a multiple of 100"},
+      {{"-o", "a.wav", "--level", "9"}, "--level: '9' is not a whole number from 0 to 8"},
+      {{"-o", "a.wav", "--groups", "0"}, "--groups: '0' is not a whole number from 1 to 100000"},
+      {{"-o", "a.wav", "--groups", "99999999999999999999"},
+       "--groups: '99999999999999999999' is not a whole number from 1 to 100000"},
+      {{"-o", "a.wav", "--seed", "-1"},
+       "--seed: '-1' is not a whole number from 0 to 18446744073709551615"},
+      {{"-o", "a.wav", "--type", "letters"},
+       "--type: 'letters' is not one of digits|latin|russian|file"},
+      {{"-o", "a.wav", "--format", "aiff"}, "--format: 'aiff' is not one of wav|flac|ogg|mp3"},
+      {{"-o", "lesson"},
+       "cannot tell the format from the name 'lesson': give --format "
+       "wav|flac|ogg|mp3"},
+      {{"-o", "a.wav", "--type", "file"}, "--type file needs --file PATH"},
+      {{"-o", "a.wav", "--type", "latin", "--file", "t.txt"}, "--file needs --type file"},
+      {{"-o", "a.wav", "--file", "t.txt", "--groups", "20"},
+       "--groups does not apply to --type file: a file is sent whole"},
+      {{"-o", "a.wav", "--answers", "a.wav"}, "--answers and -o name the same file"},
+      {{"-o", "a.wav", "--answers="}, "--answers: the file name is empty"},
+      {{"-o", "a.wav", "--preamble=yes"}, "--preamble takes no value"},
+      {{"-o", "a.wav", "--speed", "20"}, "unknown option '--speed'"},
+      {{"-o", "a.wav", "-x"}, "unknown option '-x'"},
+      {{"-o", "a.wav", "extra.txt"}, "unexpected argument 'extra.txt'"},
+  };
+  for (const Case& c : cases) {
+    const ParsedCommandLine p = ParseExportCommandLine(c.args);
+    EXPECT_EQ(p.action, Action::kError) << c.error;
+    EXPECT_EQ(p.error, c.error);
+  }
+}
+
+TEST(ExportCommandLineTest, HelpAndVersionWinOverEverythingElse) {
+  EXPECT_EQ(ParseExportCommandLine({"--help"}).action, Action::kHelp);
+  EXPECT_EQ(ParseExportCommandLine({"--version"}).action, Action::kVersion);
+  EXPECT_EQ(ParseExportCommandLine({"--wpm", "20", "--version", "--help"}).action, Action::kHelp);
+  std::ostringstream out, err;
+  EXPECT_EQ(RunExportProgram({"--help"}, out, err), 0);
+  EXPECT_NE(out.str().find("Usage: vardoke2-export -o OUT"), std::string::npos);
+  for (const char* option : {"--type", "--file", "--groups", "--preamble", "--wpm", "--spacing",
+                             "--pitch", "--level", "--seed", "--answers", "--format"}) {
+    EXPECT_NE(out.str().find(option), std::string::npos) << option;
+  }
+  EXPECT_EQ(err.str(), "");
+}
+
+// Each failure is one line on stderr naming the problem, and leaves no file.
+TEST(ExportCommandLineTest, FailuresAreOneLineAndLeaveNothing) {
+  test::TempDir dir;
+  ::mkdir((dir / "folder").c_str(), 0755);
+  test::WriteBytes(dir / "empty.txt", "");
+  struct Case {
+    Args args;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"-o", dir / "a.wav", "--wpm", "3"},
+       2,
+       "vardoke2-export: --wpm: '3' is not a whole number from 5 to 80 (see --help)"},
+      {{"-o", dir / "a.wav", "--file", dir / "none.txt", "--answers", dir / "a.txt"},
+       1,
+       "vardoke2-export: " + (dir / "none.txt") + ": File not found"},
+      {{"-o", dir / "a.wav", "--file", dir / "folder"},
+       1,
+       "vardoke2-export: " + (dir / "folder") + ": I/O error 21"},
+      {{"-o", dir / "a.wav", "--file", dir / "empty.txt"},
+       1,
+       "vardoke2-export: " + (dir / "empty.txt") +
+           ": the file holds no lines, so the test sends nothing"},
+      {{"-o", dir / "no/a.wav"},
+       1,
+       "vardoke2-export: " + (dir / "no/a.wav") + ": No such file or directory"},
+      {{"-o", dir / "folder", "--format", "wav"},
+       1,
+       "vardoke2-export: " + (dir / "folder") + ": Is a directory"},
+      // The answers file is kept back until the sound is written, and the other way round.
+      {{"-o", dir / "no/a.wav", "--answers", dir / "a.txt"},
+       1,
+       "vardoke2-export: " + (dir / "no/a.wav") + ": No such file or directory"},
+      {{"-o", dir / "a.wav", "--answers", dir / "no/a.txt"},
+       1,
+       "vardoke2-export: " + (dir / "no/a.txt") + ": No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out, err;
+    EXPECT_EQ(RunExportProgram(c.args, out, err), c.status) << c.message;
+    EXPECT_EQ(err.str(), c.message + "\n");
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"empty.txt", "folder"})) << c.message;
+  }
+}
+
+}  // namespace
+}  // namespace vardoke::exporting
