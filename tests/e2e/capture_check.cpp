@@ -7,6 +7,10 @@
 //   capture_check compare EXPECTED.raw CAPTURE.raw
 //       The capture must hold the expected sound exactly once, sample for sample, with no gap:
 //       from its first nonzero sample to the expected sound's last nonzero sample.
+//   capture_check whole EXPECTED.raw CAPTURE.raw
+//       The capture must hold the expected sound over its whole length, the silence at its
+//       start and end included: aligned at their first nonzero samples, every expected sample
+//       equals the captured one, and the capture holds only silence before and after it.
 //   capture_check resumed EXPECTED.raw CAPTURE.raw
 //       The capture must hold a prefix of the expected sound, cut off somewhere, then silence,
 //       then the rest of the expected sound starting again from the beginning of one character,
@@ -146,6 +150,36 @@ int Compare(const std::string& expectedPath, const std::string& capturePath) {
   return 0;
 }
 
+int Whole(const std::string& expectedPath, const std::string& capturePath) {
+  const Samples expected = ReadRaw(expectedPath);
+  const Samples capture = ReadRaw(capturePath);
+  const std::size_t e0 = FirstNonzero(expected, 0);
+  const std::size_t c0 = FirstNonzero(capture, 0);
+  if (e0 >= expected.size() || c0 >= capture.size()) {
+    std::cerr << "capture or expected sound is silent\n";
+    return 1;
+  }
+  if (c0 < e0) {
+    std::cerr << "the capture starts too early for the expected sound's leading silence\n";
+    return 1;
+  }
+  const std::size_t start = c0 - e0;
+  const std::size_t n = MatchLength(capture, start, expected, 0);
+  if (n < expected.size()) {
+    std::cerr << "capture differs from the expected sound at expected sample " << n << " of "
+              << expected.size() << " (capture sample " << start + n << ")\n";
+    return 1;
+  }
+  const std::size_t extra = FirstNonzero(capture, start + n);
+  if (extra < capture.size()) {
+    std::cerr << "capture holds more sound after the expected end, at sample " << extra << '\n';
+    return 1;
+  }
+  std::cout << "capture matches over the whole sound: " << expected.size()
+            << " samples from capture sample " << start << '\n';
+  return 0;
+}
+
 int Resumed(const std::string& expectedPath, const std::string& capturePath) {
   const Samples expected = ReadRaw(expectedPath);
   const Samples capture = ReadRaw(capturePath);
@@ -215,10 +249,13 @@ int main(int argc, char** argv) {
   if (mode == "compare" && argc == 4) {
     return Compare(argv[2], argv[3]);
   }
+  if (mode == "whole" && argc == 4) {
+    return Whole(argv[2], argv[3]);
+  }
   if (mode == "resumed" && argc == 4) {
     return Resumed(argv[2], argv[3]);
   }
   std::cerr << "usage: capture_check render FILE SPEED SPACING PITCH VOLUME OUT.raw\n"
-               "       capture_check compare|resumed EXPECTED.raw CAPTURE.raw\n";
+               "       capture_check compare|whole|resumed EXPECTED.raw CAPTURE.raw\n";
   return 2;
 }

@@ -8,6 +8,10 @@
 #                    cut character again from its start.
 #   no_sound_server  Start with no sound server at all: the open error dialog, and the trainer
 #                    keeps working.
+#   export_matches_play
+#                    the full test, then the same text and settings exported with the program
+#                    in $VARDOKE_EXPORT: the capture must be the exported WAV file over its whole
+#                    length, silence included, and nothing but silence after it.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
@@ -39,6 +43,13 @@ EOF
   # The recorder has stopped now, so the capture is complete.
   if [ "$scenario" = full_test ]; then
     exec "$check" compare "$work/expected.raw" "$work/capture.raw"
+  fi
+  if [ "$scenario" = export_matches_play ]; then
+    # The trainer's positions 40, 1, 7 and 1 are 40 wpm, spacing 1, 700 Hz and level 8 - 1.
+    "$VARDOKE_EXPORT" -o "$work/export.wav" --file "$work/text.txt" --wpm 40 --spacing 1 \
+      --pitch 700 --level 7
+    sox "$work/export.wav" -t raw -e signed-integer -b 16 -L "$work/export.raw"
+    exec "$check" whole "$work/export.raw" "$work/capture.raw"
   fi
   exec "$check" resumed "$work/expected.raw" "$work/capture.raw"
 fi
@@ -88,7 +99,7 @@ xdotool windowfocus --sync "$win"
 
 duration_ms=$(cat "$work/duration_ms")
 case "$scenario" in
-  full_test)
+  full_test | export_matches_play)
     start_btn
     sleep "$(awk -v ms="$duration_ms" 'BEGIN { print ms / 1000 + 3 }')"
     shot finished
