@@ -15,10 +15,11 @@
 //   - a different timing for a buffer (for example wider gaps between characters) goes into the
 //     MorseTiming passed in, or into RenderTestBuffer;
 //   - a buffer that is not a character of the text (for example a spoken answer after each
-//     group) becomes a buffer of this sequence: extend BufferCount, HeardBufferCount and
-//     RenderTestBuffer together, and have the engine queue positions 1 .. BufferCount().
-// TestBufferSamples must always give the length that RenderTestBuffer writes (its tests check
-// every byte at several timings).
+//     group) becomes a buffer of this sequence: extend BufferCount, HeardBufferCount,
+//     RenderTestBuffer and TestSound::TotalSamples together, and have the engine queue
+//     positions 1 .. BufferCount().
+// TestBufferSamples measures a buffer with RenderTestBuffer itself, so lengths and sound agree
+// whatever the timing becomes.
 
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +41,7 @@ std::size_t HeardBufferCount(std::string_view testText);
 std::int32_t RenderTestBuffer(ToneSynthesizer& synth, const MorseTiming& timing,
                               std::string_view testText, std::size_t position,
                               std::int16_t* buffer);
-// The samples RenderTestBuffer writes for that buffer, without rendering it.
+// The samples RenderTestBuffer writes for that buffer, measured without a tone.
 std::int32_t TestBufferSamples(const MorseTiming& timing, std::string_view testText,
                                std::size_t position);
 
