@@ -373,7 +373,8 @@ int RunExportProgram(const std::vector<std::string>& args, std::ostream& out, st
     return 1;
   }
   SoundSettings settings;
-  settings.timing = render::MorseTiming{9600 / o.wpm, o.spacing};
+  settings.timing.DotSamples = render::DotSamplesAtSpeed(o.wpm);
+  settings.timing.ExtraSpacing = o.spacing;
   settings.toneFrequency = static_cast<long double>(o.pitchHz);
   settings.volumeLevel = o.level;
   try {
