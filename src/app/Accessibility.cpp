@@ -160,6 +160,9 @@ WindowAccessibility::WindowAccessibility(const AccessibleControls& controls, QWi
   announcerText_ = new QLabel(announcer_);
   announcerText_->setGeometry(0, 0, 0, 0);
   controls.start->setAccessibleName(QStringLiteral("Старт"));
+  // The keys that work in every layout, where Alt with the underlined letter needs Russian.
+  controls.start->setAccessibleDescription(QStringLiteral("Клавиша F5"));
+  controls.pause->setAccessibleDescription(QStringLiteral("Клавиша F6"));
   controls.exit->setAccessibleName(QStringLiteral("Выход"));
   PauseCaptionChanged();
   controls.file->setAccessibleName(QStringLiteral("Файл для теста"));

@@ -187,7 +187,8 @@ FIRST_RUN = [
 ]
 
 # Controls that say more than their name, in Russian.
-DESCRIBED = ["Переданный текст", "Файл для теста", "Настроечная последовательность"]
+DESCRIBED = ["Старт", "Пауза", "Переданный текст", "Файл для теста",
+             "Настроечная последовательность"]
 
 # Track bar, accessible value to set, name it then reads, stored setting and stored number.
 SET_VALUES = [
