@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
@@ -54,6 +55,22 @@ constexpr Setting kSettings[] = {
     {"Volume", 0, [](const TMorseMain& w) { return w.VolTrackBar->value(); },
      [](TMorseMain& w, int v) { w.VolTrackBar->setValue(v); }},
 };
+
+// A test text of groups only (a lesson of the course): its groups make one line, between the
+// tuning preamble (when the text starts with it) and the closing separators.
+text::TestTextLines OneLineOf(std::string_view testText) {
+  text::TestTextLines lines;
+  if (testText.empty()) {
+    return lines;
+  }
+  const bool preamble = testText.starts_with(text::kPreamble);
+  lines.preambleBytes = preamble ? text::kPreamble.size() : 0;
+  const std::size_t closing = preamble ? 3 : 2;
+  if (testText.size() >= lines.preambleBytes + closing) {
+    lines.lineEnds.push_back(testText.size() - closing);
+  }
+  return lines;
+}
 
 QString Utf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -240,6 +257,17 @@ void TMorseMain::CreateMenu() {
   });
   menu_->BindButton(menu_->ExitAction(), ExitButton,
                     [](const QString&) { return QStringLiteral("&Выход"); });
+  soundExport_ = new SoundExport(*this);
+  saveAsSound_ =
+      menu_->AddCommand(menu_->TestMenu(), QStringLiteral("Сохранить как &звук…"),
+                        QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveAsSoundClick(); });
+  connect(
+      soundExport_, &SoundExport::Finished, this,
+      [this](bool written, const QString& path, const QString&) {
+        if (written) {
+          StatusBar->showMessage(QStringLiteral("Звук сохранён: ") + QFileInfo(path).fileName());
+        }
+      });
   menu_->AddCommand(menu_->ServiceMenu(), QStringLiteral("&Курс и скорость…"),
                     QKeySequence(Qt::Key_F8), [this] { OpenSettingsDialog(); });
   QAction* announce =
@@ -264,6 +292,39 @@ void TMorseMain::CreateMenu() {
   menu_->CopyCheckAction()->setEnabled(true);
   connect(menu_->CopyCheckAction(), &QAction::triggered, this,
           [this] { RunHandler([this] { copyCheck_->Open(); }); });
+}
+
+SoundExport::Job TMorseMain::SoundExportJob() {
+  SoundExport::Job job;
+  job.settings.timing = timing_;
+  job.settings.toneFrequency = synth_.ToneFrequency();
+  job.settings.volumeLevel = synth_.VolumeLevel();
+  if (!engine_.Test().TestText.empty()) {
+    job.testText = engine_.Test().TestText;
+    job.lines = testLines_;
+    if (job.lines.lineEnds.empty() || job.lines.lineEnds.back() >= job.testText.size()) {
+      job.lines = OneLineOf(job.testText);
+    }
+    return job;
+  }
+  std::int32_t textPos = 0;
+  GenerateTestText(job.testText, textPos, job.lines);
+  return job;
+}
+
+void TMorseMain::SaveAsSoundClick() {
+  if (soundExport_->Running()) {
+    if (QProgressDialog* progress = soundExport_->Progress()) {
+      progress->show();
+      progress->raise();
+      progress->activateWindow();
+    }
+    return;
+  }
+  SoundExport::Job job = SoundExportJob();
+  if (!job.testText.empty()) {
+    soundExport_->Ask(std::move(job));
+  }
 }
 
 void TMorseMain::FollowTest(bool running) {
@@ -591,6 +652,16 @@ void TMorseMain::closeEvent(QCloseEvent* event) {
 }
 
 void TMorseMain::GenerateTestText(std::string& testText, std::int32_t& textPos) {
+  // The lines are taken only once the text has been built: a file that cannot be read leaves
+  // the engine's test, and with it these lines, as they were.
+  text::TestTextLines lines;
+  GenerateTestText(testText, textPos, lines);
+  testLines_ = std::move(lines);
+}
+
+void TMorseMain::GenerateTestText(std::string& testText, std::int32_t& textPos,
+                                  text::TestTextLines& lines) {
+  lines = text::TestTextLines();
   if (course_.kochOn) {
     course::KochTestInputs inputs;
     inputs.order = course_.OrderCharacters();
@@ -601,6 +672,7 @@ void TMorseMain::GenerateTestText(std::string& testText, std::int32_t& textPos) 
     if (status) {
       SetStatusText(text::Cp1251ToUtf8(*status));
     }
+    lines = OneLineOf(testText);
     return;
   }
   text::TestTextInputs inputs;
@@ -608,7 +680,7 @@ void TMorseMain::GenerateTestText(std::string& testText, std::int32_t& textPos) 
   inputs.groupCountText = RxSpinEdit1->cleanText().toStdString();
   inputs.preamble = CheckBox1->isChecked();
   inputs.testFileName = testFileName_;
-  const auto status = text::GenerateTestText(inputs, random_, testText, textPos);
+  const auto status = text::GenerateTestText(inputs, random_, testText, textPos, lines);
   if (status) {
     SetStatusText(text::Cp1251ToUtf8(*status));
   }

@@ -24,6 +24,7 @@
 #include "app/QtMessageWindow.h"
 #include "app/QtPlacementWindow.h"
 #include "app/RadioGroup.h"
+#include "app/SoundExport.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/PlaybackView.h"
 #include "render/CharacterRenderer.h"
@@ -97,6 +98,8 @@ class TMorseMain : public QWidget, public playback::PlaybackView {
   // chosen file: replaces testText, and sets textPos to 1 when it is not empty. Shows the
   // generator's status text; throws text::InOutError when the file cannot be read.
   void GenerateTestText(std::string& testText, std::int32_t& textPos);
+  // The same, and where the lines of the new text lie.
+  void GenerateTestText(std::string& testText, std::int32_t& textPos, text::TestTextLines& lines);
   // The file for the file test, as the file dialog chose it; empty until one is chosen.
   const std::string& TestFileName() const { return testFileName_; }
   void SetTestFileName(std::string fileName) { testFileName_ = std::move(fileName); }
@@ -133,6 +136,15 @@ class TMorseMain : public QWidget, public playback::PlaybackView {
   bool SplashShown() const { return splashShown_; }
   // The menu bar, where commands beyond the window's controls are added.
   MainMenu& Menu() const { return *menu_; }
+
+  // "Сохранить как звук…" in the "Тест" menu: asks for a file and writes SoundExportJob there.
+  void SaveAsSoundClick();
+  // What it writes: the test last played, or a new one built from the controls when none has
+  // been (empty, with the status text set, when none can be built), with the settings the
+  // controls give now.
+  SoundExport::Job SoundExportJob();
+  SoundExport& SoundExporter() const { return *soundExport_; }
+  QAction* SaveAsSoundAction() const { return saveAsSound_; }
   // "Проверка приёма" and the history it keeps.
   CopyCheckWindow& CopyCheck() const { return *copyCheck_; }
   ProgressKeeper& Progress() { return progress_; }
@@ -155,6 +167,10 @@ class TMorseMain : public QWidget, public playback::PlaybackView {
   void PlaceOnFirstShow();
 
   MainMenu* menu_ = nullptr;
+  SoundExport* soundExport_ = nullptr;
+  QAction* saveAsSound_ = nullptr;
+  // Where the lines of the engine's test text lie, from the GenerateTestText that built it.
+  text::TestTextLines testLines_;
   CopyCheckWindow* copyCheck_ = nullptr;
   // The course lesson the current test was built from, if a course built it.
   struct CourseTest {

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <string_view>
 
-#include "export/Answers.h"
 #include "export/AudioFileWriter.h"
 #include "export/ReplacingFile.h"
 #include "export/TestExport.h"
@@ -378,17 +377,7 @@ int RunExportProgram(const std::vector<std::string>& args, std::ostream& out, st
   settings.toneFrequency = static_cast<long double>(o.pitchHz);
   settings.volumeLevel = o.level;
   try {
-    // The answers file is written first but named last, so that a failure leaves neither.
-    std::optional<ReplacingFile> answers;
-    if (!o.answers.empty()) {
-      answers.emplace(o.answers);
-      const std::string text = AnswersText(testText, lines);
-      answers->WriteAll(text.data(), text.size());
-    }
-    ExportTestSound(testText, settings, o.output, o.format);
-    if (answers) {
-      answers->Commit();
-    }
+    ExportTestFiles(testText, lines, settings, o.output, o.format, o.answers);
   } catch (const ExportError& e) {
     err << prefix << e.what() << '\n';
     return 1;

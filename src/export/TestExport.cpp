@@ -1,7 +1,9 @@
 #include "export/TestExport.h"
 
+#include <optional>
 #include <vector>
 
+#include "export/Answers.h"
 #include "export/AudioFileWriter.h"
 #include "export/ReplacingFile.h"
 #include "render/TestSound.h"
@@ -72,6 +74,25 @@ bool ExportTestSound(std::string_view testText, const SoundSettings& settings,
     return false;
   }
   writer.Commit();
+  return true;
+}
+
+bool ExportTestFiles(std::string_view testText, const text::TestTextLines& lines,
+                     const SoundSettings& settings, const std::string& soundPath,
+                     AudioFileFormat format, const std::string& answersPath,
+                     const ExportProgress& progress) {
+  std::optional<ReplacingFile> answers;
+  if (!answersPath.empty()) {
+    answers.emplace(answersPath);
+    const std::string text = AnswersText(testText, lines);
+    answers->WriteAll(text.data(), text.size());
+  }
+  if (!ExportTestSound(testText, settings, soundPath, format, progress)) {
+    return false;
+  }
+  if (answers) {
+    answers->Commit();
+  }
   return true;
 }
 

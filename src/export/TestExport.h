@@ -11,6 +11,7 @@
 
 #include "export/AudioFileFormat.h"
 #include "render/CharacterRenderer.h"
+#include "text/TestTextGenerator.h"
 
 namespace vardoke::exporting {
 
@@ -43,6 +44,14 @@ bool RenderTestSound(std::string_view testText, const SoundSettings& settings,
 // path and the reason) when the file cannot be written; an older file at `path` is then kept.
 bool ExportTestSound(std::string_view testText, const SoundSettings& settings,
                      const std::string& path, AudioFileFormat format,
+                     const ExportProgress& progress = {});
+
+// ExportTestSound, and when answersPath is not empty the answers (AnswersText) as well. The
+// answers are written first and named right after the sound, so that a failure or a cancel of
+// either leaves neither file new.
+bool ExportTestFiles(std::string_view testText, const text::TestTextLines& lines,
+                     const SoundSettings& settings, const std::string& soundPath,
+                     AudioFileFormat format, const std::string& answersPath,
                      const ExportProgress& progress = {});
 
 }  // namespace vardoke::exporting

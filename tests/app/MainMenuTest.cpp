@@ -72,8 +72,8 @@ TEST_F(MainMenuTest, MenusHoldTheirCommandsWithMnemonicsAndLayoutFreeKeys) {
     titles << action->text();
   }
   EXPECT_EQ(titles, (QStringList{"&Тест", "С&ервис", "Сп&равка"}));
-  EXPECT_EQ(Texts(menu.TestMenu()),
-            (QStringList{"&Старт", "&Пауза", "Прове&рка приёма…", "-", "&Выход"}));
+  EXPECT_EQ(Texts(menu.TestMenu()), (QStringList{"&Старт", "&Пауза", "Прове&рка приёма…",
+                                                 "Сохранить как &звук…", "-", "&Выход"}));
   EXPECT_EQ(Texts(menu.HelpMenu()), (QStringList{"&Клавиши…", "&О программе…"}));
   EXPECT_EQ(menu.StartAction()->shortcut(), QKeySequence(Qt::Key_F5));
   EXPECT_EQ(menu.PauseAction()->shortcut(), QKeySequence(Qt::Key_F6));
@@ -176,7 +176,8 @@ TEST_F(MainMenuTest, CommandsAddedLaterWorkFromTheMainWindow) {
                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L), [&] { ++serviceRuns; });
   // "Выход" stays last.
   EXPECT_EQ(Texts(menu.TestMenu()).back(), QStringLiteral("&Выход"));
-  EXPECT_EQ(Texts(menu.TestMenu()).at(3), QStringLiteral("Ещё"));
+  const QStringList texts = Texts(menu.TestMenu());
+  EXPECT_EQ(texts.at(texts.size() - 3), QStringLiteral("Ещё"));
   Key(Qt::Key_F9);
   Key(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(testRuns, 1);
@@ -232,7 +233,7 @@ TEST_F(MainMenuTest, HelpListsTheKeys) {
   });
   Menu().KeysAction()->trigger();
   EXPECT_TRUE(answer.Answered());
-  for (const char* key : {"F5", "F6", "Ctrl+K", "F10"}) {
+  for (const char* key : {"F5", "F6", "Ctrl+K", "Ctrl+S", "F10"}) {
     EXPECT_TRUE(shown.contains(QString::fromLatin1(key))) << key;
   }
 }

@@ -11,7 +11,9 @@
 #   export_matches_play
 #                    the full test, then the same text and settings exported with the program
 #                    in $VARDOKE_EXPORT: the capture must be the exported WAV file over its whole
-#                    length, silence included, and nothing but silence after it.
+#                    length, silence included, and nothing but silence after it; and the same
+#                    test saved from the window (Ctrl+S, "Сохранить как звук…") must hold the
+#                    same samples.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
@@ -49,6 +51,9 @@ EOF
     "$VARDOKE_EXPORT" -o "$work/export.wav" --file "$work/text.txt" --wpm 40 --spacing 1 \
       --pitch 700 --level 7
     sox "$work/export.wav" -t raw -e signed-integer -b 16 -L "$work/export.raw"
+    sox "$work/window.wav" -t raw -e signed-integer -b 16 -L "$work/window.raw"
+    cmp "$work/export.raw" "$work/window.raw" ||
+      { echo "FAIL: the window saved other samples than vardoke2-export wrote" >&2; exit 1; }
     exec "$check" whole "$work/export.raw" "$work/capture.raw"
   fi
   exec "$check" resumed "$work/expected.raw" "$work/capture.raw"
@@ -103,6 +108,22 @@ case "$scenario" in
     start_btn
     sleep "$(awk -v ms="$duration_ms" 'BEGIN { print ms / 1000 + 3 }')"
     shot finished
+    if [ "$scenario" = export_matches_play ]; then
+      # The test just played, saved from the window: its file name typed into the save dialog.
+      xdotool key ctrl+s
+      dialog=$(timeout 10 xdotool search --sync --onlyvisible --name 'Сохранить как звук' |
+        head -n1) || fail "the save dialog did not open"
+      sleep 0.5
+      xdotool windowfocus --sync "$dialog"
+      sleep 0.3
+      xdotool key ctrl+a
+      xdotool type --delay 15 "$work/window.wav"
+      xdotool key Return
+      for _ in $(seq 100); do [ -f "$work/window.wav" ] && break; sleep 0.1; done
+      [ -f "$work/window.wav" ] || fail "the window saved no sound file"
+      shot saved
+      xdotool windowfocus --sync "$win"
+    fi
     ;;
   pause_continue)
     start_btn

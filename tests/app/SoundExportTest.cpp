@@ -1,0 +1,221 @@
+// "Сохранить как звук…": the window's test written as an audio file on a worker thread, sample
+// for sample what the window played, with its save dialog, progress, cancel and errors.
+
+#include "app/SoundExport.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "AppTestSupport.h"
+#include "app/MainForm.h"
+#include "platform/VirtualWaveDevice.h"
+#include "platform/WaveDevice.h"
+#include "text/Cp1251.h"
+
+namespace vardoke::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::int16_t> ReadSamples(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  std::vector<std::int16_t> samples;
+  if (file == nullptr) {
+    return samples;
+  }
+  samples.resize(static_cast<std::size_t>(info.frames));
+  samples.resize(static_cast<std::size_t>(sf_read_short(file, samples.data(), info.frames)));
+  sf_close(file);
+  return samples;
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class SoundExportTest : public testing::ConfigFixture {
+ protected:
+  void SetUp() override {
+    ConfigFixture::SetUp();
+    platform::SelectWaveDevice(&device_);
+    window_ = std::make_unique<TMorseMain>();
+    std::string pattern = (fs::temp_directory_path() / "vardoke-sound-export-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    window_.reset();
+    platform::SelectWaveDevice(nullptr);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+    ConfigFixture::TearDown();
+  }
+  void PlayToTheEnd() {
+    for (int i = 0; i < 10000 && (device_.IsOpen() || window_->Engine().Playing()); ++i) {
+      device_.CompleteNext();
+      QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  QString Path(const char* name) const { return QString::fromStdString((dir_ / name).string()); }
+  SoundExport& Exporter() { return window_->SoundExporter(); }
+
+  platform::VirtualWaveDevice device_;
+  std::unique_ptr<TMorseMain> window_;
+  fs::path dir_;
+};
+
+TEST_F(SoundExportTest, FileHoldsExactlyWhatTheWindowPlayed) {
+  TMorseMain& w = *window_;
+  w.SpeedTrackBar->setValue(30);
+  w.SpacingTrackBar->setValue(2);
+  w.PitchTrackBar->setValue(6);
+  w.VolTrackBar->setValue(3);
+  w.CheckBox1->setChecked(true);
+  QTest::mouseClick(w.StartBtn, Qt::LeftButton);
+  PlayToTheEnd();
+  ASSERT_EQ(w.StatusText(), QStringLiteral("Тест закончен"));
+  const std::string played = w.Engine().Test().TestText;
+
+  const SoundExport::Job job = w.SoundExportJob();
+  EXPECT_EQ(job.testText, played);
+  QSignalSpy finished(&Exporter(), &SoundExport::Finished);
+  ASSERT_TRUE(Exporter().Start(job, Path("test.wav"), exporting::AudioFileFormat::kWav, true));
+  ASSERT_TRUE(finished.wait(10000));
+  EXPECT_TRUE(finished.at(0).at(0).toBool()) << finished.at(0).at(2).toString().toStdString();
+  EXPECT_EQ(ReadSamples((dir_ / "test.wav").string()), device_.PlayedSamples());
+  // The answers: the ten groups on one line, without the tuning preamble.
+  EXPECT_EQ(ReadText((dir_ / "test.txt").string()), played.substr(12, 59) + "\n");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"test.txt", "test.wav"}));
+  EXPECT_EQ(w.StatusText(), QStringLiteral("Звук сохранён: test.wav"));
+}
+
+TEST_F(SoundExportTest, WithoutATestPlayedANewOneComesFromTheControls) {
+  TMorseMain& w = *window_;
+  w.SpeedTrackBar->setValue(20);
+  w.PitchTrackBar->setValue(11);
+  w.RxSpinEdit1->setValue(30);
+  SoundExport::Job job = w.SoundExportJob();
+  EXPECT_EQ(job.testText.size(), 181u);
+  EXPECT_EQ(job.lines.lineEnds, std::vector<std::size_t>{179});
+  EXPECT_EQ(job.settings.timing.DotSamples, 480);
+  EXPECT_EQ(job.settings.toneFrequency, 1100);
+  EXPECT_EQ(job.settings.volumeLevel, w.Synth().VolumeLevel());
+  EXPECT_TRUE(w.Engine().Test().TestText.empty());  // nothing of the window's test changed
+
+  // A file test without a file says so as Start does, and gives nothing to write.
+  w.TextType->SetItemIndex(text::kTextFile);
+  job = w.SoundExportJob();
+  EXPECT_TRUE(job.testText.empty());
+  EXPECT_EQ(w.StatusText(), QStringLiteral("Файл для теста не выбран!"));
+}
+
+TEST_F(SoundExportTest, SaveDialogOffersEveryFormatAndTheAnswers) {
+  QStringList filters;
+  testing::ModalAnswerer answer([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    filters = dialog->nameFilters();
+    auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("answersBox"));
+    ASSERT_NE(box, nullptr);
+    box->setChecked(true);
+    dialog->selectNameFilter(filters.value(1));  // FLAC
+    dialog->selectFile(Path("lesson"));          // the filter's extension is added
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  QSignalSpy finished(&Exporter(), &SoundExport::Finished);
+  window_->SaveAsSoundAction()->trigger();
+  EXPECT_TRUE(answer.Answered());
+  EXPECT_EQ(filters, (QStringList{"WAV (*.wav)", "FLAC (*.flac)", "Ogg Vorbis (*.ogg *.oga)",
+                                  "MP3 (*.mp3)"}));
+  ASSERT_TRUE(finished.wait(10000));
+  EXPECT_TRUE(finished.at(0).at(0).toBool());
+  EXPECT_EQ(Names(), (std::vector<std::string>{"lesson.flac", "lesson.txt"}));
+  SF_INFO info{};
+  SNDFILE* file = sf_open((dir_ / "lesson.flac").c_str(), SFM_READ, &info);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_FLAC);
+  sf_close(file);
+  EXPECT_EQ(ReadText((dir_ / "lesson.txt").string()).size(), 60u);
+}
+
+// A long export runs beside the window: the trainer plays meanwhile, and Cancel leaves no file.
+TEST_F(SoundExportTest, ExportRunsBesideTheWindowAndCancelLeavesNothing) {
+  SoundExport::Job job;
+  job.testText = std::string(20000, 'H') + "  ";
+  job.lines.lineEnds = {20000};
+  job.settings.timing.DotSamples = 1920;
+  QSignalSpy finished(&Exporter(), &SoundExport::Finished);
+  ASSERT_TRUE(Exporter().Start(job, Path("long.wav"), exporting::AudioFileFormat::kWav, true));
+  EXPECT_TRUE(Exporter().Running());
+  EXPECT_FALSE(Exporter().Start(job, Path("other.wav"), exporting::AudioFileFormat::kWav, false));
+  QTest::mouseClick(window_->StartBtn, Qt::LeftButton);
+  EXPECT_EQ(window_->StatusText(), QStringLiteral("Старт теста"));
+  Exporter().Cancel();
+  ASSERT_TRUE(finished.wait(10000));
+  EXPECT_FALSE(finished.at(0).at(0).toBool());
+  EXPECT_EQ(finished.at(0).at(2).toString(), QString());
+  EXPECT_TRUE(Names().empty());
+  EXPECT_FALSE(Exporter().Running());
+}
+
+TEST_F(SoundExportTest, FailureIsShownAndLeavesNothing) {
+  const SoundExport::Job job = window_->SoundExportJob();
+  QSignalSpy finished(&Exporter(), &SoundExport::Finished);
+  const QString path = Path("missing/test.mp3");
+  ASSERT_TRUE(Exporter().Start(job, path, exporting::AudioFileFormat::kMp3, true));
+  ASSERT_TRUE(finished.wait(10000));
+  EXPECT_FALSE(finished.at(0).at(0).toBool());
+  const QString message = finished.at(0).at(2).toString();
+  EXPECT_TRUE(message.startsWith(Path("missing/test."))) << message.toStdString();
+  QMessageBox* box = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (auto* b = qobject_cast<QMessageBox*>(top); b != nullptr && b->isVisible()) {
+      box = b;
+    }
+  }
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->text().contains(message));
+  box->accept();
+  EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(SoundExportTest, ClosingTheWindowStopsAnExport) {
+  SoundExport::Job job;
+  job.testText = std::string(20000, '0') + "  ";
+  job.settings.timing.DotSamples = 1920;
+  ASSERT_TRUE(Exporter().Start(job, Path("long.wav"), exporting::AudioFileFormat::kWav, false));
+  window_.reset();
+  EXPECT_TRUE(Names().empty());
+}
+
+TEST(SoundExportPathsTest, AnswersGoBesideTheSound) {
+  EXPECT_EQ(SoundExport::AnswersPathFor("/a/lesson.wav"), "/a/lesson.txt");
+  EXPECT_EQ(SoundExport::AnswersPathFor("/a/b.c/lesson.1.mp3"), "/a/b.c/lesson.1.txt");
+  EXPECT_EQ(SoundExport::AnswersPathFor("/a/lesson"), "/a/lesson.txt");
+  EXPECT_EQ(SoundExport::AnswersPathFor("/a/lesson.txt"), "/a/lesson.txt.answers.txt");
+}
+
+}  // namespace
+}  // namespace vardoke::app
