@@ -148,4 +148,17 @@ std::optional<std::string> GenerateKochTestText(const KochTestInputs& in,
   return std::nullopt;
 }
 
+std::optional<std::string> GenerateKochTestText(const KochTestInputs& in,
+                                                text::RandomSource& random, std::string& TestText,
+                                                std::int32_t& TextPos, text::TestTextLines& lines) {
+  lines = text::TestTextLines();
+  std::optional<std::string> status = GenerateKochTestText(in, random, TestText, TextPos);
+  if (!TestText.empty()) {
+    // [preamble] groups, each closed by a separator, [one more separator] the closing one.
+    lines.preambleBytes = in.preamble ? text::kPreamble.size() : 0;
+    lines.lineEnds.push_back(TestText.size() - (in.preamble ? 3 : 2));
+  }
+  return status;
+}
+
 }  // namespace vardoke::course

@@ -68,5 +68,9 @@ struct KochTestInputs {
 std::optional<std::string> GenerateKochTestText(const KochTestInputs& in,
                                                 text::RandomSource& random, std::string& TestText,
                                                 std::int32_t& TextPos);
+// As above, and `lines` tells where the one line of groups lies (left empty when the text is).
+std::optional<std::string> GenerateKochTestText(const KochTestInputs& in,
+                                                text::RandomSource& random, std::string& TestText,
+                                                std::int32_t& TextPos, text::TestTextLines& lines);
 
 }  // namespace vardoke::course

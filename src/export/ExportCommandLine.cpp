@@ -7,6 +7,8 @@
 #include "export/AudioFileWriter.h"
 #include "export/ReplacingFile.h"
 #include "export/TestExport.h"
+#include "render/EffectiveSpeed.h"
+#include "text/Cp1251.h"
 
 #ifndef VARDOKE_VERSION
 #define VARDOKE_VERSION "unknown"
@@ -31,6 +33,9 @@ enum class Option {
   kSeed,
   kAnswers,
   kFormat,
+  kEffectiveWpm,
+  kOrder,
+  kLesson,
   kHelp,
   kVersion
 };
@@ -42,7 +47,7 @@ struct OptionEntry {
   bool takesValue;
 };
 
-constexpr std::array<OptionEntry, 14> kOptions = {{
+constexpr std::array<OptionEntry, 17> kOptions = {{
     {Option::kOutput, "", 'o', true},
     {Option::kType, "type", 0, true},
     {Option::kFile, "file", 0, true},
@@ -55,6 +60,9 @@ constexpr std::array<OptionEntry, 14> kOptions = {{
     {Option::kSeed, "seed", 0, true},
     {Option::kAnswers, "answers", 0, true},
     {Option::kFormat, "format", 0, true},
+    {Option::kEffectiveWpm, "effective-wpm", 0, true},
+    {Option::kOrder, "order", 0, true},
+    {Option::kLesson, "lesson", 0, true},
     {Option::kHelp, "help", 0, false},
     {Option::kVersion, "version", 0, false},
 }};
@@ -63,12 +71,18 @@ struct TypeEntry {
   std::string_view name;
   int testType;
 };
-constexpr std::array<TypeEntry, 4> kTypes = {{
+// A Koch lesson's test is no test type of the window's selector.
+constexpr int kKochType = -2;
+constexpr std::array<TypeEntry, 5> kTypes = {{
     {"digits", text::kDigits},
     {"latin", text::kLatinLetters},
     {"russian", text::kRussianLetters},
     {"file", text::kTextFile},
+    {"koch", kKochType},
 }};
+// The built-in orders by name; anything else given to --order is the list of characters.
+constexpr std::array<course::KochOrder, 3> kNamedOrders = {
+    course::KochOrder::Lcwo, course::KochOrder::Finley, course::KochOrder::Russian};
 
 const OptionEntry* FindLong(std::string_view name) {
   for (const OptionEntry& entry : kOptions) {
@@ -128,6 +142,8 @@ struct Seen {
   bool type = false;
   bool groups = false;
   bool format = false;
+  std::string order;   // --order as given
+  std::string lesson;  // --lesson as given
 };
 
 // Applies one option and its value; false with `error` set when the value is not allowed.
@@ -142,12 +158,13 @@ bool Apply(const OptionEntry& entry, std::string_view value, ParsedCommandLine& 
     case Option::kType:
       for (const TypeEntry& type : kTypes) {
         if (type.name == value) {
-          o.testType = type.testType;
+          o.koch = type.testType == kKochType;
+          o.testType = o.koch ? text::kDigits : type.testType;
           seen.type = true;
           return true;
         }
       }
-      error = "--type: '" + std::string(value) + "' is not one of digits|latin|russian|file";
+      error = "--type: '" + std::string(value) + "' is not one of digits|latin|russian|file|koch";
       return false;
     case Option::kFile:
       o.file = value;
@@ -196,6 +213,37 @@ bool Apply(const OptionEntry& entry, std::string_view value, ParsedCommandLine& 
       }
       error = "--format: '" + std::string(value) + "' is not one of " + FormatChoices();
       return false;
+    case Option::kEffectiveWpm: {
+      std::int32_t wpm = 0;
+      if (!NumberIn(entry, value, render::kSlowestEffectiveWpm, kMaxWpm, wpm, error)) {
+        return false;
+      }
+      o.effectiveWpm = wpm;
+      return true;
+    }
+    case Option::kOrder: {
+      seen.order = value;
+      for (const course::KochOrder order : kNamedOrders) {
+        if (course::KochOrderName(order) == value) {
+          o.kochOrder = course::BuiltInOrder(order);
+          return true;
+        }
+      }
+      const auto cp1251 = text::Utf8ToCp1251(value, text::kUnmappableByte);
+      if (cp1251) {
+        o.kochOrder = course::CleanCustomOrder(*cp1251);
+      }
+      if (!cp1251 || course::LessonCount(o.kochOrder) == 0) {
+        error = "--order: '" + std::string(value) +
+                "' is not lcwo|finley|russian, nor a list of two or more characters that have a "
+                "Morse code";
+        return false;
+      }
+      return true;
+    }
+    case Option::kLesson:
+      seen.lesson = value;
+      return true;  // checked against the order once all options are read
     case Option::kHelp:
       parsed.action = Action::kHelp;
       return true;
@@ -240,6 +288,30 @@ bool CheckTogether(ParsedCommandLine& parsed, const Seen& seen) {
       return false;
     }
     o.format = *format;
+  }
+  if (!o.koch && (!seen.order.empty() || !seen.lesson.empty())) {
+    error = std::string(seen.order.empty() ? "--lesson" : "--order") + " needs --type koch";
+    return false;
+  }
+  if (o.koch) {
+    if (o.kochOrder.empty()) {
+      o.kochOrder = course::BuiltInOrder(course::KochOrder::Lcwo);
+    }
+    if (!seen.lesson.empty()) {
+      const auto lesson = WholeNumber<std::int64_t>(seen.lesson);
+      const std::int32_t last = course::LessonCount(o.kochOrder);
+      if (!lesson || *lesson < 1 || *lesson > last) {
+        error = "--lesson: '" + seen.lesson + "' is not a lesson of the order, 1 to " +
+                std::to_string(last);
+        return false;
+      }
+      o.lesson = static_cast<std::int32_t>(*lesson);
+    }
+  }
+  if (o.effectiveWpm && *o.effectiveWpm > o.wpm) {
+    error = "--effective-wpm: " + std::to_string(*o.effectiveWpm) +
+            " is above the character speed, --wpm " + std::to_string(o.wpm);
+    return false;
   }
   if (!o.answers.empty() && o.answers == o.output) {
     error = "--answers and -o name the same file";
@@ -306,14 +378,22 @@ std::string ExportUsage() {
          "trainer vardoke2 plays for it (8000 Hz, 16-bit, mono).\n"
          "\n"
          "  -o OUT                   the audio file to write\n"
-         "  --type digits|latin|russian|file\n"
+         "  --type digits|latin|russian|file|koch\n"
          "                           five-character groups of digits, Latin or Russian\n"
-         "                           letters, or a text file (default digits)\n"
+         "                           letters, a text file, or a Koch course lesson's test\n"
+         "                           (default digits)\n"
          "  --file PATH              the text file for --type file (implies it)\n"
          "  --groups N               number of groups, 1 to 100000 (default 10)\n"
          "  --preamble               send the tuning sequence VVV VVV first\n"
          "  --wpm 5..80              speed in words per minute (default 12)\n"
          "  --spacing 0..7           extra units between characters (default 0)\n"
+         "  --effective-wpm 3..WPM   effective (Farnsworth) speed: characters at --wpm, the\n"
+         "                           gaps stretched so that words come at this speed\n"
+         "                           (default: the character speed)\n"
+         "  --order lcwo|finley|russian|CHARS\n"
+         "                           the Koch course's order, or your own list of characters\n"
+         "                           (default lcwo)\n"
+         "  --lesson N               the Koch lesson: its first N + 1 characters (default 1)\n"
          "  --pitch 400..1600        tone in Hz, in steps of 100 (default 800)\n"
          "  --level 0..8             amplitude in eighths of full scale (default 8)\n"
          "  --seed N                 draw the same groups for the same N\n"
@@ -362,7 +442,16 @@ int RunExportProgram(const std::vector<std::string>& args, std::ostream& out, st
   std::int32_t textPos = 0;
   text::TestTextLines lines;
   try {
-    text::GenerateTestText(inputs, random, testText, textPos, lines);
+    if (o.koch) {
+      course::KochTestInputs koch;
+      koch.order = o.kochOrder;
+      koch.lesson = o.lesson;
+      koch.groupCountText = inputs.groupCountText;
+      koch.preamble = o.preamble;
+      course::GenerateKochTestText(koch, random, testText, textPos, lines);
+    } else {
+      text::GenerateTestText(inputs, random, testText, textPos, lines);
+    }
   } catch (const text::InOutError& e) {
     err << prefix << o.file << ": " << e.what() << '\n';
     return 1;
@@ -374,6 +463,7 @@ int RunExportProgram(const std::vector<std::string>& args, std::ostream& out, st
   SoundSettings settings;
   settings.timing.DotSamples = render::DotSamplesAtSpeed(o.wpm);
   settings.timing.ExtraSpacing = o.spacing;
+  render::ApplyEffectiveSpeed(settings.timing, o.wpm, o.effectiveWpm.value_or(o.wpm));
   settings.toneFrequency = static_cast<long double>(o.pitchHz);
   settings.volumeLevel = o.level;
   try {

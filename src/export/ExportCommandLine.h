@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "course/KochCourse.h"
 #include "export/AudioFileFormat.h"
 #include "text/TestTextGenerator.h"
 
@@ -36,6 +37,11 @@ struct ExportOptions {
   std::optional<std::uint64_t> seed;               // --seed
   std::string answers;                             // --answers FILE; empty: none
   AudioFileFormat format = AudioFileFormat::kWav;  // --format, or from OUT's extension
+  // --effective-wpm: words at this speed, characters at --wpm; none: the character speed.
+  std::optional<std::int32_t> effectiveWpm;
+  bool koch = false;        // --type koch: a Koch course lesson's test
+  std::string kochOrder;    // --order, Windows-1251 characters (LCWO's by default)
+  std::int32_t lesson = 1;  // --lesson
 };
 
 struct ParsedCommandLine {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "ExportTestSupport.h"
+#include "course/KochCourse.h"
+#include "text/Cp1251.h"
 
 namespace vardoke::exporting {
 namespace {
@@ -100,6 +102,46 @@ TEST(ExportCommandLineTest, TypesAndFormats) {
   }
 }
 
+// A Koch lesson: a built-in order by name, any other --order as the characters of one, and the
+// effective speed with any type.
+TEST(ExportCommandLineTest, KochLessonsAndEffectiveSpeed) {
+  struct Case {
+    Args args;
+    std::string order;  // Windows-1251
+    std::int32_t lesson;
+    std::optional<std::int32_t> effectiveWpm;
+  };
+  const std::string lcwo = course::BuiltInOrder(course::KochOrder::Lcwo);
+  const Case cases[] = {
+      {{"--type", "koch"}, lcwo, 1, std::nullopt},
+      {{"--type=koch", "--lesson=40", "--wpm", "25", "--effective-wpm", "4"}, lcwo, 40, 4},
+      {{"--lesson", "12", "--order", "finley", "--type", "koch"},
+       course::BuiltInOrder(course::KochOrder::Finley),
+       12,
+       std::nullopt},
+      {{"--type", "koch", "--order", "russian", "--lesson", "45"},
+       course::BuiltInOrder(course::KochOrder::Russian),
+       45,
+       std::nullopt},
+      {{"--type", "koch", "--order", "жчш ж?", "--lesson", "3"},
+       *text::Utf8ToCp1251("ЖЧШ?", text::kUnmappableByte),
+       3,
+       std::nullopt},
+      {{"--type", "koch", "--order", "LCWO"}, "LCWO", 1, std::nullopt},  // names are lower case
+      {{"--wpm", "18", "--effective-wpm", "18"}, "", 1, 18},
+  };
+  for (const Case& c : cases) {
+    Args args = c.args;
+    args.insert(args.end(), {"-o", "a.wav"});
+    const ParsedCommandLine p = ParseExportCommandLine(args);
+    ASSERT_EQ(p.action, Action::kExport) << c.args[1] << ": " << p.error;
+    EXPECT_EQ(p.options.koch, !c.order.empty()) << c.args[1];
+    EXPECT_EQ(p.options.kochOrder, c.order) << c.args[1];
+    EXPECT_EQ(p.options.lesson, c.lesson) << c.args[1];
+    EXPECT_EQ(p.options.effectiveWpm, c.effectiveWpm) << c.args[1];
+  }
+}
+
 TEST(ExportCommandLineTest, BadArgumentsSayWhatIsWrong) {
   struct Case {
     Args args;
@@ -126,7 +168,23 @@ TEST(ExportCommandLineTest, BadArgumentsSayWhatIsWrong) {
       {{"-o", "a.wav", "--seed", "-1"},
        "--seed: '-1' is not a whole number from 0 to 18446744073709551615"},
       {{"-o", "a.wav", "--type", "letters"},
-       "--type: 'letters' is not one of digits|latin|russian|file"},
+       "--type: 'letters' is not one of digits|latin|russian|file|koch"},
+      {{"-o", "a.wav", "--effective-wpm", "2"},
+       "--effective-wpm: '2' is not a whole number from 3 to 80"},
+      {{"-o", "a.wav", "--wpm", "20", "--effective-wpm", "25"},
+       "--effective-wpm: 25 is above the character speed, --wpm 20"},
+      {{"-o", "a.wav", "--order", "lcwo"}, "--order needs --type koch"},
+      {{"-o", "a.wav", "--type", "latin", "--lesson", "2"}, "--lesson needs --type koch"},
+      {{"-o", "a.wav", "--type", "koch", "--order", "ж-ж"},
+       "--order: 'ж-ж' is not lcwo|finley|russian, nor a list of two or more characters that "
+       "have a Morse code"},
+      {{"-o", "a.wav", "--type", "koch", "--lesson", "41"},
+       "--lesson: '41' is not a lesson of the order, 1 to 40"},
+      {{"-o", "a.wav", "--type", "koch", "--lesson", "0"},
+       "--lesson: '0' is not a lesson of the order, 1 to 40"},
+      {{"-o", "a.wav", "--type", "koch", "--order", "russian", "--lesson", "x"},
+       "--lesson: 'x' is not a lesson of the order, 1 to 45"},
+      {{"-o", "a.wav", "--type", "koch", "--file", "t.txt"}, "--file needs --type file"},
       {{"-o", "a.wav", "--format", "aiff"}, "--format: 'aiff' is not one of wav|flac|ogg|mp3"},
       {{"-o", "lesson"},
        "cannot tell the format from the name 'lesson': give --format "
@@ -156,8 +214,9 @@ TEST(ExportCommandLineTest, HelpAndVersionWinOverEverythingElse) {
   std::ostringstream out, err;
   EXPECT_EQ(RunExportProgram({"--help"}, out, err), 0);
   EXPECT_NE(out.str().find("Usage: vardoke2-export -o OUT"), std::string::npos);
-  for (const char* option : {"--type", "--file", "--groups", "--preamble", "--wpm", "--spacing",
-                             "--pitch", "--level", "--seed", "--answers", "--format"}) {
+  for (const char* option :
+       {"--type", "--file", "--groups", "--preamble", "--wpm", "--spacing", "--pitch", "--level",
+        "--seed", "--answers", "--format", "--effective-wpm", "--order", "--lesson", "koch"}) {
     EXPECT_NE(out.str().find(option), std::string::npos) << option;
   }
   EXPECT_EQ(err.str(), "");

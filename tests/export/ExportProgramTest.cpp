@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "ExportTestSupport.h"
+#include "render/EffectiveSpeed.h"
+#include "text/Cp1251.h"
 
 namespace vardoke::exporting {
 namespace {
@@ -88,6 +91,71 @@ TEST(ExportProgramTest, SeededTestIsReproducibleAndSoundsItsAnswers) {
     EXPECT_EQ(test::DecodeMorse(sound.samples, c.timing, c.alphabet) + "\n",
               c.decodedPrefix + answers);
   }
+}
+
+// A Koch lesson's test: its answers hold the new character on its own, then groups of the
+// lesson's characters only, and the sound decodes to them.
+TEST(ExportProgramTest, KochLessonSoundsItsAnswers) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string lessonUtf8;  // the lesson's characters, the newest last
+  };
+  const Case cases[] = {
+      {{"--lesson", "1"}, "KM"},
+      {{"--order", "russian", "--lesson", "3"}, "КМРО"},
+      {{"--order", "finley", "--lesson", "5", "--preamble"}, "KMRSUA"},
+      {{"--order", "эюя", "--lesson", "2"}, "ЭЮЯ"},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--type", "koch", "--groups",    "40",        "--seed",
+                                     "7",      "-o",   dir / "k.wav", "--answers", dir / "k.txt"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Outcome run = Export(args);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string answers = test::ReadBytes(dir / "k.txt");
+    const std::string lesson = *text::Utf8ToCp1251(c.lessonUtf8, text::kUnmappableByte);
+    const std::string sent = *text::Utf8ToCp1251(answers, text::kUnmappableByte);
+    const std::string newest(5, lesson.back());
+    const std::size_t intro = lesson.size() == 2 ? 12 : 6;
+    EXPECT_EQ(sent.substr(intro - 6, 6), newest + " ") << c.lessonUtf8;
+    EXPECT_EQ(sent.size(), intro + 40 * 6) << "one line, ending in a line end";
+    for (const char ch : sent.substr(intro, sent.size() - intro - 1)) {
+      EXPECT_TRUE(ch == ' ' || lesson.find(ch) != std::string::npos)
+          << c.lessonUtf8 << ": " << answers;
+    }
+    const test::Sound sound = test::ReadSound(dir / "k.wav");
+    ASSERT_TRUE(sound.opened);
+    const bool preamble = c.options.back() == "--preamble";
+    EXPECT_EQ(text::Cp1251ToUtf8(test::DecodeMorse(sound.samples, {800, 0}, lesson + "V")) + "\n",
+              (preamble ? "VVV VVV " : "") + answers)
+        << c.lessonUtf8;
+  }
+}
+
+// With an effective speed, the file holds what the trainer plays with the stretched gaps.
+TEST(ExportProgramTest, EffectiveSpeedStretchesTheGapsAsTheTrainerDoes) {
+  TempDir dir;
+  const Outcome run = Export({"--wpm", "25", "--effective-wpm", "4", "--groups", "3", "--seed", "3",
+                              "-o", dir / "e.wav", "--answers", dir / "e.txt"});
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::string text = test::ReadBytes(dir / "e.txt");
+  ASSERT_EQ(text.size(), 18u);
+  text.back() = ' ';  // the groups, each closed by a space, then the closing space
+  text += ' ';
+  render::MorseTiming timing{384, 0};
+  render::ApplyEffectiveSpeed(timing, 25, 4);
+  ASSERT_GT(timing.CharacterGapExtraSamples, 0);
+  const std::vector<std::int16_t> played = test::PlayedSamples(text, text.size(), timing, 800, 8);
+  const test::Sound sound = test::ReadSound(dir / "e.wav");
+  ASSERT_TRUE(sound.opened);
+  ASSERT_GE(played.size(), sound.samples.size());
+  EXPECT_TRUE(std::equal(sound.samples.begin(), sound.samples.end(), played.begin()));
+  // Each group and its space is a word at 4 wpm: 15 s for PARIS, a little more for five digits,
+  // whose codes are longer.
+  const double seconds = static_cast<double>(sound.samples.size()) / 8000;
+  EXPECT_GT(seconds, 3 * 15.0);
+  EXPECT_LT(seconds, 3 * 15.0 * 1.3);
 }
 
 TEST(ExportProgramTest, WithoutASeedEveryTestIsNew) {
