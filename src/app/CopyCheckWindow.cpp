@@ -72,6 +72,8 @@ CopyCheckWindow::CopyCheckWindow(const playback::TestState& test, QWidget* echo,
     auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
     connect(shortcut, &QShortcut::activated, this, [this] { RunHandler([this] { Check(); }); });
   }
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, &QWidget::close);
   connect(hideEcho_, &QCheckBox::toggled, this, [this] { UpdateEchoCover(); });
   connect(copyEdit_, &QPlainTextEdit::textChanged, this, [this] { copyChangedSinceCheck_ = true; });
 

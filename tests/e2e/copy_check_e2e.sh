@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# copy_check_e2e.sh VARDOKE2 CAPTURE_CHECK WORKDIR
+# A trainee's whole copy check, on the real program: under a private X server, a private sound
+# server and a private accessibility bus, F5 plays a digits test; once it has ended, the groups
+# are read from the text window as a screen reader reads them, the capture must be their sound,
+# Ctrl+K opens the copy window, the copy is typed with a group skipped and a digit wrong, and
+# the result read over the bus must give exactly the counts those two errors make. The scored
+# test must be in the history file afterwards.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+if [ "${1:-}" != "--inner" ]; then
+  vardoke2=$1 check=$2 work=$3
+  rm -rf "$work"
+  mkdir -p "$work/config/vardoke2" "$work/data"
+  cat >"$work/config/vardoke2/registry.reg" <<'REG'
+Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\Software\Quenwick\Vardoke]
+"Speed"=dword:00000028
+"Spacing"=dword:00000000
+"Test"=dword:00000000
+"Pitch"=dword:00000007
+"Volume"=dword:00000001
+REG
+  "$root/scripts/with-pulse.sh" "$work/capture.raw" "$root/scripts/with-xvfb.sh" \
+    dbus-run-session -- "$0" --inner "$vardoke2" "$check" "$work"
+  # The sound played is the sound of the groups the text window showed.
+  "$check" render "$work/sent.txt" 40 0 7 1 "$work/expected.raw" >/dev/null
+  exec "$check" compare "$work/expected.raw" "$work/capture.raw"
+fi
+shift
+vardoke2=$1 check=$2 work=$3
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" QT_QPA_PLATFORM=xcb
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
+read_ui() { /usr/bin/python3 "$here/atspi_read.py" "$@"; }
+fail() { echo "FAIL: $*" >&2; import -window root "$work/failure.png" 2>/dev/null || true; exit 1; }
+# wait_for SECONDS COMMAND...: until COMMAND succeeds, polling every 0.1 s.
+wait_for() {
+  local deadline=$((SECONDS + $1)); shift
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.1
+  done
+}
+
+/usr/libexec/at-spi-bus-launcher --launch-immediately &
+bus=$!
+"$vardoke2" >"$work/stdout.log" 2>"$work/stderr.log" &
+app=$!
+trap 'kill $app $bus 2>/dev/null || true' EXIT
+
+win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vardoke2 - ' | head -n1) ||
+  fail "the main window did not appear"
+wait_for 20 read_ui ready || fail "the trainer is not on the accessibility bus"
+# The first focus brings up the splash, which holds the window for three seconds: wait until it
+# has come and gone (the program's visible windows: the main one, its menu strip, the splash).
+windows() { [ "$(xdotool search --onlyvisible --pid $app 2>/dev/null | wc -l)" -eq "$1" ]; }
+xdotool windowfocus --sync "$win"
+wait_for 10 windows 3 || fail "no splash came up"
+wait_for 10 windows 2 || fail "the splash did not go"
+xdotool windowfocus --sync "$win"
+started() { xdotool key F5; sleep 0.2; [ "$(read_ui status)" != "" ]; }
+wait_for 15 started || fail "F5 did not start a test"
+status_is() { [ "$(read_ui status)" = "$1" ]; }
+wait_for 60 status_is "Тест закончен" || fail "the test did not end: '$(read_ui status)'"
+import -window root "$work/finished.png"
+
+echo=$(read_ui echo) || fail "the text window cannot be read"
+printf '%s' "$echo" | tr '\n' ' ' | sed 's/  */ /g; s/^ //; s/ $//' >"$work/sent.txt"
+read -r -a groups <"$work/sent.txt" || true
+[ ${#groups[@]} -eq 10 ] || fail "the text window shows ${#groups[@]} groups: '$echo'"
+
+# The copy: the third group skipped, the second digit of the sixth one wrong.
+copy=""
+for i in "${!groups[@]}"; do
+  g=${groups[$i]}
+  [ "$i" -eq 2 ] && continue
+  if [ "$i" -eq 5 ]; then
+    d=${g:1:1}
+    w=$(((d + 1) % 10))
+    g="${g:0:1}$w${g:2}"
+    wrong_sent=$d wrong_typed=$w sixth=${groups[5]}
+  fi
+  copy+="$g "
+done
+
+xdotool key ctrl+k
+copywin=$(timeout 10 xdotool search --sync --onlyvisible --name '^Проверка приёма$' | head -n1) ||
+  fail "Ctrl+K did not open the copy window"
+xdotool windowfocus --sync "$copywin"
+xdotool type --delay 20 "$copy"
+xdotool key ctrl+Return
+has_result() { read_ui text "Результат проверки" | grep -q 'Передано знаков'; }
+wait_for 10 has_result || fail "no result after Ctrl+Enter"
+import -window root "$work/scored.png"
+result=$(read_ui text "Результат проверки")
+printf '%s\n' "$result" >"$work/result.txt"
+
+expect_line() {
+  grep -qxF "$1" <<<"$result" || fail "the result lacks '$1'; it reads:
+$result"
+}
+expect_line "Передано знаков: 50, верно: 44, заменено: 1, пропущено: 5, лишних: 0."
+expect_line "Точность: 88,0 %."
+expect_line "Группа 3: ${groups[2]}, пропущена"
+marked="${sixth:0:1}[$wrong_typed]${sixth:2}"
+expect_line "Группа 6: $sixth, принято $marked; ошибок: 1 ($wrong_sent→$wrong_typed)"
+
+# Escape closes the copy window; the exit button ends the program, which keeps the test.
+xdotool key Escape
+xdotool windowfocus --sync "$win"
+xdotool mousemove --window "$win" 500 214 click 1
+for _ in $(seq 100); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
+kill -0 $app 2>/dev/null && fail "the trainer did not end after Exit"
+wait $app || fail "the trainer exited with status $?"
+trap - EXIT
+kill $bus 2>/dev/null || true
+stored=$(sqlite3 "$work/data/vardoke2/history.sqlite" \
+  "SELECT test_type, sent_characters, correct, substituted, missed, extra FROM tests")
+[ "$stored" = "digits|50|44|1|5|0" ] || fail "the history holds '$stored'"
+echo "copy scored as sent: $(head -n1 <<<"$result")"
