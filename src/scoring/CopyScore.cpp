@@ -242,6 +242,64 @@ std::vector<Pair> Align(const std::vector<Token>& forwardSent,
   return pairs;
 }
 
+// Whether a token pair has the same outcome with either of two sent tokens, so that a pair may
+// move from one to the other without changing the count of errors.
+bool SameToken(const Token& a, const Token& b) {
+  return a.space == b.space && a.code == b.code && !a.code.empty() == !b.code.empty();
+}
+
+// Equally good alignments can place a run of missed (or extra) characters across a group
+// boundary, taking a character of the skipped group for one of its neighbour that sounds the
+// same. Slides each such run back, one pair at a time, while it starts inside a group and the
+// pair before it can move to the run's last character: the count of errors stays, the skipped
+// group comes out whole.
+void SlideRunsToGroups(std::vector<Pair>& pairs, const std::vector<Token>& s,
+                       const std::vector<Token>& c) {
+  const auto insideGroup = [](const std::vector<Token>& t, std::ptrdiff_t at) {
+    return at > 0 && !t[static_cast<std::size_t>(at)].space &&
+           !t[static_cast<std::size_t>(at - 1)].space;
+  };
+  for (int side = 0; side < 2; ++side) {
+    const bool missed = side == 0;
+    const std::vector<Token>& t = missed ? s : c;
+    const auto index = [missed](const Pair& p) { return missed ? p.sent : p.copy; };
+    const auto inRun = [missed](const Pair& p) {
+      return missed ? (p.sent >= 0 && p.copy < 0) : (p.copy >= 0 && p.sent < 0);
+    };
+    for (std::size_t k = 1; k < pairs.size(); ++k) {
+      if (!inRun(pairs[k]) || inRun(pairs[k - 1])) {
+        continue;
+      }
+      std::size_t end = k;
+      while (end < pairs.size() && inRun(pairs[end])) {
+        ++end;
+      }
+      std::size_t start = k;
+      while (start > 0 && pairs[start - 1].sent >= 0 && pairs[start - 1].copy >= 0 &&
+             insideGroup(t, index(pairs[start]))) {
+        Pair& before = pairs[start - 1];
+        Pair& last = pairs[end - 1];
+        const Token& from = t[static_cast<std::size_t>(index(before))];
+        const Token& to = t[static_cast<std::size_t>(index(last))];
+        if (!SameToken(from, to)) {
+          break;
+        }
+        // The pair moves to the run's last token; the token it left begins the run.
+        if (missed) {
+          last.copy = before.copy;
+          before.copy = -1;
+        } else {
+          last.sent = before.sent;
+          before.sent = -1;
+        }
+        --start;
+        --end;
+      }
+      k = end;
+    }
+  }
+}
+
 }  // namespace
 
 double CopyScore::AccuracyPercent() const {
@@ -318,7 +376,9 @@ CopyScore ScoreCopy(std::string_view sentCp1251, std::string_view copyUtf8,
     g.received += typed.shown;
     g.positions.push_back(AlignedChar{sentShown, typed.shown, mark});
   };
-  for (const Pair& p : Align(s, c)) {
+  std::vector<Pair> pairs = Align(s, c);
+  SlideRunsToGroups(pairs, s, c);
+  for (const Pair& p : pairs) {
     if (p.sent >= 0 && s[static_cast<std::size_t>(p.sent)].space) {
       pastSpace = true;
       if (p.copy >= 0 && !score.groups.empty()) {

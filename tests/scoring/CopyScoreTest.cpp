@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,10 @@ const CopyCase kCopies[] = {
      10, 0, 5, 0},
     {"a skipped group whose digits recur beside it", "12345 67190 11223  ", "12345 11223",
      "12345 | [_][_][_][_][_] | 11223", 15, 10, 0, 5, 0},
+    {"a skipped group that ends as the next one begins", "08421 39061 34228  ", "08421 34228",
+     "08421 | [_][_][_][_][_] | 34228", 15, 10, 0, 5, 0},
+    {"a doubled group that ends as the next one begins", "12343 35678  ", "12343 12343 35678",
+     "12343 | {1}{2}{3}{4}{3} 35678", 10, 10, 0, 0, 5},
     {"skipped group and a wrong digit", "12345 67890 11223 44556  ", "12345 11293 44556",
      "12345 | [_][_][_][_][_] | 112[9]3 | 44556", 20, 14, 1, 5, 0},
     {"doubled group", "12345 67890  ", "12345 12345 67890", "12345 | {1}{2}{3}{4}{5} 67890", 10, 10,
@@ -188,6 +193,48 @@ TEST(CopyScoreTest, LongTextsAlignWithinTheBand) {
   EXPECT_EQ(score.extra, 0);
   EXPECT_EQ(MarkedCopy(score.groups[100]), "[_][_][_][_][_]");
   EXPECT_EQ(score.groups[19000].errors, 1);
+}
+
+TEST(CopyScoreTest, ASkippedGroupComesOutWholeWhateverTheDigits) {
+  // Random digit tests (a fixed seed): a group skipped, a digit of another group wrong. However
+  // the digits fall, the skipped group is shown missed whole and the rest lines up. (With the
+  // wrong group right beside the skipped one the copy itself is ambiguous: "42568" for
+  // "02791 41568" is as near to the first group garbled as to the second.)
+  std::mt19937 random(2024);
+  std::uniform_int_distribution<int> digit(0, 9), group(0, 9);
+  for (int trial = 0; trial < 3000; ++trial) {
+    std::vector<std::string> groups(10);
+    std::string sent;
+    for (std::string& g : groups) {
+      for (int i = 0; i < 5; ++i) {
+        g += static_cast<char>('0' + digit(random));
+      }
+      sent += g + ' ';
+    }
+    sent += ' ';
+    const int skipped = group(random);
+    int wrong = group(random);
+    while (wrong == skipped || wrong == skipped + 1 || wrong == skipped - 1) {
+      wrong = group(random);
+    }
+    const auto at = static_cast<std::size_t>(digit(random) % 5);
+    std::string copy;
+    for (int g = 0; g < 10; ++g) {
+      if (g == skipped) {
+        continue;
+      }
+      std::string typed = groups[static_cast<std::size_t>(g)];
+      if (g == wrong) {
+        typed[at] = static_cast<char>('0' + (typed[at] - '0' + 1) % 10);
+      }
+      copy += typed + ' ';
+    }
+    const CopyScore score = ScoreCopy(sent, copy);
+    SCOPED_TRACE(sent + "/ " + copy);
+    ASSERT_EQ(score.missed, 5);
+    ASSERT_EQ(score.substituted + score.extra, 1);
+    ASSERT_EQ(MarkedCopy(score.groups[static_cast<std::size_t>(skipped)]), "[_][_][_][_][_]");
+  }
 }
 
 TEST(CopyScoreTest, ScoredPartDropsOnlyAPreambleInFront) {
