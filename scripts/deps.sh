@@ -7,17 +7,17 @@
 # dependency in debian/control (the package test checks it).
 vardoke_build_packages=(g++ cmake make pkgconf qt6-base-dev libgl-dev portaudio19-dev
   fonts-dejavu-core fonts-liberation librsvg2-bin libespeak-ng-dev espeak-ng-data
-  qt6-l10n-tools libsqlite3-dev libxcb1-dev)
+  qt6-l10n-tools libsqlite3-dev libxcb1-dev qt6-charts-dev libqt6opengl6-dev)
 # What the tests need beyond the build: GoogleTest, Google Benchmark, a private sound server that
 # records what was played, an X server and the tools that drive, read (xprop) and photograph the
 # real window; the validators of the desktop entry and the AppStream metainfo; the Debian package
 # tools; Qt's own English catalogue, which the English interface loads (the package recommends
 # it); the accessibility bus, its Python bindings and the Orca screen reader, which read the
-# window as a blind user hears it.
+# window as a blind user hears it; the sqlite3 shell, which reads the progress history.
 vardoke_test_packages=(libgtest-dev libgmock-dev libbenchmark-dev pulseaudio pulseaudio-utils
   xvfb xauth xdotool x11-apps x11-utils imagemagick dbus desktop-file-utils appstream debhelper
   dpkg-dev lintian qt6-translations-l10n at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi
-  orca)
+  orca sqlite3)
 # libsndfile writes the exported audio files; sndfile-info and soxi must open them.
 vardoke_build_packages+=(libsndfile1-dev)
 vardoke_test_packages+=(sndfile-programs sox libsox-fmt-mp3)

@@ -25,6 +25,7 @@
 #include "render/CharacterRenderer.h"
 #include "render/EffectiveSpeed.h"
 #include "text/Cp1251.h"
+#include "text/WeightedGroups.h"
 
 namespace vardoke::app {
 
@@ -292,6 +293,22 @@ void TMorseMain::CreateMenu() {
   menu_->CopyCheckAction()->setEnabled(true);
   connect(menu_->CopyCheckAction(), &QAction::triggered, this,
           [this] { RunHandler([this] { copyCheck_->Open(); }); });
+
+  statistics_ = new StatisticsWindow(progress_, this);
+  statistics_->SetOnPractise(
+      [this](const std::vector<std::string>& weak) { StartWeightedTest(weak); });
+  menu_->AddCommand(menu_->ServiceMenu(), QStringLiteral("С&татистика…"), QKeySequence(),
+                    [this] { statistics_->Open(); });
+}
+
+void TMorseMain::StartWeightedTest(const std::vector<std::string>& weakUtf8) {
+  std::string weak;
+  for (const std::string& c : weakUtf8) {
+    weak += text::Utf8ToCp1251(c, text::kUnmappableByte).value_or(std::string());
+  }
+  weightedToward_ = weak;
+  StartBtn->click();
+  weightedToward_.clear();
 }
 
 SoundExport::Job TMorseMain::SoundExportJob() {
@@ -673,6 +690,13 @@ void TMorseMain::GenerateTestText(std::string& testText, std::int32_t& textPos,
       SetStatusText(text::Cp1251ToUtf8(*status));
     }
     lines = OneLineOf(testText);
+    return;
+  }
+  if (!weightedToward_.empty() && TextType->ItemIndex() != text::kTextFile) {
+    // Weighted toward the weak characters: the groups stay five characters of the chosen set.
+    text::GenerateWeightedGroups(
+        TextType->ItemIndex(), text::ParseGroupCount(RxSpinEdit1->cleanText().toStdString()),
+        weightedToward_, CheckBox1->isChecked(), random_, testText, textPos);
     return;
   }
   text::TestTextInputs inputs;

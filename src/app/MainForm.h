@@ -25,6 +25,7 @@
 #include "app/QtPlacementWindow.h"
 #include "app/RadioGroup.h"
 #include "app/SoundExport.h"
+#include "app/StatisticsWindow.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/PlaybackView.h"
 #include "render/CharacterRenderer.h"
@@ -148,6 +149,9 @@ class TMorseMain : public QWidget, public playback::PlaybackView {
   // "Проверка приёма" and the history it keeps.
   CopyCheckWindow& CopyCheck() const { return *copyCheck_; }
   ProgressKeeper& Progress() { return progress_; }
+  StatisticsWindow& Statistics() const { return *statistics_; }
+  // Starts a test of the chosen type whose groups are weighted toward `weakUtf8`.
+  void StartWeightedTest(const std::vector<std::string>& weakUtf8);
 
  protected:
   bool event(QEvent* event) override;
@@ -182,6 +186,8 @@ class TMorseMain : public QWidget, public playback::PlaybackView {
   std::optional<CourseTest> courseTest_;
   // After a course test's copy is scored: passed or not, and the offer of the next lesson.
   QString LessonChecked(const CopyCheckWindow::Checked& checked);
+  StatisticsWindow* statistics_ = nullptr;
+  std::string weightedToward_;  // Windows-1251; the next test only
   ProgressKeeper progress_;
   bool testRunning_ = false;
   QtMessageWindow messageWindow_{*this};

@@ -1,0 +1,291 @@
+#include "app/StatisticsWindow.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QScreen>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+#include <ctime>
+
+#include "app/ErrorHandling.h"
+#include "app/ProgressKeeper.h"
+#include "scoring/ScoreReport.h"
+
+namespace vardoke::app {
+
+namespace {
+
+QString Percent(double value) {
+  return QString::fromStdString(scoring::OneDecimal(value)) + QStringLiteral(" %");
+}
+
+QString TestTypeText(const history::TestRecord& r) {
+  if (r.course) {
+    return QStringLiteral("Курс: ") + QString::fromStdString(*r.course);
+  }
+  if (r.testType == "digits") {
+    return QStringLiteral("Цифры");
+  }
+  if (r.testType == "latin") {
+    return QStringLiteral("Буквы");
+  }
+  if (r.testType == "russian") {
+    return QStringLiteral("Буквы рус");
+  }
+  if (r.testType == "file") {
+    return QStringLiteral("Файл");
+  }
+  return QString::fromStdString(r.testType);
+}
+
+}  // namespace
+
+std::vector<history::CharacterCount> StatisticsWindow::Weakest(
+    const std::vector<history::CharacterCount>& totals, std::size_t count) {
+  std::vector<history::CharacterCount> weak;
+  for (const history::CharacterCount& c : totals) {
+    if (c.sent >= kMinimumSent && c.wrong > 0) {
+      weak.push_back(c);
+    }
+  }
+  std::stable_sort(weak.begin(), weak.end(),
+                   [](const history::CharacterCount& a, const history::CharacterCount& b) {
+                     const std::int64_t left = std::int64_t{a.wrong} * b.sent;
+                     const std::int64_t right = std::int64_t{b.wrong} * a.sent;
+                     return left != right ? left > right : a.sent > b.sent;
+                   });
+  if (weak.size() > count) {
+    weak.resize(count);
+  }
+  return weak;
+}
+
+StatisticsWindow::StatisticsWindow(ProgressKeeper& progress, QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Window), progress_(progress), mainWindow_(mainWindow) {
+  setWindowTitle(QStringLiteral("Статистика"));
+  auto* periodLabel = new QLabel(QStringLiteral("&Период:"), this);
+  period_ = new QComboBox(this);
+  period_->addItems({QStringLiteral("7 дней"), QStringLiteral("30 дней"), QStringLiteral("90 дней"),
+                     QStringLiteral("Всё время")});
+  period_->setCurrentIndex(1);
+  periodLabel->setBuddy(period_);
+
+  table_ = new QTableWidget(0, 7, this);
+  table_->setHorizontalHeaderLabels({QStringLiteral("Дата"), QStringLiteral("Тест"),
+                                     QStringLiteral("Скорость, wpm"), QStringLiteral("Групп"),
+                                     QStringLiteral("Знаков"), QStringLiteral("Ошибок"),
+                                     QStringLiteral("Точность")});
+  table_->setAccessibleName(QStringLiteral("История тестов"));
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->verticalHeader()->setVisible(false);
+  table_->horizontalHeader()->setStretchLastSection(true);
+  table_->setTabKeyNavigation(false);
+
+  accuracyChart_ = new QChartView(this);
+  accuracyChart_->setAccessibleName(QStringLiteral("Точность по времени"));
+  accuracyChart_->setMinimumHeight(200);
+  errorChart_ = new QChartView(this);
+  errorChart_->setAccessibleName(QStringLiteral("Доля ошибок по знакам"));
+  errorChart_->setMinimumHeight(200);
+  for (QChartView* view : {accuracyChart_, errorChart_}) {
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setFocusPolicy(Qt::StrongFocus);  // reachable by Tab, so its description is read
+  }
+
+  weakest_ = new QLabel(this);
+  weakest_->setWordWrap(true);
+  weakest_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+  practise_ = new QPushButton(QStringLiteral("&Тест по слабым знакам"), this);
+  message_ = new QLabel(this);
+  message_->setWordWrap(true);
+
+  auto* layout = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout();
+  top->addWidget(periodLabel);
+  top->addWidget(period_);
+  top->addStretch(1);
+  layout->addLayout(top);
+  layout->addWidget(table_, 2);
+  auto* charts = new QHBoxLayout();
+  charts->addWidget(accuracyChart_, 1);
+  charts->addWidget(errorChart_, 1);
+  layout->addLayout(charts, 3);
+  auto* bottom = new QHBoxLayout();
+  bottom->addWidget(weakest_, 1);
+  bottom->addWidget(practise_);
+  layout->addLayout(bottom);
+  layout->addWidget(message_);
+  resize(820, 620);
+
+  connect(period_, &QComboBox::currentIndexChanged, this,
+          [this] { RunHandler([this] { Refresh(); }); });
+  connect(practise_, &QPushButton::clicked, this, [this] {
+    RunHandler([this] {
+      if (onPractise_ && !weakCharacters_.empty()) {
+        onPractise_(weakCharacters_);
+      }
+    });
+  });
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, &QWidget::close);
+}
+
+void StatisticsWindow::Open() {
+  Refresh();
+  if (mainWindow_ != nullptr && !isVisible()) {
+    const QRect main = mainWindow_->frameGeometry();
+    const QRect area = mainWindow_->screen() ? mainWindow_->screen()->availableGeometry() : QRect();
+    QPoint at(main.left() + 40, main.top() + 40);
+    if (!area.isNull()) {
+      at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - width())));
+      at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - height())));
+    }
+    move(at);
+  }
+  show();
+  raise();
+  activateWindow();
+  table_->setFocus();
+}
+
+void StatisticsWindow::Refresh() {
+  QString openMessage;
+  history::History* history = progress_.History(&openMessage);
+  message_->setText(openMessage);
+  const int days = kPeriodDays[std::clamp(period_->currentIndex(), 0, 3)];
+  const std::int64_t from =
+      days == 0 ? 0 : static_cast<std::int64_t>(std::time(nullptr)) - std::int64_t{days} * 86400;
+  std::vector<history::TestRecord> tests;
+  std::vector<history::CharacterCount> totals;
+  if (history != nullptr) {
+    try {
+      tests = history->TestsSince(from);
+      totals = history->CharacterTotalsSince(from);
+    } catch (const history::HistoryError& e) {
+      message_->setText(QString::fromUtf8(e.what()));
+    }
+  } else if (openMessage.isEmpty()) {
+    message_->setText(QStringLiteral("История приёма недоступна."));
+  }
+
+  // The table, newest first.
+  table_->setRowCount(static_cast<int>(tests.size()));
+  for (std::size_t k = 0; k < tests.size(); ++k) {
+    const history::TestRecord& r = tests[tests.size() - 1 - k];
+    const int row = static_cast<int>(k);
+    const QString cells[] = {
+        QDateTime::fromSecsSinceEpoch(r.startedAt).toString(QStringLiteral("dd.MM.yyyy HH:mm")),
+        TestTypeText(r),
+        QString::number(r.speedWpm),
+        QString::number(r.groupCount),
+        QString::number(r.sentCharacters),
+        QString::number(r.substituted + r.missed + r.extra),
+        Percent(r.accuracyPercent)};
+    for (int col = 0; col < 7; ++col) {
+      table_->setItem(row, col, new QTableWidgetItem(cells[col]));
+    }
+  }
+  table_->resizeColumnsToContents();
+
+  // Accuracy over time.
+  auto* accuracy = new QChart();
+  accuracy->setTitle(QStringLiteral("Точность, %"));
+  accuracy->legend()->hide();
+  auto* line = new QLineSeries();
+  auto* points = new QScatterSeries();  // each test marked, not only joined by a line
+  points->setMarkerSize(7);
+  for (const history::TestRecord& r : tests) {
+    const auto when = static_cast<qreal>(r.startedAt) * 1000.0;
+    line->append(when, r.accuracyPercent);
+    points->append(when, r.accuracyPercent);
+  }
+  accuracy->addSeries(line);
+  accuracy->addSeries(points);
+  auto* time = new QDateTimeAxis();
+  time->setFormat(QStringLiteral("dd.MM"));
+  const std::int64_t first = tests.empty() ? std::time(nullptr) : tests.front().startedAt;
+  const std::int64_t last = tests.empty() ? first : tests.back().startedAt;
+  time->setRange(QDateTime::fromSecsSinceEpoch(first - 3600),
+                 QDateTime::fromSecsSinceEpoch(last + 3600));
+  auto* percent = new QValueAxis();
+  percent->setRange(0, 100);
+  percent->setLabelFormat(QStringLiteral("%d"));
+  accuracy->addAxis(time, Qt::AlignBottom);
+  accuracy->addAxis(percent, Qt::AlignLeft);
+  for (QAbstractSeries* series : std::initializer_list<QAbstractSeries*>{line, points}) {
+    series->attachAxis(time);
+    series->attachAxis(percent);
+  }
+  QChart* oldAccuracy = accuracyChart_->chart();
+  accuracyChart_->setChart(accuracy);
+  delete oldAccuracy;
+  QString accuracyText = tests.empty() ? QStringLiteral("Тестов за период нет.")
+                                       : QStringLiteral(
+                                             "Тестов: %1, точность первого %2, "
+                                             "последнего %3.")
+                                             .arg(tests.size())
+                                             .arg(Percent(tests.front().accuracyPercent),
+                                                  Percent(tests.back().accuracyPercent));
+  accuracyChart_->setAccessibleDescription(accuracyText);
+
+  // Error rate per character, worst first.
+  auto* errors = new QChart();
+  errors->setTitle(QStringLiteral("Доля ошибок по знакам, %"));
+  errors->legend()->hide();
+  auto* set = new QBarSet(QStringLiteral("Ошибки"));
+  QStringList categories;
+  QStringList described;
+  const std::size_t shown = std::min<std::size_t>(totals.size(), 20);
+  for (std::size_t k = 0; k < shown; ++k) {
+    const history::CharacterCount& c = totals[k];
+    *set << 100.0 * c.ErrorRate();
+    categories << QString::fromStdString(c.character);
+    described << QString::fromStdString(c.character) + QStringLiteral(" ") +
+                     Percent(100.0 * c.ErrorRate());
+  }
+  auto* bars = new QBarSeries();
+  bars->append(set);
+  errors->addSeries(bars);
+  auto* characters = new QBarCategoryAxis();
+  characters->append(categories);
+  auto* rate = new QValueAxis();
+  rate->setRange(0, 100);
+  rate->setLabelFormat(QStringLiteral("%d"));
+  errors->addAxis(characters, Qt::AlignBottom);
+  errors->addAxis(rate, Qt::AlignLeft);
+  bars->attachAxis(characters);
+  bars->attachAxis(rate);
+  QChart* oldErrors = errorChart_->chart();
+  errorChart_->setChart(errors);
+  delete oldErrors;
+  errorChart_->setAccessibleDescription(described.isEmpty()
+                                            ? QStringLiteral("Ошибок за период нет.")
+                                            : described.join(QStringLiteral(", ")));
+
+  // The five weakest.
+  weakCharacters_.clear();
+  QStringList named;
+  for (const history::CharacterCount& c : Weakest(totals)) {
+    weakCharacters_.push_back(c.character);
+    named << QString::fromStdString(c.character) + QStringLiteral(" (") +
+                 Percent(100.0 * c.ErrorRate()) + QStringLiteral(")");
+  }
+  weakest_->setText(named.isEmpty()
+                        ? QStringLiteral("Слабых знаков нет.")
+                        : QStringLiteral("Слабые знаки: ") + named.join(QStringLiteral(", ")));
+  practise_->setEnabled(!weakCharacters_.empty());
+}
+
+}  // namespace vardoke::app

@@ -1,0 +1,68 @@
+#pragma once
+// "Статистика": the progress history over a chosen period, as a table a screen reader reads row
+// by row, accuracy over time and the error rate of each character as charts (Qt Charts, with
+// the same figures in their accessible descriptions), the five weakest characters named, and a
+// command that starts a test weighted toward them.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "history/History.h"
+
+class QChartView;
+
+namespace vardoke::app {
+
+class ProgressKeeper;
+
+class StatisticsWindow : public QWidget {
+  Q_OBJECT
+ public:
+  StatisticsWindow(ProgressKeeper& progress, QWidget* mainWindow);
+
+  // Called with the weakest characters (UTF-8) when the trainee asks for a test of them.
+  void SetOnPractise(std::function<void(const std::vector<std::string>&)> onPractise) {
+    onPractise_ = std::move(onPractise);
+  }
+
+  // Reads the history again and shows it; the window opens beside the main one.
+  void Open();
+  void Refresh();
+
+  // The periods offered, in days (0: the whole history).
+  static constexpr int kPeriodDays[] = {7, 30, 90, 0};
+  // The weakest characters: worst error rate first among those sent at least kMinimumSent times.
+  static constexpr int kMinimumSent = 3;
+  static std::vector<history::CharacterCount> Weakest(
+      const std::vector<history::CharacterCount>& totals, std::size_t count = 5);
+
+  QComboBox* PeriodBox() const { return period_; }
+  QTableWidget* Table() const { return table_; }
+  QLabel* WeakestLabel() const { return weakest_; }
+  QPushButton* PractiseButton() const { return practise_; }
+  QLabel* MessageLabel() const { return message_; }
+  QChartView* AccuracyChart() const { return accuracyChart_; }
+  QChartView* ErrorChart() const { return errorChart_; }
+
+ private:
+  ProgressKeeper& progress_;
+  QWidget* mainWindow_;
+  QComboBox* period_;
+  QTableWidget* table_;
+  QLabel* weakest_;
+  QPushButton* practise_;
+  QLabel* message_;
+  QChartView* accuracyChart_;
+  QChartView* errorChart_;
+  std::vector<std::string> weakCharacters_;
+  std::function<void(const std::vector<std::string>&)> onPractise_;
+};
+
+}  // namespace vardoke::app
