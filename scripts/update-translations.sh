@@ -6,5 +6,5 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 lupdate=$(command -v lupdate || echo /usr/lib/qt6/bin/lupdate)
-"$lupdate" -silent -locations none -no-obsolete -source-language ru -target-language en \
+"$lupdate" -silent -locations none -no-obsolete -source-language ru -target-language en -I "$root/src" \
   "$root/src/app" -ts "$root/src/app/translations/vardoke2_en.ts"

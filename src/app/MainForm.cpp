@@ -16,6 +16,7 @@
 
 #include "app/Accessibility.h"
 #include "app/ErrorHandling.h"
+#include "app/InterfaceLanguage.h"
 #include "app/SettingsDialog.h"
 #include "app/Splash.h"
 #include "app/SpokenAnswersMenu.h"
@@ -160,20 +161,20 @@ void TMorseMain::CreateControls() {
   setAutoFillBackground(true);
   setStyleSheet(QString::fromLatin1(kGroupBoxStyle));
 
-  StartBtn = MakeButton(QStringLiteral("&Старт"), this, 4, 204, 75, 21);
-  PauseBtn = MakeButton(QStringLiteral("&Пауза"), this, 80, 204, 75, 21);
+  StartBtn = MakeButton(tr("&Старт"), this, 4, 204, 75, 21);
+  PauseBtn = MakeButton(tr("&Пауза"), this, 80, 204, 75, 21);
   PauseBtn->setEnabled(false);
 
   StatusBar = new QStatusBar(this);
   StatusBar->setGeometry(0, 356, 544, 19);
   StatusBar->setSizeGripEnabled(false);
 
-  GroupBox1 = MakeGroupBox(QStringLiteral("Скорость(wpm)"), this, 4, 96);
+  GroupBox1 = MakeGroupBox(tr("Скорость(wpm)"), this, 4, 96);
   SpeedTrackBar = MakeTrackBar(GroupBox1, 14, 5, 80, 12, 5);
   Label1 = MakeLabel(QStringLiteral("5"), GroupBox1, 46, 20, 6);
   Label2 = MakeLabel(QStringLiteral("80"), GroupBox1, 46, 104, 12);
 
-  GroupBox2 = MakeGroupBox(QStringLiteral("Пауза знака"), this, 100, 96);
+  GroupBox2 = MakeGroupBox(tr("Пауза знака"), this, 100, 96);
   Label3 = MakeLabel(QStringLiteral("Std."), GroupBox2, 48, 20, 19);
   Label4 = MakeLabel(QStringLiteral("Long"), GroupBox2, 48, 104, 24);
   SpacingTrackBar = MakeTrackBar(GroupBox2, 14, 0, 7, 0, 1);
@@ -181,27 +182,25 @@ void TMorseMain::CreateControls() {
   TextWin = new EchoView(this);
   TextWin->setGeometry(0, 0, 544, 197);
 
-  TextType = new TRadioGroup(QStringLiteral("Тест"),
-                             {QStringLiteral("Цифры"), QStringLiteral("Буквы"),
-                              QStringLiteral("Буквы рус"), QStringLiteral("Файл")},
-                             this);
+  TextType =
+      new TRadioGroup(tr("Тест"), {tr("Цифры"), tr("Буквы"), tr("Буквы рус"), tr("Файл")}, this);
   TextType->setGeometry(400, 230, 139, 125);
   TextType->LayoutItems();
   TextType->SetItemIndex(0);
 
-  GroupBox3 = MakeGroupBox(QStringLiteral("Тон(Hz)"), this, 196, 96);
+  GroupBox3 = MakeGroupBox(tr("Тон(Hz)"), this, 196, 96);
   Label5 = MakeLabel(QStringLiteral("400"), GroupBox3, 50, 18, 18);
   Label6 = MakeLabel(QStringLiteral("1600"), GroupBox3, 50, 104, 24);
   PitchTrackBar = MakeTrackBar(GroupBox3, 16, 4, 16, 10, 2);
 
   Label7 = MakeLabel(QStringLiteral("40"), GroupBox1, 46, 60, 12);
 
-  GroupBox4 = MakeGroupBox(QStringLiteral("Уровень"), this, 292, 64);
+  GroupBox4 = MakeGroupBox(tr("Уровень"), this, 292, 64);
   VolTrackBar = MakeTrackBar(GroupBox4, 14, 0, 8, 0, 1);
 
   TextFileBtn = MakeButton(QStringLiteral("..."), this, 464, 326, 24, 20);
   TextFileBtn->raise();  // lies over the radio group, on the row of its last item
-  ExitButton = MakeButton(QStringLiteral("Выход"), this, 464, 204, 75, 21);
+  ExitButton = MakeButton(tr("Выход"), this, 464, 204, 75, 21);
 
   RxSpinEdit1 = new QSpinBox(this);
   RxSpinEdit1->setGeometry(156, 204, 53, 21);
@@ -211,9 +210,9 @@ void TMorseMain::CreateControls() {
   bold.setBold(true);
   RxSpinEdit1->setFont(bold);
 
-  CheckBox1 = new QCheckBox(QStringLiteral("Настр. последовательность"), this);
+  CheckBox1 = new QCheckBox(tr("Настр. последовательность"), this);
   CheckBox1->setGeometry(284, 206, 167, 17);
-  Label8 = MakeLabel(QStringLiteral("Кол-во групп"), this, 210, 208, 65);
+  Label8 = MakeLabel(tr("Кол-во групп"), this, 210, 208, 65);
 
   // The labels sized for the original font are widened to their text; their left edges stay.
   for (QLabel* label : {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8}) {
@@ -254,26 +253,23 @@ void TMorseMain::CreateMenu() {
   menu_ = new MainMenu(*this);
   menu_->BindButton(menu_->StartAction(), StartBtn);
   menu_->BindButton(menu_->PauseAction(), PauseBtn, [](const QString& caption) {
-    return caption == QStringLiteral("&Пауза") ? caption : QStringLiteral("&Продолжить");
+    return caption == tr("&Пауза") ? caption : tr("&Продолжить");
   });
-  menu_->BindButton(menu_->ExitAction(), ExitButton,
-                    [](const QString&) { return QStringLiteral("&Выход"); });
+  menu_->BindButton(menu_->ExitAction(), ExitButton, [](const QString&) { return tr("&Выход"); });
   soundExport_ = new SoundExport(*this);
   saveAsSound_ =
-      menu_->AddCommand(menu_->TestMenu(), QStringLiteral("Сохранить как &звук…"),
+      menu_->AddCommand(menu_->TestMenu(), tr("Сохранить как &звук…"),
                         QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveAsSoundClick(); });
-  connect(
-      soundExport_, &SoundExport::Finished, this,
-      [this](bool written, const QString& path, const QString&) {
-        if (written) {
-          StatusBar->showMessage(QStringLiteral("Звук сохранён: ") + QFileInfo(path).fileName());
-        }
-      });
-  menu_->AddCommand(menu_->ServiceMenu(), QStringLiteral("&Курс и скорость…"),
-                    QKeySequence(Qt::Key_F8), [this] { OpenSettingsDialog(); });
-  QAction* announce =
-      menu_->AddCommand(menu_->ServiceMenu(), QStringLiteral("&Объявлять принятые группы"),
-                        QKeySequence(Qt::CTRL | Qt::Key_G), [] {});
+  connect(soundExport_, &SoundExport::Finished, this,
+          [this](bool written, const QString& path, const QString&) {
+            if (written) {
+              StatusBar->showMessage(tr("Звук сохранён: ") + QFileInfo(path).fileName());
+            }
+          });
+  menu_->AddCommand(menu_->ServiceMenu(), tr("&Курс и скорость…"), QKeySequence(Qt::Key_F8),
+                    [this] { OpenSettingsDialog(); });
+  QAction* announce = menu_->AddCommand(menu_->ServiceMenu(), tr("&Объявлять принятые группы"),
+                                        QKeySequence(Qt::CTRL | Qt::Key_G), [] {});
   announce->setCheckable(true);
   connect(announce, &QAction::toggled, this,
           [this](bool on) { accessibility_->SetAnnounceGroups(on); });
@@ -381,17 +377,15 @@ QString TMorseMain::LessonChecked(const CopyCheckWindow::Checked& checked) {
       QString::number(accuracy, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
   const std::optional<std::int32_t> next = course::NextLesson(test.order, test.lesson, accuracy);
   if (accuracy < course::kPassPercent) {
-    return QStringLiteral("Урок %1 не сдан: %2 %, нужно %3 %.")
+    return tr("Урок %1 не сдан: %2 %, нужно %3 %.")
         .arg(test.lesson)
         .arg(percent)
         .arg(course::kPassPercent, 0, 'f', 0);
   }
   if (!next) {
-    return QStringLiteral("Урок %1 сдан: %2 %. Это последний урок курса.")
-        .arg(test.lesson)
-        .arg(percent);
+    return tr("Урок %1 сдан: %2 %. Это последний урок курса.").arg(test.lesson).arg(percent);
   }
-  const QString passed = QStringLiteral("Урок %1 сдан: %2 %.").arg(test.lesson).arg(percent);
+  const QString passed = tr("Урок %1 сдан: %2 %.").arg(test.lesson).arg(percent);
   // Offered once per test, and only while the course still stands at the lesson tested.
   if (test.offered || !course_.kochOn || course_.order != test.kind ||
       course_.OrderCharacters() != test.order || course_.lesson != test.lesson) {
@@ -399,10 +393,10 @@ QString TMorseMain::LessonChecked(const CopyCheckWindow::Checked& checked) {
   }
   test.offered = true;
   const std::string added(1, test.order[static_cast<std::size_t>(*next)]);
-  const QString question = passed + QStringLiteral(" Перейти к уроку %1 (новый знак %2)?")
-                                        .arg(*next)
-                                        .arg(Utf8(text::Cp1251ToUtf8(added)));
-  if (QMessageBox::question(copyCheck_, QStringLiteral("Курс Коха"), question,
+  const QString question =
+      passed +
+      tr(" Перейти к уроку %1 (новый знак %2)?").arg(*next).arg(Utf8(text::Cp1251ToUtf8(added)));
+  if (QMessageBox::question(copyCheck_, tr("Курс Коха"), question,
                             QMessageBox::Yes | QMessageBox::No,
                             QMessageBox::Yes) != QMessageBox::Yes) {
     return passed;
@@ -411,7 +405,7 @@ QString TMorseMain::LessonChecked(const CopyCheckWindow::Checked& checked) {
   advanced.lesson = *next;
   advanced.store = true;
   SetCourseSettings(advanced);
-  return passed + QStringLiteral(" Следующий тест — урок %1.").arg(*next);
+  return passed + tr(" Следующий тест — урок %1.").arg(*next);
 }
 
 void TMorseMain::FormCreate() {
@@ -580,6 +574,17 @@ bool TMorseMain::OpenSettingsDialog() {
     return false;
   }
   SetCourseSettings(dialog.Settings());
+  // The language is stored only when the user changes it, and applies from the next start.
+  const InterfaceLanguage language = dialog.Language();
+  if (language != StoredInterfaceLanguage()) {
+    StoreInterfaceLanguage(language);
+  }
+  if (language != AppliedInterfaceLanguage()) {
+    QMessageBox::information(
+        this, QString::fromUtf8(kApplicationTitle),
+        tr("Язык интерфейса сменится при следующем запуске программы.\n"
+           "The interface language changes when the program is started again."));
+  }
   return true;
 }
 
@@ -714,8 +719,9 @@ void TMorseMain::SetStatusText(const std::string& text) {
   if (text.empty()) {
     StatusBar->clearMessage();
   } else {
-    StatusBar->showMessage(Utf8(text));
-    accessibility_->Announce(Utf8(text));
+    const QString shown = EngineText(text.c_str());  // in the interface language
+    StatusBar->showMessage(shown);
+    accessibility_->Announce(shown);
   }
 }
 
@@ -733,7 +739,7 @@ void TMorseMain::SetPauseEnabled(bool enabled) {
 }
 
 void TMorseMain::SetPauseCaption(const std::string& caption) {
-  PauseBtn->setText(Utf8(caption));
+  PauseBtn->setText(EngineText(caption.c_str()));
   accessibility_->PauseCaptionChanged();
 }
 

@@ -19,7 +19,7 @@ MainMenu::MainMenu(QWidget& window) : QObject(&window), window_(window) {
       new QWidget(&window_, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
   strip_ = strip;
   strip->setAttribute(Qt::WA_ShowWithoutActivating);
-  strip->setWindowTitle(QStringLiteral("Vardoke2: меню"));
+  strip->setWindowTitle(tr("Vardoke2: меню"));
   strip->setFont(window_.font());
   strip->setPalette(window_.palette());
   strip->setAutoFillBackground(true);
@@ -32,29 +32,26 @@ MainMenu::MainMenu(QWidget& window) : QObject(&window), window_(window) {
   layout->addWidget(menuBar_);
 
   // Alt+С and Alt+П belong to Start and Pause; the menus use other letters.
-  testMenu_ = menuBar_->addMenu(QStringLiteral("&Тест"));
-  serviceMenu_ = menuBar_->addMenu(QStringLiteral("С&ервис"));
-  helpMenu_ = menuBar_->addMenu(QStringLiteral("Сп&равка"));
+  testMenu_ = menuBar_->addMenu(tr("&Тест"));
+  serviceMenu_ = menuBar_->addMenu(tr("С&ервис"));
+  helpMenu_ = menuBar_->addMenu(tr("Сп&равка"));
   for (QMenu* menu : {testMenu_, serviceMenu_, helpMenu_}) {
     menu->setFont(window_.font());
   }
 
-  start_ = AddAction(testMenu_, QStringLiteral("&Старт"), QKeySequence(Qt::Key_F5));
-  pause_ = AddAction(testMenu_, QStringLiteral("&Пауза"), QKeySequence(Qt::Key_F6));
-  copyCheck_ =
-      AddAction(testMenu_, QStringLiteral("Прове&рка приёма…"), QKeySequence(Qt::CTRL | Qt::Key_K));
+  start_ = AddAction(testMenu_, tr("&Старт"), QKeySequence(Qt::Key_F5));
+  pause_ = AddAction(testMenu_, tr("&Пауза"), QKeySequence(Qt::Key_F6));
+  copyCheck_ = AddAction(testMenu_, tr("Прове&рка приёма…"), QKeySequence(Qt::CTRL | Qt::Key_K));
   copyCheck_->setEnabled(false);  // until the copy window is there
   exitSeparator_ = testMenu_->addSeparator();
-  exit_ = testMenu_->addAction(QStringLiteral("&Выход"));
-  keys_ = AddAction(helpMenu_, QStringLiteral("&Клавиши…"), QKeySequence());
-  about_ = AddAction(helpMenu_, QStringLiteral("&О программе…"), QKeySequence());
+  exit_ = testMenu_->addAction(tr("&Выход"));
+  keys_ = AddAction(helpMenu_, tr("&Клавиши…"), QKeySequence());
+  about_ = AddAction(helpMenu_, tr("&О программе…"), QKeySequence());
   connect(keys_, &QAction::triggered, this, [this] {
-    RunHandler(
-        [this] { QMessageBox::information(&window_, QStringLiteral("Клавиши"), KeysText()); });
+    RunHandler([this] { QMessageBox::information(&window_, tr("Клавиши"), KeysText()); });
   });
   connect(about_, &QAction::triggered, this, [this] {
-    RunHandler(
-        [this] { QMessageBox::about(&window_, QStringLiteral("О программе"), AboutText()); });
+    RunHandler([this] { QMessageBox::about(&window_, tr("О программе"), AboutText()); });
   });
 
   for (QMenu* menu : {testMenu_, serviceMenu_, helpMenu_}) {
@@ -198,7 +195,7 @@ void MainMenu::Dock() {
 }
 
 QString MainMenu::KeysText() {
-  return QStringLiteral(
+  return tr(
       "F5 — Старт\n"
       "F6 — Пауза / Продолжить\n"
       "Ctrl+K — Проверка приёма\n"
@@ -214,9 +211,9 @@ QString MainMenu::KeysText() {
 }
 
 QString MainMenu::AboutText() {
-  return QStringLiteral("Vardoke2 " VARDOKE_VERSION
-                        "\n\nТренажёр приёма азбуки Морзе на слух: группы цифр и букв "
-                        "или текст из файла, проверка принятого и учёт успехов.");
+  return QStringLiteral("Vardoke2 " VARDOKE_VERSION "\n\n") +
+         tr("Тренажёр приёма азбуки Морзе на слух: группы цифр и букв "
+            "или текст из файла, проверка принятого и учёт успехов.");
 }
 
 }  // namespace vardoke::app

@@ -37,7 +37,7 @@ QString Spaced(std::string_view cp1251) {
 
 QString SpeedText(double wpm) {
   return Number(wpm) + QStringLiteral(" wpm (") + Number(render::CharactersPerMinute(wpm)) +
-         QStringLiteral(" зн/мин)");
+         SettingsDialog::tr(" зн/мин)");
 }
 
 SettingsDialog::SettingsDialog(const CourseSettings& settings, std::int32_t characterWpm,
@@ -46,59 +46,71 @@ SettingsDialog::SettingsDialog(const CourseSettings& settings, std::int32_t char
       settings_(settings),
       characterWpm_(characterWpm),
       extraSpacing_(extraSpacing) {
-  setWindowTitle(QStringLiteral("Курс и скорость"));
+  setWindowTitle(tr("Курс и скорость"));
 
-  auto* speedBox = new QGroupBox(QStringLiteral("Скорость"), this);
-  EffectiveCheck = new QCheckBox(QStringLiteral("&Эффективная скорость (по Фарнсворту)"), speedBox);
+  auto* speedBox = new QGroupBox(tr("Скорость"), this);
+  EffectiveCheck = new QCheckBox(tr("&Эффективная скорость (по Фарнсворту)"), speedBox);
   EffectiveSpin = new QSpinBox(speedBox);
   EffectiveSpin->setRange(render::kSlowestEffectiveWpm, kFastestEffectiveWpm);
   EffectiveSpin->setSuffix(QStringLiteral(" wpm"));
-  EffectiveSpin->setAccessibleName(QStringLiteral("Эффективная скорость"));
+  EffectiveSpin->setAccessibleName(tr("Эффективная скорость"));
   SpeedsLabel = new QLabel(speedBox);
   SpeedsLabel->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
   auto* speedForm = new QFormLayout(speedBox);
   speedForm->addRow(EffectiveCheck);
-  auto* effectiveLabel = new QLabel(QStringLiteral("Слова &передаются со скоростью:"), speedBox);
+  auto* effectiveLabel = new QLabel(tr("Слова &передаются со скоростью:"), speedBox);
   effectiveLabel->setBuddy(EffectiveSpin);
   speedForm->addRow(effectiveLabel, EffectiveSpin);
   speedForm->addRow(SpeedsLabel);
 
-  auto* kochBox = new QGroupBox(QStringLiteral("Курс Коха"), this);
-  KochCheck = new QCheckBox(QStringLiteral("&Курс Коха: тест передаёт знаки урока"), kochBox);
+  auto* kochBox = new QGroupBox(tr("Курс Коха"), this);
+  KochCheck = new QCheckBox(tr("&Курс Коха: тест передаёт знаки урока"), kochBox);
   OrderCombo = new QComboBox(kochBox);
-  OrderCombo->addItems({QStringLiteral("LCWO"), QStringLiteral("kochmorse (Finley)"),
-                        QStringLiteral("Русский"), QStringLiteral("Свой список")});
-  OrderCombo->setAccessibleName(QStringLiteral("Порядок знаков"));
+  OrderCombo->addItems({QStringLiteral("LCWO"), QStringLiteral("kochmorse (Finley)"), tr("Русский"),
+                        tr("Свой список")});
+  OrderCombo->setAccessibleName(tr("Порядок знаков"));
   CustomEdit = new QLineEdit(kochBox);
-  CustomEdit->setAccessibleName(QStringLiteral("Свой список знаков"));
-  CustomEdit->setPlaceholderText(QStringLiteral("например: КМРОАС"));
+  CustomEdit->setAccessibleName(tr("Свой список знаков"));
+  CustomEdit->setPlaceholderText(tr("например: КМРОАС"));
   LessonSpin = new QSpinBox(kochBox);
-  LessonSpin->setAccessibleName(QStringLiteral("Урок"));
+  LessonSpin->setAccessibleName(tr("Урок"));
   LessonLabel = new QLabel(kochBox);
   LessonLabel->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
   LessonLabel->setWordWrap(true);
   auto* kochForm = new QFormLayout(kochBox);
   kochForm->addRow(KochCheck);
-  auto* orderLabel = new QLabel(QStringLiteral("&Порядок знаков:"), kochBox);
+  auto* orderLabel = new QLabel(tr("&Порядок знаков:"), kochBox);
   orderLabel->setBuddy(OrderCombo);
   kochForm->addRow(orderLabel, OrderCombo);
-  auto* customLabel = new QLabel(QStringLiteral("&Свой список:"), kochBox);
+  auto* customLabel = new QLabel(tr("&Свой список:"), kochBox);
   customLabel->setBuddy(CustomEdit);
   kochForm->addRow(customLabel, CustomEdit);
-  auto* lessonLabel = new QLabel(QStringLiteral("&Урок:"), kochBox);
+  auto* lessonLabel = new QLabel(tr("&Урок:"), kochBox);
   lessonLabel->setBuddy(LessonSpin);
   kochForm->addRow(lessonLabel, LessonSpin);
   kochForm->addRow(LessonLabel);
 
+  // The interface language: Russian or English, each named in its own language.
+  auto* languageBox = new QGroupBox(tr("Интерфейс"), this);
+  LanguageCombo = new QComboBox(languageBox);
+  LanguageCombo->addItems({QStringLiteral("Русский"), QStringLiteral("English")});
+  LanguageCombo->setAccessibleName(tr("Язык интерфейса"));
+  LanguageCombo->setCurrentIndex(StoredInterfaceLanguage() == InterfaceLanguage::English ? 1 : 0);
+  auto* languageForm = new QFormLayout(languageBox);
+  auto* languageLabel = new QLabel(tr("&Язык интерфейса:"), languageBox);
+  languageLabel->setBuddy(LanguageCombo);
+  languageForm->addRow(languageLabel, LanguageCombo);
+
   Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  Buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("ОК"));
-  Buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
+  Buttons->button(QDialogButtonBox::Ok)->setText(tr("ОК"));
+  Buttons->button(QDialogButtonBox::Cancel)->setText(tr("Отмена"));
   connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(speedBox);
   layout->addWidget(kochBox);
+  layout->addWidget(languageBox);
   layout->addWidget(Buttons);
 
   EffectiveCheck->setChecked(settings_.effectiveOn);
@@ -134,8 +146,8 @@ void SettingsDialog::UpdateSpeeds() {
   if (EffectiveCheck->isChecked()) {
     render::ApplyEffectiveSpeed(timing, characterWpm_, EffectiveSpin->value());
   }
-  SpeedsLabel->setText(QStringLiteral("Знаки: ") + SpeedText(characterWpm_) +
-                       QStringLiteral("; слова: ") + SpeedText(render::EffectiveWpm(timing)));
+  SpeedsLabel->setText(tr("Знаки: ") + SpeedText(characterWpm_) + tr("; слова: ") +
+                       SpeedText(render::EffectiveWpm(timing)));
 }
 
 void SettingsDialog::UpdateLessons() {
@@ -149,12 +161,11 @@ void SettingsDialog::UpdateLessons() {
   LessonSpin->setRange(1, std::max(1, count));
   LessonSpin->setEnabled(on && count > 0);
   if (count == 0) {
-    LessonLabel->setText(QStringLiteral("В списке меньше двух знаков."));
+    LessonLabel->setText(tr("В списке меньше двух знаков."));
     return;
   }
-  LessonLabel->setText(
-      QStringLiteral("Урок %1 из %2, знаки: ").arg(LessonSpin->value()).arg(count) +
-      Spaced(course::LessonCharacters(order, LessonSpin->value())));
+  LessonLabel->setText(tr("Урок %1 из %2, знаки: ").arg(LessonSpin->value()).arg(count) +
+                       Spaced(course::LessonCharacters(order, LessonSpin->value())));
 }
 
 CourseSettings SettingsDialog::Settings() const {
@@ -169,6 +180,11 @@ CourseSettings SettingsDialog::Settings() const {
   s.lesson = course::ValidLesson(s.OrderCharacters(), LessonSpin->value());
   s.store = true;
   return s;
+}
+
+InterfaceLanguage SettingsDialog::Language() const {
+  return LanguageCombo->currentIndex() == 1 ? InterfaceLanguage::English
+                                            : InterfaceLanguage::Russian;
 }
 
 }  // namespace vardoke::app

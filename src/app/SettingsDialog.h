@@ -1,7 +1,7 @@
 #pragma once
 // The settings dialog ("Сервис" -> "Курс и скорость…"): the effective speed and the Koch course,
-// each with its own switch. It edits a copy of the settings; the window takes them back only
-// when the dialog is accepted.
+// each with its own switch, and the interface language. It edits a copy of the settings; the window
+// takes them back only when the dialog is accepted.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "app/CourseSettings.h"
+#include "app/InterfaceLanguage.h"
 
 namespace vardoke::app {
 
@@ -26,6 +27,8 @@ class SettingsDialog : public QDialog {
 
   // The settings as the dialog shows them, marked to be stored.
   CourseSettings Settings() const;
+  // The interface language as the dialog shows it (it opens at the stored choice).
+  InterfaceLanguage Language() const;
 
   QCheckBox* EffectiveCheck;
   QSpinBox* EffectiveSpin;
@@ -35,6 +38,7 @@ class SettingsDialog : public QDialog {
   QLineEdit* CustomEdit;
   QSpinBox* LessonSpin;
   QLabel* LessonLabel;
+  QComboBox* LanguageCombo;
   QDialogButtonBox* Buttons;
 
  private:

@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QFile>
+#include <QMenu>
 #include <QRegularExpression>
+#include <QStatusBar>
+#include <QTest>
 #include <QXmlStreamReader>
 #include <fstream>
 #include <sstream>
@@ -16,6 +20,8 @@
 
 #include "AppTestSupport.h"
 #include "app/MainForm.h"
+#include "app/MainMenu.h"
+#include "app/SettingsDialog.h"
 #include "app/Utils.h"
 
 #ifndef VARDOKE_TS_FILE
@@ -135,6 +141,59 @@ TEST_F(InterfaceLanguageTest, EngineTextsFollowTheAppliedLanguage) {
   ApplyInterfaceLanguage(InterfaceLanguage::Russian);
   for (const Case& c : kCases) {
     EXPECT_EQ(EngineText(c.russian).toStdString(), c.russian);
+  }
+}
+
+// A handful of texts of the window, its menu and the settings dialog, each read from a window
+// made after the language was applied: the Russian ones exactly as they have always been.
+TEST_F(InterfaceLanguageTest, TheWindowAndItsDialogsSpeakTheAppliedLanguage) {
+  struct Text {
+    const char* what;
+    QString (*read)(TMorseMain&);
+    const char* russian;
+    const char* english;
+  };
+  const Text kTexts[] = {
+      {"Start button", [](TMorseMain& w) { return w.StartBtn->text(); }, "&Старт", "&Start"},
+      {"Exit button", [](TMorseMain& w) { return w.ExitButton->text(); }, "Выход", "Exit"},
+      {"speed box", [](TMorseMain& w) { return w.GroupBox1->title(); }, "Скорость(wpm)",
+       "Speed (wpm)"},
+      {"Russian letters", [](TMorseMain& w) { return w.TextType->Item(2)->text(); }, "Буквы рус",
+       "Russian"},
+      {"tuning sequence", [](TMorseMain& w) { return w.CheckBox1->text(); },
+       "Настр. последовательность", "Tuning sequence"},
+      {"speed hint", [](TMorseMain& w) { return w.SpeedTrackBar->toolTip(); }, "12 wpm", "12 wpm"},
+      {"caption", [](TMorseMain& w) { return w.windowTitle(); }, "Vardoke2 - 12 wpm Normal spacing",
+       "Vardoke2 - 12 wpm Normal spacing"},
+      {"Tools menu", [](TMorseMain& w) { return w.Menu().ServiceMenu()->title(); }, "С&ервис",
+       "T&ools"},
+      {"keys help",
+       [](TMorseMain&) { return MainMenu::KeysText().section(QLatin1Char('\n'), 0, 0); },
+       "F5 — Старт", "F5 — Start"},
+      {"status without a file",
+       [](TMorseMain& w) {
+         w.TextType->SetItemIndex(3);
+         QTest::mouseClick(w.StartBtn, Qt::LeftButton);
+         return w.StatusText();
+       },
+       "Файл для теста не выбран!", "No file chosen for the test!"},
+      {"settings dialog",
+       [](TMorseMain& w) {
+         SettingsDialog dialog(CourseSettings{}, 12, 0, &w);
+         return dialog.windowTitle() + QLatin1Char('/') + dialog.LanguageCombo->accessibleName() +
+                QLatin1Char('/') + dialog.LanguageCombo->currentText();
+       },
+       "Курс и скорость/Язык интерфейса/Русский", "Course and speed/Interface language/Русский"},
+  };
+  for (const InterfaceLanguage language :
+       {InterfaceLanguage::English, InterfaceLanguage::Russian, InterfaceLanguage::English}) {
+    ApplyInterfaceLanguage(language);
+    for (const Text& t : kTexts) {
+      TMorseMain window;
+      const char* want = language == InterfaceLanguage::English ? t.english : t.russian;
+      EXPECT_EQ(t.read(window).toStdString(), want) << t.what;
+      window.FormDestroy();
+    }
   }
 }
 

@@ -11,9 +11,15 @@ mkdir -p "$work"
 ts="$src/src/app/translations/vardoke2_en.ts"
 cp "$ts" "$work/vardoke2_en.ts"
 lupdate=$(command -v lupdate || echo /usr/lib/qt6/bin/lupdate)
-"$lupdate" -silent -locations none -no-obsolete -source-language ru -target-language en \
+"$lupdate" -silent -locations none -no-obsolete -source-language ru -target-language en -I "$src/src" \
   "$src/src/app" -ts "$work/vardoke2_en.ts" >"$work/lupdate.log" 2>&1 ||
   { cat "$work/lupdate.log" >&2; echo "FAIL: lupdate" >&2; exit 1; }
+# A warning means lupdate could not place a text in its class: it would never be translated.
+if [ -s "$work/lupdate.log" ]; then
+  echo "FAIL: lupdate warned:" >&2
+  cat "$work/lupdate.log" >&2
+  exit 1
+fi
 if ! cmp -s "$ts" "$work/vardoke2_en.ts"; then
   echo "FAIL: the catalogue is behind the sources; run scripts/update-translations.sh:" >&2
   diff -u "$ts" "$work/vardoke2_en.ts" | head -n 60 >&2
