@@ -31,7 +31,16 @@ xdotool windowfocus --sync "$win"
 sleep 3.8 # the splash holds the window for three seconds
 xdotool mousemove --window "$win" 40 214 click 1 # Start
 sleep 30 # ten groups of five letters at 40 wpm take about 25 s
-import -window "$win" "$out"
+# The window with the menu strip docked above it.
+geometry() { xdotool getwindowgeometry --shell "$1" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=//p' | xargs; }
+read -r x y w h <<<"$(geometry "$win")"
+strip=$(xdotool search --onlyvisible --name '^Vardoke2: меню$' | head -n1 || true)
+if [ -n "$strip" ]; then
+  read -r sx sy _ sh <<<"$(geometry "$strip")"
+  [ "$sy" -lt "$y" ] && { h=$((h + y - sy)); y=$sy; }
+  [ "$sx" -lt "$x" ] && x=$sx
+fi
+import -window root -crop "${w}x${h}+${x}+${y}" +repage "$out"
 xdotool mousemove --window "$win" 500 214 click 1 # Exit
 wait "$pid"
 echo "window $(identify -format '%wx%h' "$out") in $out"

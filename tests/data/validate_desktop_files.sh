@@ -42,5 +42,11 @@ for size in 16 22 24 32 48 64 128 256; do
   [ "$got" = "${size}x${size}" ] || fail "icon $png is '$got'"
 done
 
+# The screenshot the metainfo names is the one in the tree, at the size it states.
+shot=$(png_size "$src/data/screenshots/main-window.png")
+stated=$(sed -n 's/.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)".*/\1x\2/p' \
+  "$src/data/vardoke2.metainfo.xml")
+[ "$shot" = "$stated" ] || fail "the screenshot is '$shot', the metainfo says '$stated'"
+
 [ "$failures" -eq 0 ] || exit 1
 echo "desktop entry, metainfo ($release), manual page and icons valid"
