@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "app/InterfaceLanguage.h"
 #include "app/RadioGroup.h"
 
 namespace vardoke::app {
@@ -32,20 +33,23 @@ struct SliderUnits {
 
 QString SpacingText(int value) {
   if (value == 0) {
-    return QStringLiteral("Пауза знака: обычная");
+    return WindowAccessibility::tr("Пауза знака: обычная");
   }
   if (value <= 3) {
-    return QStringLiteral("Пауза знака: увеличенная, %1").arg(value);
+    return WindowAccessibility::tr("Пауза знака: увеличенная, %1").arg(value);
   }
-  return QStringLiteral("Пауза знака: длинная, %1").arg(value);
+  return WindowAccessibility::tr("Пауза знака: длинная, %1").arg(value);
 }
 
 constexpr SliderUnits kSliderUnits[] = {
-    {"Скорость", 1, 0, [](int v) { return QStringLiteral("Скорость %1 wpm").arg(v); }},
-    {"Пауза знака", 1, 0, SpacingText},
-    {"Тон", 100, 0, [](int v) { return QStringLiteral("Тон %1 Гц").arg(v); }},
+    {QT_TRANSLATE_NOOP("vardoke::app::WindowAccessibility", "Скорость"), 1, 0,
+     [](int v) { return WindowAccessibility::tr("Скорость %1 wpm").arg(v); }},
+    {QT_TRANSLATE_NOOP("vardoke::app::WindowAccessibility", "Пауза знака"), 1, 0, SpacingText},
+    {QT_TRANSLATE_NOOP("vardoke::app::WindowAccessibility", "Тон"), 100, 0,
+     [](int v) { return WindowAccessibility::tr("Тон %1 Гц").arg(v); }},
     // Position 0, at the top, is the loudest: level 8.
-    {"Уровень", -1, 8, [](int v) { return QStringLiteral("Уровень %1").arg(v); }},
+    {QT_TRANSLATE_NOOP("vardoke::app::WindowAccessibility", "Уровень"), -1, 8,
+     [](int v) { return WindowAccessibility::tr("Уровень %1").arg(v); }},
 };
 
 constexpr const char* kUnitsProperty = "vardokeSliderUnits";
@@ -147,7 +151,7 @@ WindowAccessibility::WindowAccessibility(const AccessibleControls& controls, QWi
     if (made != nullptr && dynamic_cast<UnitSliderAccessible*>(made) == nullptr) {
       QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
     }
-    boxes[i]->setAccessibleName(QString::fromUtf8(kSliderUnits[i].name));
+    boxes[i]->setAccessibleName(WindowAccessibility::tr(kSliderUnits[i].name));
     // The name carries the value, so it changes with it.
     connect(sliders[i], &QSlider::valueChanged, this,
             [slider = sliders[i]] { SendNameChanged(slider); });
@@ -159,16 +163,16 @@ WindowAccessibility::WindowAccessibility(const AccessibleControls& controls, QWi
   announcer_->setGeometry(0, 0, 0, 0);
   announcerText_ = new QLabel(announcer_);
   announcerText_->setGeometry(0, 0, 0, 0);
-  controls.start->setAccessibleName(QStringLiteral("Старт"));
+  controls.start->setAccessibleName(WindowAccessibility::tr("Старт"));
   // The keys that work in every layout, where Alt with the underlined letter needs Russian.
-  controls.start->setAccessibleDescription(QStringLiteral("Клавиша F5"));
-  controls.pause->setAccessibleDescription(QStringLiteral("Клавиша F6"));
-  controls.exit->setAccessibleName(QStringLiteral("Выход"));
+  controls.start->setAccessibleDescription(WindowAccessibility::tr("Клавиша F5"));
+  controls.pause->setAccessibleDescription(WindowAccessibility::tr("Клавиша F6"));
+  controls.exit->setAccessibleName(WindowAccessibility::tr("Выход"));
   PauseCaptionChanged();
-  controls.file->setAccessibleName(QStringLiteral("Файл для теста"));
+  controls.file->setAccessibleName(WindowAccessibility::tr("Файл для теста"));
   controls.file->setAccessibleDescription(
-      QStringLiteral("Выбор текстового файла; действует, когда выбран тест «Файл»"));
-  controls.textWindow->setAccessibleName(QStringLiteral("Переданный текст"));
+      WindowAccessibility::tr("Выбор текстового файла; действует, когда выбран тест «Файл»"));
+  controls.textWindow->setAccessibleName(WindowAccessibility::tr("Переданный текст"));
   connect(controls.textWindow, &QPlainTextEdit::textChanged, this, [this] { EchoChanged(); });
   spacing_.setSingleShot(true);
   spacing_.setInterval(kAnnouncementSpacingMs);
@@ -180,14 +184,16 @@ WindowAccessibility::WindowAccessibility(const AccessibleControls& controls, QWi
     }
   });
   controls.textWindow->setAccessibleDescription(
-      QStringLiteral("Каждая группа появляется здесь, когда она прозвучала"));
-  controls.groupCount->setAccessibleName(QStringLiteral("Количество групп"));
-  controls.tuningSequence->setAccessibleName(QStringLiteral("Настроечная последовательность"));
+      WindowAccessibility::tr("Каждая группа появляется здесь, когда она прозвучала"));
+  controls.groupCount->setAccessibleName(WindowAccessibility::tr("Количество групп"));
+  controls.tuningSequence->setAccessibleName(
+      WindowAccessibility::tr("Настроечная последовательность"));
   controls.tuningSequence->setAccessibleDescription(
-      QStringLiteral("Перед тестом передаются буквы V для настройки приёмника"));
-  controls.testType->setAccessibleName(QStringLiteral("Тест"));
-  const QString itemNames[] = {QStringLiteral("Цифры"), QStringLiteral("Латинские буквы"),
-                               QStringLiteral("Русские буквы"), QStringLiteral("Текст из файла")};
+      WindowAccessibility::tr("Перед тестом передаются буквы V для настройки приёмника"));
+  controls.testType->setAccessibleName(WindowAccessibility::tr("Тест"));
+  const QString itemNames[] = {
+      WindowAccessibility::tr("Цифры"), WindowAccessibility::tr("Латинские буквы"),
+      WindowAccessibility::tr("Русские буквы"), WindowAccessibility::tr("Текст из файла")};
   for (int i = 0; i < controls.testType->Count() && i < static_cast<int>(std::size(itemNames));
        ++i) {
     controls.testType->Item(i)->setAccessibleName(itemNames[i]);
@@ -219,9 +225,9 @@ void WindowAccessibility::EchoChanged() {
 }
 
 void WindowAccessibility::PauseCaptionChanged() {
-  const bool resume = controls_.pause->text() != QStringLiteral("&Пауза");
-  controls_.pause->setAccessibleName(resume ? QStringLiteral("Продолжить")
-                                            : QStringLiteral("Пауза"));
+  const bool resume = controls_.pause->text() != EngineText("&Пауза");  // as the engine set it
+  controls_.pause->setAccessibleName(resume ? WindowAccessibility::tr("Продолжить")
+                                            : WindowAccessibility::tr("Пауза"));
   SendNameChanged(controls_.pause);
 }
 

@@ -25,12 +25,12 @@ QString Utf8(const std::string& text) {
 CopyCheckWindow::CopyCheckWindow(const playback::TestState& test, QWidget* echo,
                                  QWidget* mainWindow)
     : QWidget(mainWindow, Qt::Window), test_(test), echo_(echo), mainWindow_(mainWindow) {
-  setWindowTitle(QStringLiteral("Проверка приёма"));
+  setWindowTitle(tr("Проверка приёма"));
   setAttribute(Qt::WA_DeleteOnClose, false);
 
-  auto* copyLabel = new QLabel(QStringLiteral("&Принятый текст:"), this);
+  auto* copyLabel = new QLabel(tr("&Принятый текст:"), this);
   copyEdit_ = new QPlainTextEdit(this);
-  copyEdit_->setAccessibleName(QStringLiteral("Принятый текст"));
+  copyEdit_->setAccessibleName(tr("Принятый текст"));
   copyEdit_->setTabChangesFocus(true);
   QFont fixed(QStringLiteral("DejaVu Sans Mono"));
   fixed.setStyleHint(QFont::TypeWriter);
@@ -38,17 +38,17 @@ CopyCheckWindow::CopyCheckWindow(const playback::TestState& test, QWidget* echo,
   copyEdit_->setFont(fixed);
   copyLabel->setBuddy(copyEdit_);
 
-  hideEcho_ = new QCheckBox(QStringLiteral("&Скрыть эхо до конца теста"), this);
-  checkButton_ = new QPushButton(QStringLiteral("Про&верить"), this);
+  hideEcho_ = new QCheckBox(tr("&Скрыть эхо до конца теста"), this);
+  checkButton_ = new QPushButton(tr("Про&верить"), this);
   checkButton_->setDefault(true);
   checkButton_->setToolTip(QStringLiteral("Ctrl+Enter"));
   state_ = new QLabel(this);
   state_->setWordWrap(true);
 
-  auto* resultLabel = new QLabel(QStringLiteral("&Результат:"), this);
+  auto* resultLabel = new QLabel(tr("&Результат:"), this);
   result_ = new QPlainTextEdit(this);
   result_->setReadOnly(true);
-  result_->setAccessibleName(QStringLiteral("Результат проверки"));
+  result_->setAccessibleName(tr("Результат проверки"));
   result_->setTabChangesFocus(true);
   result_->setFont(fixed);
   result_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -78,7 +78,7 @@ CopyCheckWindow::CopyCheckWindow(const playback::TestState& test, QWidget* echo,
   connect(copyEdit_, &QPlainTextEdit::textChanged, this, [this] { copyChangedSinceCheck_ = true; });
 
   if (echo_ != nullptr) {
-    cover_ = new QLabel(QStringLiteral("Эхо скрыто до конца теста"), echo_->parentWidget());
+    cover_ = new QLabel(tr("Эхо скрыто до конца теста"), echo_->parentWidget());
     cover_->setAlignment(Qt::AlignCenter);
     cover_->setAutoFillBackground(true);
     QPalette pal = cover_->palette();
@@ -186,20 +186,20 @@ void CopyCheckWindow::UpdateEchoCover() {
 void CopyCheckWindow::UpdateState() {
   QString text;
   if (!testSeen_) {
-    text = QStringLiteral("Тест ещё не передавался.");
+    text = tr("Тест ещё не передавался.");
   } else if (running_) {
-    text = QStringLiteral("Тест идёт. Проверка возможна и сейчас: по переданному до сих пор.");
+    text = tr("Тест идёт. Проверка возможна и сейчас: по переданному до сих пор.");
   } else if (Finished()) {
-    text = QStringLiteral("Тест передан полностью.");
+    text = tr("Тест передан полностью.");
   } else {
-    text = QStringLiteral("Тест остановлен: проверяется переданное до остановки.");
+    text = tr("Тест остановлен: проверяется переданное до остановки.");
   }
   state_->setText(text);
 }
 
 void CopyCheckWindow::Check() {
   if (test_.TestText.empty()) {
-    result_->setPlainText(QStringLiteral("Тест ещё не передавался: проверять нечего."));
+    result_->setPlainText(tr("Тест ещё не передавался: проверять нечего."));
     return;
   }
   const std::string sent = SentPart(test_);
@@ -208,19 +208,18 @@ void CopyCheckWindow::Check() {
 
   QStringList lines;
   if (!Finished()) {
-    lines << QStringLiteral("Тест передан не весь: проверено переданное.");
+    lines << tr("Тест передан не весь: проверено переданное.");
   }
   for (const std::string& line : scoring::TotalsLines(score)) {
     lines << Utf8(line);
   }
   lines << QString()
-        << QStringLiteral(
-               "По группам ([x] — принято вместо переданного, [_] — "
-               "пропущено, {x} — лишнее):");
+        << tr("По группам ([x] — принято вместо переданного, [_] — "
+              "пропущено, {x} — лишнее):");
   for (std::size_t i = 0; i < score.groups.size(); ++i) {
     lines << Utf8(scoring::GroupLine(i + 1, score.groups[i]));
   }
-  lines << QString() << QStringLiteral("Ошибки по знакам, худшие первыми:");
+  lines << QString() << tr("Ошибки по знакам, худшие первыми:");
   for (const std::string& line : scoring::ErrorMapLines(score)) {
     lines << Utf8(line);
   }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "app/CopyCheckWindow.h"
 #include "app/MainForm.h"
 #include "app/MainMenu.h"
 #include "app/SettingsDialog.h"
@@ -165,6 +166,10 @@ TEST_F(InterfaceLanguageTest, TheWindowAndItsDialogsSpeakTheAppliedLanguage) {
       {"speed hint", [](TMorseMain& w) { return w.SpeedTrackBar->toolTip(); }, "12 wpm", "12 wpm"},
       {"caption", [](TMorseMain& w) { return w.windowTitle(); }, "Vardoke2 - 12 wpm Normal spacing",
        "Vardoke2 - 12 wpm Normal spacing"},
+      {"text window's name for a screen reader",
+       [](TMorseMain& w) { return w.TextWin->accessibleName(); }, "Переданный текст", "Sent text"},
+      {"copy check window", [](TMorseMain& w) { return w.CopyCheck().windowTitle(); },
+       "Проверка приёма", "Copy check"},
       {"Tools menu", [](TMorseMain& w) { return w.Menu().ServiceMenu()->title(); }, "С&ервис",
        "T&ools"},
       {"keys help",

@@ -2,6 +2,73 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru">
 <context>
+    <name>vardoke::app::CopyCheckWindow</name>
+    <message>
+        <source>Проверка приёма</source>
+        <translation>Copy check</translation>
+    </message>
+    <message>
+        <source>&amp;Принятый текст:</source>
+        <translation>&amp;Copied text:</translation>
+    </message>
+    <message>
+        <source>Принятый текст</source>
+        <translation>Copied text</translation>
+    </message>
+    <message>
+        <source>&amp;Скрыть эхо до конца теста</source>
+        <translation>&amp;Hide the echo until the test ends</translation>
+    </message>
+    <message>
+        <source>Про&amp;верить</source>
+        <translation>Chec&amp;k</translation>
+    </message>
+    <message>
+        <source>&amp;Результат:</source>
+        <translation>&amp;Result:</translation>
+    </message>
+    <message>
+        <source>Результат проверки</source>
+        <translation>Result of the check</translation>
+    </message>
+    <message>
+        <source>Эхо скрыто до конца теста</source>
+        <translation>The echo is hidden until the test ends</translation>
+    </message>
+    <message>
+        <source>Тест ещё не передавался.</source>
+        <translation>No test has been sent yet.</translation>
+    </message>
+    <message>
+        <source>Тест идёт. Проверка возможна и сейчас: по переданному до сих пор.</source>
+        <translation>The test is running. You can check now: against what has been sent so far.</translation>
+    </message>
+    <message>
+        <source>Тест передан полностью.</source>
+        <translation>The test has been sent in full.</translation>
+    </message>
+    <message>
+        <source>Тест остановлен: проверяется переданное до остановки.</source>
+        <translation>The test was stopped: what was sent before the stop is checked.</translation>
+    </message>
+    <message>
+        <source>Тест ещё не передавался: проверять нечего.</source>
+        <translation>No test has been sent yet: there is nothing to check.</translation>
+    </message>
+    <message>
+        <source>Тест передан не весь: проверено переданное.</source>
+        <translation>The test was not sent in full: what was sent has been checked.</translation>
+    </message>
+    <message>
+        <source>По группам ([x] — принято вместо переданного, [_] — пропущено, {x} — лишнее):</source>
+        <translation>By groups ([x] — copied instead of what was sent, [_] — missed, {x} — extra):</translation>
+    </message>
+    <message>
+        <source>Ошибки по знакам, худшие первыми:</source>
+        <translation>Errors by character, worst first:</translation>
+    </message>
+</context>
+<context>
     <name>vardoke::app::MainMenu</name>
     <message>
         <source>Vardoke2: меню</source>
@@ -252,6 +319,119 @@ Up and Down arrows — the speed, pause, tone or level slider</translation>
     <message>
         <source>&amp;Курс и скорость…</source>
         <translation>&amp;Course and speed…</translation>
+    </message>
+    <message>
+        <source>Язык интерфейса сменится при следующем запуске программы.
+The interface language changes when the program is started again.</source>
+        <translation>The interface language changes when the program is started again.
+Язык интерфейса сменится при следующем запуске программы.</translation>
+    </message>
+</context>
+<context>
+    <name>vardoke::app::WindowAccessibility</name>
+    <message>
+        <source>Пауза знака: обычная</source>
+        <translation>Character pause: normal</translation>
+    </message>
+    <message>
+        <source>Пауза знака: увеличенная, %1</source>
+        <translation>Character pause: increased, %1</translation>
+    </message>
+    <message>
+        <source>Пауза знака: длинная, %1</source>
+        <translation>Character pause: long, %1</translation>
+    </message>
+    <message>
+        <source>Скорость</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Скорость %1 wpm</source>
+        <translation>Speed %1 wpm</translation>
+    </message>
+    <message>
+        <source>Пауза знака</source>
+        <translation>Char. pause</translation>
+    </message>
+    <message>
+        <source>Тон</source>
+        <translation>Tone</translation>
+    </message>
+    <message>
+        <source>Тон %1 Гц</source>
+        <translation>Tone %1 Hz</translation>
+    </message>
+    <message>
+        <source>Уровень</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>Уровень %1</source>
+        <translation>Level %1</translation>
+    </message>
+    <message>
+        <source>Старт</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Выход</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Файл для теста</source>
+        <translation>File for the test</translation>
+    </message>
+    <message>
+        <source>Выбор текстового файла; действует, когда выбран тест «Файл»</source>
+        <translation>Choose a text file; works when the “File” test is selected</translation>
+    </message>
+    <message>
+        <source>Переданный текст</source>
+        <translation>Sent text</translation>
+    </message>
+    <message>
+        <source>Каждая группа появляется здесь, когда она прозвучала</source>
+        <translation>Each group appears here once it has sounded</translation>
+    </message>
+    <message>
+        <source>Количество групп</source>
+        <translation>Number of groups</translation>
+    </message>
+    <message>
+        <source>Настроечная последовательность</source>
+        <translation>Tuning sequence</translation>
+    </message>
+    <message>
+        <source>Перед тестом передаются буквы V для настройки приёмника</source>
+        <translation>Before the test, V&apos;s are sent to tune the receiver</translation>
+    </message>
+    <message>
+        <source>Тест</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>Цифры</source>
+        <translation>Digits</translation>
+    </message>
+    <message>
+        <source>Латинские буквы</source>
+        <translation>Latin letters</translation>
+    </message>
+    <message>
+        <source>Русские буквы</source>
+        <translation>Russian letters</translation>
+    </message>
+    <message>
+        <source>Текст из файла</source>
+        <translation>Text from a file</translation>
+    </message>
+    <message>
+        <source>Продолжить</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>Пауза</source>
+        <translation>Pause</translation>
     </message>
 </context>
 <context>
