@@ -29,6 +29,27 @@ namespace {
     QT_TRANSLATE_NOOP("vardoke::engine", "Курс: в списке меньше двух знаков!"),
 };
 
+// The pieces of the history's messages, the longer before the shorter they contain.
+constexpr const char* kHistoryPieces[] = {
+    QT_TRANSLATE_NOOP("vardoke::history", "История приёма не сохраняется: "),
+    QT_TRANSLATE_NOOP("vardoke::history", "нельзя создать папку "),
+    QT_TRANSLATE_NOOP("vardoke::history", "нельзя создать новый файл."),
+    QT_TRANSLATE_NOOP("vardoke::history", "нельзя открыть "),
+    QT_TRANSLATE_NOOP("vardoke::history", "Файл истории "),
+    QT_TRANSLATE_NOOP("vardoke::history", " повреждён. Он сохранён как "),
+    QT_TRANSLATE_NOOP("vardoke::history", ", начата новая история."),
+    QT_TRANSLATE_NOOP("vardoke::history",
+                      " записана более новой версией программы: она показывается, но новые "
+                      "результаты в неё не записываются."),
+    QT_TRANSLATE_NOOP("vardoke::history", "Ошибка базы истории: "),
+    QT_TRANSLATE_NOOP("vardoke::history", "История "),
+    QT_TRANSLATE_NOOP("vardoke::history", " недоступна для записи."),
+    QT_TRANSLATE_NOOP("vardoke::history", " только для чтения."),
+    QT_TRANSLATE_NOOP("vardoke::history", "нет памяти"),
+    QT_TRANSLATE_NOOP("vardoke::history", "папка "),
+    QT_TRANSLATE_NOOP("vardoke::history", "файл "),
+};
+
 struct Catalogues {
   std::unique_ptr<QTranslator> ours;
   std::unique_ptr<QTranslator> qt;
@@ -90,6 +111,31 @@ InterfaceLanguage AppliedInterfaceLanguage() {
 
 QString EngineText(const char* utf8) {
   return QCoreApplication::translate("vardoke::engine", utf8);
+}
+
+QString HistoryMessage(const QString& message) {
+  if (AppliedInterfaceLanguage() == InterfaceLanguage::Russian) {
+    return message;
+  }
+  // Each piece once, left to right, so that a translated piece is never read again.
+  QString result;
+  qsizetype at = 0;
+  while (at < message.size()) {
+    bool matched = false;
+    for (const char* piece : kHistoryPieces) {
+      const QString source = QString::fromUtf8(piece);
+      if (message.mid(at).startsWith(source)) {
+        result += QCoreApplication::translate("vardoke::history", piece);
+        at += source.size();
+        matched = true;
+        break;
+      }
+    }
+    if (!matched) {
+      result += message[at++];
+    }
+  }
+  return result;
 }
 
 }  // namespace vardoke::app

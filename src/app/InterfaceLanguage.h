@@ -30,4 +30,8 @@ InterfaceLanguage AppliedInterfaceLanguage();
 // sources are listed for the catalogue in InterfaceLanguage.cpp.
 QString EngineText(const char* utf8);
 
+// A message of the progress history, which builds its messages from fixed pieces around paths
+// and the database's own words: each piece, in the applied language.
+QString HistoryMessage(const QString& message);
+
 }  // namespace vardoke::app

@@ -1,5 +1,6 @@
 #include "app/ProgressKeeper.h"
 
+#include "app/InterfaceLanguage.h"
 #include "text/Cp1251.h"
 
 namespace vardoke::app {
@@ -20,7 +21,7 @@ history::History* ProgressKeeper::History(QString* message) {
     tried_ = true;
     history::History::Opened opened = history::History::Open(path_);
     history_ = std::move(opened.history);
-    openMessage_ = QString::fromStdString(opened.message);
+    openMessage_ = HistoryMessage(QString::fromStdString(opened.message));
   }
   if (message != nullptr) {
     *message = openMessage_;
@@ -67,7 +68,7 @@ QString ProgressKeeper::Store(const CopyCheckWindow::Checked& checked) {
     if (!message.isEmpty()) {
       message += QLatin1Char(' ');
     }
-    message += QString::fromUtf8(e.what());
+    message += HistoryMessage(QString::fromUtf8(e.what()));
   }
   return message;
 }

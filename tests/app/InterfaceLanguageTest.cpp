@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QXmlStreamReader>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -24,6 +25,7 @@
 #include "app/MainMenu.h"
 #include "app/SettingsDialog.h"
 #include "app/Utils.h"
+#include "history/History.h"
 
 #ifndef VARDOKE_TS_FILE
 #error "VARDOKE_TS_FILE must name the English catalogue's source"
@@ -200,6 +202,34 @@ TEST_F(InterfaceLanguageTest, TheWindowAndItsDialogsSpeakTheAppliedLanguage) {
       window.FormDestroy();
     }
   }
+}
+
+// The history's messages as the library builds them, around a path: in English every piece is
+// translated and the path kept; in Russian nothing changes.
+TEST_F(InterfaceLanguageTest, HistoryMessagesAreTranslatedPieceByPiece) {
+  const std::string root = configHome_ + "/history";
+  std::filesystem::create_directories(root);
+  { std::ofstream(root + "/not-a-folder") << "x"; }
+  { std::ofstream(root + "/damaged.sqlite") << std::string(4096, 'x'); }
+  const std::string paths[] = {root + "/not-a-folder/h.sqlite", root + "/damaged.sqlite"};
+  const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+  for (const std::string& path : paths) {
+    const QString russian = QString::fromStdString(history::History::Open(path).message);
+    SCOPED_TRACE(russian.toStdString());
+    ASSERT_TRUE(russian.contains(cyrillic));
+    EXPECT_EQ(HistoryMessage(russian).toStdString(), russian.toStdString());
+    ApplyInterfaceLanguage(InterfaceLanguage::English);
+    const QString english = HistoryMessage(russian);
+    ApplyInterfaceLanguage(InterfaceLanguage::Russian);
+    EXPECT_FALSE(english.contains(cyrillic)) << english.toStdString();
+    EXPECT_TRUE(english.contains(QString::fromStdString(root))) << english.toStdString();
+  }
+  ApplyInterfaceLanguage(InterfaceLanguage::English);
+  EXPECT_EQ(HistoryMessage(
+                QStringLiteral(
+                    "История приёма не сохраняется: файл /p/история.sqlite только для чтения."))
+                .toStdString(),
+            "The progress history is not saved: the file /p/история.sqlite is read-only.");
 }
 
 TEST_F(InterfaceLanguageTest, TheChoiceIsStoredOnlyWhenMade) {

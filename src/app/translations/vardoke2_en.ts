@@ -469,4 +469,67 @@ The interface language changes when the program is started again.</source>
         <translation>Course: the list has fewer than two characters!</translation>
     </message>
 </context>
+<context>
+    <name>vardoke::history</name>
+    <message>
+        <source>История приёма не сохраняется: </source>
+        <translation>The progress history is not saved: </translation>
+    </message>
+    <message>
+        <source>нельзя создать папку </source>
+        <translation>cannot create the folder </translation>
+    </message>
+    <message>
+        <source>нельзя создать новый файл.</source>
+        <translation>cannot create a new file.</translation>
+    </message>
+    <message>
+        <source>нельзя открыть </source>
+        <translation>cannot open </translation>
+    </message>
+    <message>
+        <source>Файл истории </source>
+        <translation>The history file </translation>
+    </message>
+    <message>
+        <source> повреждён. Он сохранён как </source>
+        <translation> is damaged. It has been kept as </translation>
+    </message>
+    <message>
+        <source>, начата новая история.</source>
+        <translation>; a new history has been started.</translation>
+    </message>
+    <message>
+        <source> записана более новой версией программы: она показывается, но новые результаты в неё не записываются.</source>
+        <translation> was written by a newer version of the program: it is shown, but new results are not written to it.</translation>
+    </message>
+    <message>
+        <source>Ошибка базы истории: </source>
+        <translation>History database error: </translation>
+    </message>
+    <message>
+        <source>История </source>
+        <translation>The history </translation>
+    </message>
+    <message>
+        <source> недоступна для записи.</source>
+        <translation> cannot be written to.</translation>
+    </message>
+    <message>
+        <source> только для чтения.</source>
+        <translation> is read-only.</translation>
+    </message>
+    <message>
+        <source>нет памяти</source>
+        <translation>out of memory</translation>
+    </message>
+    <message>
+        <source>папка </source>
+        <translation>the folder </translation>
+    </message>
+    <message>
+        <source>файл </source>
+        <translation>the file </translation>
+    </message>
+</context>
 </TS>
