@@ -17,7 +17,7 @@ namespace {
 constexpr int kPauseChoicesMs[] = {500, 1000, 2000, 3000, 5000};
 
 QString PauseText(int ms) {
-  return ms < 1000 ? QStringLiteral("0,5 с") : QStringLiteral("%1 с").arg(ms / 1000);
+  return ms < 1000 ? SpokenAnswersMenu::tr("0,5 с") : SpokenAnswersMenu::tr("%1 с").arg(ms / 1000);
 }
 
 }  // namespace
@@ -28,11 +28,11 @@ SpokenAnswersMenu::SpokenAnswersMenu(MainMenu& menu, QWidget& window,
     : QObject(&window), window_(window), apply_(std::move(apply)), level_(std::move(level)) {
   QMenu* service = menu.ServiceMenu();
   service->addSeparator();
-  speak_ = menu.AddCommand(service, QStringLiteral("&Озвучивать группы"), QKeySequence(Qt::Key_F7),
-                           [this] { Apply(); });
+  speak_ = menu.AddCommand(service, SpokenAnswersMenu::tr("&Озвучивать группы"),
+                           QKeySequence(Qt::Key_F7), [this] { Apply(); });
   speak_->setCheckable(true);
 
-  QMenu* pause = service->addMenu(QStringLiteral("Пауза &после ответа"));
+  QMenu* pause = service->addMenu(SpokenAnswersMenu::tr("Пауза &после ответа"));
   auto* pauses = new QActionGroup(pause);
   for (const int ms : kPauseChoicesMs) {
     QAction* choice = pause->addAction(PauseText(ms));
@@ -45,11 +45,11 @@ SpokenAnswersMenu::SpokenAnswersMenu(MainMenu& menu, QWidget& window,
     });
   }
 
-  QMenu* naming = service->addMenu(QStringLiteral("Латиницу и цифры &называть"));
+  QMenu* naming = service->addMenu(SpokenAnswersMenu::tr("Латиницу и цифры &называть"));
   auto* languages = new QActionGroup(naming);
   const std::pair<QString, speech::SpellingLanguage> choices[] = {
-      {QStringLiteral("по-русски"), speech::SpellingLanguage::Russian},
-      {QStringLiteral("по-английски"), speech::SpellingLanguage::English},
+      {SpokenAnswersMenu::tr("по-русски"), speech::SpellingLanguage::Russian},
+      {SpokenAnswersMenu::tr("по-английски"), speech::SpellingLanguage::English},
   };
   for (const auto& [text, language] : choices) {
     QAction* choice = naming->addAction(text);
@@ -74,9 +74,10 @@ void SpokenAnswersMenu::Apply() {
   } catch (const speech::SpeechUnavailable& error) {
     speak_->setChecked(false);
     apply_({});
-    QMessageBox::warning(&window_, QStringLiteral("Озвучивание групп"),
-                         QStringLiteral("Голос недоступен, группы озвучиваться не будут.\n") +
-                             QString::fromUtf8(error.what()));
+    QMessageBox::warning(
+        &window_, SpokenAnswersMenu::tr("Озвучивание групп"),
+        SpokenAnswersMenu::tr("Голос недоступен, группы озвучиваться не будут.\n") +
+            QString::fromUtf8(error.what()));
     return;
   }
   const auto pauseSamples = static_cast<std::size_t>(pauseMs_) * 8;  // 8000 Hz

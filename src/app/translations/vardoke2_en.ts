@@ -251,6 +251,47 @@ Up and Down arrows — the speed, pause, tone or level slider</translation>
     </message>
 </context>
 <context>
+    <name>vardoke::app::SpokenAnswersMenu</name>
+    <message>
+        <source>0,5 с</source>
+        <translation>0.5 s</translation>
+    </message>
+    <message>
+        <source>%1 с</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>&amp;Озвучивать группы</source>
+        <translation>&amp;Speak the groups</translation>
+    </message>
+    <message>
+        <source>Пауза &amp;после ответа</source>
+        <translation>&amp;Pause after the answer</translation>
+    </message>
+    <message>
+        <source>Латиницу и цифры &amp;называть</source>
+        <translation>&amp;Name Latin letters and digits</translation>
+    </message>
+    <message>
+        <source>по-русски</source>
+        <translation>in Russian</translation>
+    </message>
+    <message>
+        <source>по-английски</source>
+        <translation>in English</translation>
+    </message>
+    <message>
+        <source>Озвучивание групп</source>
+        <translation>Speaking the groups</translation>
+    </message>
+    <message>
+        <source>Голос недоступен, группы озвучиваться не будут.
+</source>
+        <translation>No voice is available; the groups will not be spoken.
+</translation>
+    </message>
+</context>
+<context>
     <name>vardoke::app::TMorseMain</name>
     <message>
         <source>&amp;Старт</source>
