@@ -119,10 +119,16 @@
         <translation>About</translation>
     </message>
     <message>
+        <source>Тренажёр приёма азбуки Морзе на слух: группы цифр и букв или текст из файла, проверка принятого и учёт успехов.</source>
+        <translation>A trainer for receiving Morse code by ear: groups of digits and letters or the text of a file, a check of what you copied, and a record of your progress.</translation>
+    </message>
+    <message>
         <source>F5 — Старт
 F6 — Пауза / Продолжить
 Ctrl+K — Проверка приёма
+F7 — Озвучивать группы (включить или выключить)
 F8 — Курс и скорость
+Ctrl+G — Объявлять принятые группы программе чтения с экрана
 F10 — меню
 Alt+Т, Alt+Е, Alt+Р — меню «Тест», «Сервис», «Справка»
 Alt+С, Alt+П — Старт и Пауза (в русской раскладке)
@@ -131,16 +137,14 @@ Tab, Shift+Tab — к следующему и предыдущему элеме�
         <translation>F5 — Start
 F6 — Pause / Continue
 Ctrl+K — Copy check
+F7 — Speak the groups (on or off)
 F8 — Course and speed
+Ctrl+G — Announce the copied groups to the screen reader
 F10 — menu
 Alt+T, Alt+O, Alt+H — the menus “Test”, “Tools”, “Help”
 Alt+S, Alt+P — Start and Pause (in a Latin layout)
 Tab, Shift+Tab — to the next and the previous control
 Up and Down arrows — the speed, pause, tone or level slider</translation>
-    </message>
-    <message>
-        <source>Тренажёр приёма азбуки Морзе на слух: группы цифр и букв или текст из файла, проверка принятого и учёт успехов.</source>
-        <translation>A trainer for receiving Morse code by ear: groups of digits and letters or the text of a file, a check of what you copied, and a record of your progress.</translation>
     </message>
 </context>
 <context>
@@ -366,6 +370,34 @@ Up and Down arrows — the speed, pause, tone or level slider</translation>
 The interface language changes when the program is started again.</source>
         <translation>The interface language changes when the program is started again.
 Язык интерфейса сменится при следующем запуске программы.</translation>
+    </message>
+    <message>
+        <source>&amp;Объявлять принятые группы</source>
+        <translation>&amp;Announce the copied groups</translation>
+    </message>
+    <message>
+        <source>Урок %1 не сдан: %2 %, нужно %3 %.</source>
+        <translation>Lesson %1 not passed: %2 %, %3 % needed.</translation>
+    </message>
+    <message>
+        <source>Урок %1 сдан: %2 %. Это последний урок курса.</source>
+        <translation>Lesson %1 passed: %2 %. This is the last lesson of the course.</translation>
+    </message>
+    <message>
+        <source>Урок %1 сдан: %2 %.</source>
+        <translation>Lesson %1 passed: %2 %.</translation>
+    </message>
+    <message>
+        <source> Перейти к уроку %1 (новый знак %2)?</source>
+        <translation> Go on to lesson %1 (new character %2)?</translation>
+    </message>
+    <message>
+        <source>Курс Коха</source>
+        <translation>Koch course</translation>
+    </message>
+    <message>
+        <source> Следующий тест — урок %1.</source>
+        <translation> The next test is lesson %1.</translation>
     </message>
 </context>
 <context>
