@@ -506,6 +506,14 @@ The interface language changes when the program is started again.</source>
         <source>Пауза</source>
         <translation>Pause</translation>
     </message>
+    <message>
+        <source>Клавиша F5</source>
+        <translation>Key F5</translation>
+    </message>
+    <message>
+        <source>Клавиша F6</source>
+        <translation>Key F6</translation>
+    </message>
 </context>
 <context>
     <name>vardoke::engine</name>
