@@ -73,7 +73,7 @@ QString SoundExport::AnswersPathFor(const QString& soundPath) {
 }
 
 void SoundExport::Ask(Job job) {
-  QFileDialog dialog(&window_, QStringLiteral("Сохранить как звук"));
+  QFileDialog dialog(&window_, SoundExport::tr("Сохранить как звук"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -90,7 +90,7 @@ void SoundExport::Ask(Job job) {
     return QString();
   };
   dialog.selectFile(QStringLiteral("test.") + suffixFor(filters.value(0)));
-  auto* answers = new QCheckBox(QStringLiteral("Сохранить рядом и ответы (текст теста, .txt)"));
+  auto* answers = new QCheckBox(SoundExport::tr("Сохранить рядом и ответы (текст теста, .txt)"));
   answers->setObjectName(QStringLiteral("answersBox"));
   if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
     grid->addWidget(answers, grid->rowCount(), 0, 1, -1);
@@ -108,8 +108,8 @@ void SoundExport::Ask(Job job) {
     format = exporting::AudioFileFormatFromPath(Local(path));
     if (QFileInfo::exists(path) &&
         QMessageBox::question(
-            &window_, QStringLiteral("Сохранить как звук"),
-            QFileInfo(path).fileName() + QStringLiteral(" уже существует. Заменить?")) !=
+            &window_, SoundExport::tr("Сохранить как звук"),
+            QFileInfo(path).fileName() + SoundExport::tr(" уже существует. Заменить?")) !=
             QMessageBox::Yes) {
       return;
     }
@@ -146,9 +146,10 @@ bool SoundExport::Start(Job job, const QString& path, exporting::AudioFileFormat
         }
         return outcome;
       }));
-  progress_ = new QProgressDialog(QStringLiteral("Сохранение звука: ") + QFileInfo(path).fileName(),
-                                  QStringLiteral("Отмена"), 0, kProgressSteps, &window_);
-  progress_->setWindowTitle(QStringLiteral("Сохранить как звук"));
+  progress_ =
+      new QProgressDialog(SoundExport::tr("Сохранение звука: ") + QFileInfo(path).fileName(),
+                          SoundExport::tr("Отмена"), 0, kProgressSteps, &window_);
+  progress_->setWindowTitle(SoundExport::tr("Сохранить как звук"));
   progress_->setWindowModality(Qt::NonModal);
   progress_->setMinimumDuration(kMomentMs);
   progress_->setAutoClose(false);
@@ -176,9 +177,9 @@ void SoundExport::Done() {
   const QString message = QString::fromStdString(outcome.error);
   if (!outcome.written && !message.isEmpty()) {
     // Shown without a nested event loop, so that the window goes on as before behind it.
-    auto* box =
-        new QMessageBox(QMessageBox::Warning, QStringLiteral("Сохранить как звук"),
-                        QStringLiteral("Звук не сохранён.\n") + message, QMessageBox::Ok, &window_);
+    auto* box = new QMessageBox(QMessageBox::Warning, SoundExport::tr("Сохранить как звук"),
+                                SoundExport::tr("Звук не сохранён.\n") + message, QMessageBox::Ok,
+                                &window_);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
   }

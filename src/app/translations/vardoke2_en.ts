@@ -126,6 +126,7 @@
         <source>F5 — Старт
 F6 — Пауза / Продолжить
 Ctrl+K — Проверка приёма
+Ctrl+S — Сохранить как звук
 F7 — Озвучивать группы (включить или выключить)
 F8 — Курс и скорость
 Ctrl+G — Объявлять принятые группы программе чтения с экрана
@@ -137,6 +138,7 @@ Tab, Shift+Tab — к следующему и предыдущему элеме�
         <translation>F5 — Start
 F6 — Pause / Continue
 Ctrl+K — Copy check
+Ctrl+S — Save as sound
 F7 — Speak the groups (on or off)
 F8 — Course and speed
 Ctrl+G — Announce the copied groups to the screen reader
@@ -252,6 +254,35 @@ Up and Down arrows — the speed, pause, tone or level slider</translation>
     <message>
         <source>Урок %1 из %2, знаки: </source>
         <translation>Lesson %1 of %2, characters: </translation>
+    </message>
+</context>
+<context>
+    <name>vardoke::app::SoundExport</name>
+    <message>
+        <source>Сохранить как звук</source>
+        <translation>Save as sound</translation>
+    </message>
+    <message>
+        <source>Сохранить рядом и ответы (текст теста, .txt)</source>
+        <translation>Also save the answers beside it (the test&apos;s text, .txt)</translation>
+    </message>
+    <message>
+        <source> уже существует. Заменить?</source>
+        <translation> already exists. Replace it?</translation>
+    </message>
+    <message>
+        <source>Сохранение звука: </source>
+        <translation>Saving the sound: </translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Звук не сохранён.
+</source>
+        <translation>The sound was not saved.
+</translation>
     </message>
 </context>
 <context>
@@ -398,6 +429,14 @@ The interface language changes when the program is started again.</source>
     <message>
         <source> Следующий тест — урок %1.</source>
         <translation> The next test is lesson %1.</translation>
+    </message>
+    <message>
+        <source>Сохранить как &amp;звук…</source>
+        <translation>Save as so&amp;und…</translation>
+    </message>
+    <message>
+        <source>Звук сохранён: </source>
+        <translation>Sound saved: </translation>
     </message>
 </context>
 <context>
