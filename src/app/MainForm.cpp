@@ -312,6 +312,7 @@ SoundExport::Job TMorseMain::SoundExportJob() {
   job.settings.timing = timing_;
   job.settings.toneFrequency = synth_.ToneFrequency();
   job.settings.volumeLevel = synth_.VolumeLevel();
+  job.answers = spokenAnswers_->ExportAnswers(job.settings.volumeLevel);
   if (!engine_.Test().TestText.empty()) {
     job.testText = engine_.Test().TestText;
     job.lines = testLines_;

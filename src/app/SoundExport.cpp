@@ -140,7 +140,8 @@ bool SoundExport::Start(Job job, const QString& path, exporting::AudioFileFormat
                 written_ = written;
                 total_ = total;
                 return !cancel_;
-              });
+              },
+              job.answers);
         } catch (const std::exception& e) {
           outcome.error = e.what();
         }

@@ -38,6 +38,8 @@ class SoundExport : public QObject {
     std::string testText;
     text::TestTextLines lines;
     exporting::SoundSettings settings;
+    // The spoken answers the engine would play with the test; empty: none.
+    render::AnswerSource answers;
   };
 
   explicit SoundExport(QWidget& window);

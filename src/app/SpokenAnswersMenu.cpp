@@ -10,6 +10,7 @@
 
 #include "app/MainMenu.h"
 #include "speech/GroupSpeaker.h"
+#include "speech/SpokenAnswers.h"
 
 namespace vardoke::app {
 namespace {
@@ -63,6 +64,18 @@ SpokenAnswersMenu::SpokenAnswersMenu(MainMenu& menu, QWidget& window,
   }
 }
 
+playback::AnswerSource SpokenAnswersMenu::ExportAnswers(int level) const {
+  if (!speak_->isChecked()) {
+    return {};
+  }
+  try {
+    return speech::MakeSpokenAnswers(speech::GroupSpeaker::Get(), language_, pauseMs_,
+                                     [level] { return level; });
+  } catch (const speech::SpeechUnavailable&) {
+    return {};
+  }
+}
+
 void SpokenAnswersMenu::Apply() {
   if (!speak_->isChecked()) {
     apply_({});
@@ -80,18 +93,7 @@ void SpokenAnswersMenu::Apply() {
             QString::fromUtf8(error.what()));
     return;
   }
-  const auto pauseSamples = static_cast<std::size_t>(pauseMs_) * 8;  // 8000 Hz
-  apply_([speaker, language = language_, pauseSamples, level = level_](
-             std::string_view group, std::vector<std::int16_t>& samples) {
-    const std::size_t start = samples.size();
-    speaker->AppendSaid(group, language, samples);
-    // The voice at the tone's level: level 8 as said, level 0 silent.
-    const int eighths = std::clamp(level(), 0, 8);
-    for (std::size_t i = start; i < samples.size(); ++i) {
-      samples[i] = static_cast<std::int16_t>(samples[i] * eighths / 8);
-    }
-    samples.insert(samples.end(), pauseSamples, 0);
-  });
+  apply_(speech::MakeSpokenAnswers(*speaker, language_, pauseMs_, level_));
 }
 
 }  // namespace vardoke::app

@@ -30,6 +30,10 @@ class SpokenAnswersMenu : public QObject {
   // The pause after each answer [ms] and the naming language, as chosen in the menu.
   int PauseMs() const { return pauseMs_; }
   speech::SpellingLanguage Language() const { return language_; }
+  // The answers an audio export of a test played now would carry: the same as the engine's,
+  // with the level fixed at `level` (the export runs on a thread of its own and must not ask
+  // the window); empty when the answers are off.
+  playback::AnswerSource ExportAnswers(int level) const;
 
  private:
   void Apply();

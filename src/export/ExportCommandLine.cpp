@@ -8,6 +8,8 @@
 #include "export/ReplacingFile.h"
 #include "export/TestExport.h"
 #include "render/EffectiveSpeed.h"
+#include "speech/GroupSpeaker.h"
+#include "speech/SpokenAnswers.h"
 #include "text/Cp1251.h"
 
 #ifndef VARDOKE_VERSION
@@ -36,6 +38,8 @@ enum class Option {
   kEffectiveWpm,
   kOrder,
   kLesson,
+  kSpokenAnswers,
+  kAnswerPause,
   kHelp,
   kVersion
 };
@@ -47,7 +51,7 @@ struct OptionEntry {
   bool takesValue;
 };
 
-constexpr std::array<OptionEntry, 17> kOptions = {{
+constexpr std::array<OptionEntry, 19> kOptions = {{
     {Option::kOutput, "", 'o', true},
     {Option::kType, "type", 0, true},
     {Option::kFile, "file", 0, true},
@@ -63,6 +67,8 @@ constexpr std::array<OptionEntry, 17> kOptions = {{
     {Option::kEffectiveWpm, "effective-wpm", 0, true},
     {Option::kOrder, "order", 0, true},
     {Option::kLesson, "lesson", 0, true},
+    {Option::kSpokenAnswers, "spoken-answers", 0, true},
+    {Option::kAnswerPause, "answer-pause", 0, true},
     {Option::kHelp, "help", 0, false},
     {Option::kVersion, "version", 0, false},
 }};
@@ -144,6 +150,7 @@ struct Seen {
   bool format = false;
   std::string order;   // --order as given
   std::string lesson;  // --lesson as given
+  bool answerPause = false;
 };
 
 // Applies one option and its value; false with `error` set when the value is not allowed.
@@ -244,6 +251,19 @@ bool Apply(const OptionEntry& entry, std::string_view value, ParsedCommandLine& 
     case Option::kLesson:
       seen.lesson = value;
       return true;  // checked against the order once all options are read
+    case Option::kSpokenAnswers:
+      if (value == "ru") {
+        o.spokenAnswers = speech::SpellingLanguage::Russian;
+      } else if (value == "en") {
+        o.spokenAnswers = speech::SpellingLanguage::English;
+      } else {
+        error = "--spoken-answers: '" + std::string(value) + "' is not one of ru|en";
+        return false;
+      }
+      return true;
+    case Option::kAnswerPause:
+      seen.answerPause = true;
+      return NumberIn(entry, value, 0, kMaxAnswerPauseMs, o.answerPauseMs, error);
     case Option::kHelp:
       parsed.action = Action::kHelp;
       return true;
@@ -311,6 +331,10 @@ bool CheckTogether(ParsedCommandLine& parsed, const Seen& seen) {
   if (o.effectiveWpm && *o.effectiveWpm > o.wpm) {
     error = "--effective-wpm: " + std::to_string(*o.effectiveWpm) +
             " is above the character speed, --wpm " + std::to_string(o.wpm);
+    return false;
+  }
+  if (seen.answerPause && !o.spokenAnswers) {
+    error = "--answer-pause needs --spoken-answers";
     return false;
   }
   if (!o.answers.empty() && o.answers == o.output) {
@@ -397,6 +421,9 @@ std::string ExportUsage() {
          "  --pitch 400..1600        tone in Hz, in steps of 100 (default 800)\n"
          "  --level 0..8             amplitude in eighths of full scale (default 8)\n"
          "  --seed N                 draw the same groups for the same N\n"
+         "  --spoken-answers ru|en   after each group, say it (Russian letters in Russian;\n"
+         "                           Latin letters and digits named in Russian or English)\n"
+         "  --answer-pause 0..60000  silence after each spoken group, in ms (default 1000)\n"
          "  --answers FILE           also write the test's text (UTF-8, one line per line of\n"
          "                           the test, without the tuning sequence)\n"
          "  --format " +
@@ -466,8 +493,19 @@ int RunExportProgram(const std::vector<std::string>& args, std::ostream& out, st
   render::ApplyEffectiveSpeed(settings.timing, o.wpm, o.effectiveWpm.value_or(o.wpm));
   settings.toneFrequency = static_cast<long double>(o.pitchHz);
   settings.volumeLevel = o.level;
+  render::AnswerSource answers;
+  if (o.spokenAnswers) {
+    try {
+      const std::int32_t level = o.level;
+      answers = speech::MakeSpokenAnswers(speech::GroupSpeaker::Get(), *o.spokenAnswers,
+                                          o.answerPauseMs, [level] { return level; });
+    } catch (const speech::SpeechUnavailable& e) {
+      err << prefix << "--spoken-answers: the voice cannot be had: " << e.what() << '\n';
+      return 1;
+    }
+  }
   try {
-    ExportTestFiles(testText, lines, settings, o.output, o.format, o.answers);
+    ExportTestFiles(testText, lines, settings, o.output, o.format, o.answers, {}, answers);
   } catch (const ExportError& e) {
     err << prefix << e.what() << '\n';
     return 1;

@@ -10,6 +10,7 @@
 
 #include "course/KochCourse.h"
 #include "export/AudioFileFormat.h"
+#include "speech/Spelling.h"
 #include "text/TestTextGenerator.h"
 
 namespace vardoke::exporting {
@@ -23,6 +24,7 @@ inline constexpr std::int32_t kMinPitchHz = 400, kMaxPitchHz = 1600, kPitchStepH
 inline constexpr std::int32_t kDefaultPitchHz = 800;
 inline constexpr std::int32_t kMaxLevel = 8;
 inline constexpr std::int32_t kDefaultGroups = 10, kMaxGroups = 100000;
+inline constexpr std::int32_t kDefaultAnswerPauseMs = 1000, kMaxAnswerPauseMs = 60000;
 
 struct ExportOptions {
   std::string output;                              // -o OUT
@@ -42,6 +44,9 @@ struct ExportOptions {
   bool koch = false;        // --type koch: a Koch course lesson's test
   std::string kochOrder;    // --order, Windows-1251 characters (LCWO's by default)
   std::int32_t lesson = 1;  // --lesson
+  // --spoken-answers: each group said after it in this naming language; none: no answers.
+  std::optional<speech::SpellingLanguage> spokenAnswers;
+  std::int32_t answerPauseMs = kDefaultAnswerPauseMs;  // --answer-pause [ms]
 };
 
 struct ParsedCommandLine {

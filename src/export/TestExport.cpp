@@ -18,15 +18,16 @@ static_assert(kChunkSamples >= kBufferSamples);
 
 }  // namespace
 
-std::int64_t TestSoundSamples(std::string_view testText, const SoundSettings& settings) {
+std::int64_t TestSoundSamples(std::string_view testText, const SoundSettings& settings,
+                              const render::AnswerSource& answers) {
   render::ToneSynthesizer unused;
-  return render::TestSound(unused, settings.timing, testText).TotalSamples();
+  return render::TestSound(unused, settings.timing, testText, answers).TotalSamples();
 }
 
 // Each buffer is rendered straight into the chunk, at the place it takes in the sound; the
 // chunk goes to the sink once the next buffer might not fit.
 bool RenderTestSound(std::string_view testText, const SoundSettings& settings,
-                     const SampleSink& sink) {
+                     const SampleSink& sink, const render::AnswerSource& answers) {
   render::ToneSynthesizer synth;
   if (!synth.AcquireSineTable()) {
     throw ExportError("not enough memory for the tone synthesizer");
@@ -34,7 +35,7 @@ bool RenderTestSound(std::string_view testText, const SoundSettings& settings,
   synth.SetToneFrequency(settings.toneFrequency);
   synth.SetVolumeLevel(settings.volumeLevel);
   synth.BuildSineTable();
-  render::TestSound sound(synth, settings.timing, testText);
+  render::TestSound sound(synth, settings.timing, testText, answers);
   std::vector<std::int16_t> chunk(kChunkSamples);
   std::size_t used = 0;
   for (;;) {
@@ -57,19 +58,21 @@ bool RenderTestSound(std::string_view testText, const SoundSettings& settings,
 
 bool ExportTestSound(std::string_view testText, const SoundSettings& settings,
                      const std::string& path, AudioFileFormat format,
-                     const ExportProgress& progress) {
-  const std::int64_t total = TestSoundSamples(testText, settings);
+                     const ExportProgress& progress, const render::AnswerSource& answers) {
+  const std::int64_t total = TestSoundSamples(testText, settings, answers);
   AudioFileWriter writer(path, format, total);
   std::int64_t written = 0;
   if (progress && !progress(0, total)) {
     return false;
   }
-  const bool finished =
-      RenderTestSound(testText, settings, [&](const std::int16_t* samples, std::size_t count) {
+  const bool finished = RenderTestSound(
+      testText, settings,
+      [&](const std::int16_t* samples, std::size_t count) {
         writer.Write(samples, count);
         written += static_cast<std::int64_t>(count);
         return !progress || progress(written, total);
-      });
+      },
+      answers);
   if (!finished) {
     return false;
   }
@@ -80,14 +83,14 @@ bool ExportTestSound(std::string_view testText, const SoundSettings& settings,
 bool ExportTestFiles(std::string_view testText, const text::TestTextLines& lines,
                      const SoundSettings& settings, const std::string& soundPath,
                      AudioFileFormat format, const std::string& answersPath,
-                     const ExportProgress& progress) {
+                     const ExportProgress& progress, const render::AnswerSource& spoken) {
   std::optional<ReplacingFile> answers;
   if (!answersPath.empty()) {
     answers.emplace(answersPath);
     const std::string text = AnswersText(testText, lines);
     answers->WriteAll(text.data(), text.size());
   }
-  if (!ExportTestSound(testText, settings, soundPath, format, progress)) {
+  if (!ExportTestSound(testText, settings, soundPath, format, progress, spoken)) {
     return false;
   }
   if (answers) {

@@ -11,6 +11,7 @@
 
 #include "export/AudioFileFormat.h"
 #include "render/CharacterRenderer.h"
+#include "render/TestSound.h"
 #include "text/TestTextGenerator.h"
 
 namespace vardoke::exporting {
@@ -30,28 +31,32 @@ using ExportProgress = std::function<bool(std::int64_t samplesWritten, std::int6
 
 inline constexpr std::size_t kChunkSamples = std::size_t{1} << 19;
 
+// Every function below takes `answers`: the spoken answers after each group, as the playback
+// engine plays them with the same source (render::TestSound); empty, the default, for none.
+
 // The samples of the whole sound of testText: every buffer heard when it is played to its end.
-std::int64_t TestSoundSamples(std::string_view testText, const SoundSettings& settings);
+std::int64_t TestSoundSamples(std::string_view testText, const SoundSettings& settings,
+                              const render::AnswerSource& answers = {});
 
 // Renders the whole sound of testText with a synthesizer of its own and hands it to sink.
 // Returns false when the sink stopped it. Throws ExportError when the synthesizer's memory
 // cannot be had.
 bool RenderTestSound(std::string_view testText, const SoundSettings& settings,
-                     const SampleSink& sink);
+                     const SampleSink& sink, const render::AnswerSource& answers = {});
 
 // Writes the whole sound of testText to `path` in `format`. Returns false when progress
 // cancelled it; nothing is then left at or beside `path`. Throws ExportError (one line: the
 // path and the reason) when the file cannot be written; an older file at `path` is then kept.
 bool ExportTestSound(std::string_view testText, const SoundSettings& settings,
                      const std::string& path, AudioFileFormat format,
-                     const ExportProgress& progress = {});
+                     const ExportProgress& progress = {}, const render::AnswerSource& answers = {});
 
-// ExportTestSound, and when answersPath is not empty the answers (AnswersText) as well. The
-// answers are written first and named right after the sound, so that a failure or a cancel of
-// either leaves neither file new.
+// ExportTestSound (with `spoken` as its answers), and when answersPath is not empty the answers
+// (AnswersText) as well. The answers are written first and named right after the sound, so that a
+// failure or a cancel of either leaves neither file new.
 bool ExportTestFiles(std::string_view testText, const text::TestTextLines& lines,
                      const SoundSettings& settings, const std::string& soundPath,
                      AudioFileFormat format, const std::string& answersPath,
-                     const ExportProgress& progress = {});
+                     const ExportProgress& progress = {}, const render::AnswerSource& spoken = {});
 
 }  // namespace vardoke::exporting

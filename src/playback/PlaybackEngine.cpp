@@ -87,17 +87,6 @@ void FillHeader(platform::WAVEHDR& header, std::int16_t* buffer, std::uint32_t b
 
 }  // namespace
 
-std::string_view GroupClosedAt(std::string_view text, std::size_t index) {
-  if (index >= text.size() || text[index] != ' ') {
-    return {};
-  }
-  std::size_t begin = index;
-  while (begin > 0 && static_cast<unsigned char>(text[begin - 1]) > ' ') {
-    --begin;
-  }
-  return text.substr(begin, index - begin);
-}
-
 PlaybackEngine::PlaybackEngine(PlaybackView& view, render::ToneSynthesizer& synth)
     : view_(view), synth_(synth) {}
 

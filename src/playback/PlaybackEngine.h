@@ -16,18 +16,14 @@
 #include "platform/WaveOut.h"
 #include "playback/PlaybackView.h"
 #include "playback/TestState.h"
+#include "render/TestSound.h"
 #include "render/ToneSynthesizer.h"
 
 namespace vardoke::playback {
 
-// Spoken answers: appends to `samples` (8000 Hz) what is said after `group` has been sent, the
-// group's name and the pause behind it.
-using AnswerSource =
-    std::function<void(std::string_view group, std::vector<std::int16_t>& samples)>;
-
-// The group that the space at 0-based `index` of `text` closes: the run of printing bytes just
-// before it; empty when text[index] is no space or no group stands before it.
-std::string_view GroupClosedAt(std::string_view text, std::size_t index);
+// Spoken answers (see render/TestSound.h, whose sequence the engine plays).
+using render::AnswerSource;
+using render::GroupClosedAt;
 
 class PlaybackEngine {
  public:
