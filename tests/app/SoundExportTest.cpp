@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -108,6 +109,42 @@ TEST_F(SoundExportTest, FileHoldsExactlyWhatTheWindowPlayed) {
   EXPECT_EQ(ReadText((dir_ / "test.txt").string()), played.substr(12, 59) + "\n");
   EXPECT_EQ(Names(), (std::vector<std::string>{"test.txt", "test.wav"}));
   EXPECT_EQ(w.StatusText(), QStringLiteral("Звук сохранён: test.wav"));
+}
+
+// With "Озвучивать группы" on, the file holds the groups and their spoken answers as the window
+// played them; turned off again, an export has no speech.
+TEST_F(SoundExportTest, SpokenAnswersGoIntoTheFileAsTheWindowPlayedThem) {
+  TMorseMain& w = *window_;
+  QAction* speak = nullptr;
+  for (QAction* action : w.findChildren<QAction*>()) {
+    if (action->text() == QStringLiteral("&Озвучивать группы")) {
+      speak = action;
+    }
+  }
+  ASSERT_NE(speak, nullptr);
+  w.RxSpinEdit1->setValue(3);
+  w.VolTrackBar->setValue(5);
+  speak->trigger();
+  ASSERT_TRUE(speak->isChecked());
+  QTest::mouseClick(w.StartBtn, Qt::LeftButton);
+  PlayToTheEnd();
+  ASSERT_EQ(w.StatusText(), QStringLiteral("Тест закончен"));
+
+  SoundExport::Job job = w.SoundExportJob();
+  ASSERT_TRUE(job.answers);
+  QSignalSpy finished(&Exporter(), &SoundExport::Finished);
+  ASSERT_TRUE(Exporter().Start(job, Path("spoken.wav"), exporting::AudioFileFormat::kWav, false));
+  ASSERT_TRUE(finished.wait(10000));
+  const std::vector<std::int16_t> spoken = ReadSamples((dir_ / "spoken.wav").string());
+  EXPECT_EQ(spoken, device_.PlayedSamples());
+
+  speak->trigger();
+  ASSERT_FALSE(speak->isChecked());
+  job = w.SoundExportJob();
+  EXPECT_FALSE(job.answers);
+  ASSERT_TRUE(Exporter().Start(job, Path("plain.wav"), exporting::AudioFileFormat::kWav, false));
+  ASSERT_TRUE(finished.wait(10000));
+  EXPECT_LT(ReadSamples((dir_ / "plain.wav").string()).size(), spoken.size());
 }
 
 TEST_F(SoundExportTest, WithoutATestPlayedANewOneComesFromTheControls) {
