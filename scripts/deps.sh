@@ -8,6 +8,9 @@
 vardoke_build_packages=(g++ cmake make pkgconf qt6-base-dev libgl-dev portaudio19-dev
   fonts-dejavu-core fonts-liberation librsvg2-bin libespeak-ng-dev espeak-ng-data
   qt6-l10n-tools libsqlite3-dev libxcb1-dev qt6-charts-dev libqt6opengl6-dev)
+# The sound devices: PulseAudio's client library, and ALSA's, whose messages the PortAudio device
+# routes to the sound log.
+vardoke_build_packages+=(libpulse-dev libasound2-dev)
 # What the tests need beyond the build: GoogleTest, Google Benchmark, a private sound server that
 # records what was played, an X server and the tools that drive, read (xprop) and photograph the
 # real window; the validators of the desktop entry and the AppStream metainfo; the Debian package

@@ -8,12 +8,18 @@
 #include "app/InterfaceLanguage.h"
 #include "app/MainForm.h"
 #include "app/SignalBridge.h"
-#include "platform/PortAudioWaveDevice.h"
+#include "platform/SoundLog.h"
+#include "platform/SystemWaveDevice.h"
 
 int main(int argc, char** argv) {
   if (const std::optional<int> status = vardoke::app::AnswerCommandLine(argc, argv)) {
     return *status;
   }
+  // Before any other thread exists: the sound libraries' messages go to the sound log, never to
+  // the terminal. Then the sound path gets ready on a thread of its own while the window
+  // appears, so that the first Start is as quick as the later ones.
+  vardoke::platform::SoundLog::RouteLibraryMessages();
+  vardoke::platform::PrepareSoundOutput();
   vardoke::app::Application app(argc, argv);
   // The application's title names the program to the desktop (its taskbar entry); it is not
   // set as Qt's display name, which some platforms append to every window title.
@@ -29,7 +35,7 @@ int main(int argc, char** argv) {
   vardoke::app::ApplyInterfaceLanguage(vardoke::app::StoredInterfaceLanguage());
 
   // The trainer plays through the system's sound output.
-  vardoke::platform::SelectWaveDevice(&vardoke::platform::PortAudioWaveDevice::Instance());
+  vardoke::platform::SelectWaveDevice(&vardoke::platform::SystemOutputDevice());
 
   auto* window = new vardoke::app::TMorseMain();
   window->show();

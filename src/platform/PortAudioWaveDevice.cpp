@@ -20,6 +20,7 @@
 
 #include "platform/PortAudioWaveDevice.h"
 
+#include <alsa/asoundlib.h>
 #include <fcntl.h>
 #include <portaudio.h>
 #include <semaphore.h>
@@ -31,6 +32,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -38,6 +40,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/SoundLog.h"
 #include "platform/WaveDeviceSupport.h"
 
 namespace vardoke::platform {
@@ -90,25 +93,32 @@ class QuietStderr {
   int saved_ = -1;
 };
 
+// ALSA reports its errors (an underrun, a server gone) through this handler rather than on
+// stderr; they go to the sound log.
+void AlsaMessage(const char* file, int line, const char* function, int err, const char* format,
+                 ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  SoundLog::Write("ALSA %s:%d (%s) %s%s%s", file, line, function, text, err != 0 ? ": " : "",
+                  err != 0 ? snd_strerror(err) : "");
+}
+
 MMRESULT FromPaError(PaError error) {
   switch (error) {
     case paNoError:
       return MMSYSERR_NOERROR;
     case paDeviceUnavailable:
       return MMSYSERR_ALLOCATED;
-    case paInvalidSampleRate:
-    case paSampleFormatNotSupported:
-    case paInvalidChannelCount:
-    case paBadIODeviceCombination:
-      return WAVERR_BADFORMAT;
     case paInsufficientMemory:
       return MMSYSERR_NOMEM;
-    case paInvalidDevice:
-    case paNotInitialized:
-    case paHostApiNotFound:
-      return MMSYSERR_NODRIVER;
     default:
-      return MMSYSERR_ERROR;
+      // The format was checked before PortAudio saw it, so a format or device error from the
+      // host means that the device cannot play at all (a sound server that has gone away shows
+      // through ALSA as an unsupported rate, for one).
+      return MMSYSERR_NODRIVER;
   }
 }
 
@@ -318,6 +328,8 @@ struct PortAudioWaveDevice::Impl {
     }
     rescan = false;
     if (!portAudioReady) {
+      SoundLog::RouteLibraryMessages();
+      snd_lib_error_set_handler(&AlsaMessage);
       portAudioReady = Pa_Initialize() == paNoError;
     }
     return portAudioReady;
@@ -357,6 +369,12 @@ struct PortAudioWaveDevice::Impl {
 };
 
 PortAudioWaveDevice::PortAudioWaveDevice() : impl_(std::make_unique<Impl>()) {}
+
+void PortAudioWaveDevice::Prepare() {
+  std::lock_guard life(impl_->lifecycle);
+  QuietStderr quiet;
+  impl_->EnsurePortAudio();
+}
 
 PortAudioWaveDevice::~PortAudioWaveDevice() {
   // Only reached at process exit with a handle still open: release the sound device anyway.

@@ -38,6 +38,10 @@ class PortAudioWaveDevice final : public WaveDevice {
   // From the last callback: how long until the end of the block it filled is heard.
   MMRESULT GetLatency(HWAVEOUT hwo, DWORD* milliseconds) override;
 
+  // Starts PortAudio ahead of the first open (which then finds its devices listed); for a
+  // start-up worker, since it takes a while. Harmless to call again.
+  void Prepare();
+
   // Measurements of the stream open at the moment, for tests and benchmarks.
   // The stream's clock [s] (the clock of the DAC times below); NaN with no stream open.
   double StreamTime() const;

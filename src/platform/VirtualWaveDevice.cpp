@@ -26,6 +26,8 @@ struct VirtualWaveDevice::State {
   WAVEFORMATEX format{};
   MMRESULT failNextOpen = MMSYSERR_NOERROR;
   std::map<std::string, MMRESULT> failNextCall;
+  MMRESULT failure = MMSYSERR_NOERROR;  // the open handle's stream has failed with this
+  bool withholdClose = false;
   DWORD latency = 0;  // [ms]
 
   MMRESULT Record(const char* name, WAVEHDR* header, MMRESULT result) {
@@ -88,6 +90,7 @@ MMRESULT VirtualWaveDevice::Open(HWAVEOUT* phwo, UINT uDeviceID, const WAVEFORMA
   s.format = *pwfx;
   s.queue.clear();
   s.headPlayed = 0;
+  s.failure = MMSYSERR_NOERROR;
   *phwo = s.handle;
   ws::Post(window, MM_WOM_OPEN, s.handle);
   return s.Record("open", nullptr, MMSYSERR_NOERROR);
@@ -104,6 +107,9 @@ MMRESULT VirtualWaveDevice::PrepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh)
   if (MMRESULT r = ws::CheckHeader(pwh, cbwh)) {
     return s.Record("prepare", pwh, r);
   }
+  if (s.failure != MMSYSERR_NOERROR) {
+    return s.Record("prepare", pwh, s.failure);
+  }
   pwh->dwFlags |= WHDR_PREPARED;
   return s.Record("prepare", pwh, MMSYSERR_NOERROR);
 }
@@ -119,6 +125,9 @@ MMRESULT VirtualWaveDevice::Write(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
   MMRESULT r = ws::CheckHeader(pwh, cbwh);
   if (r == MMSYSERR_NOERROR) {
     r = ws::CheckWritable(*pwh);
+  }
+  if (r == MMSYSERR_NOERROR) {
+    r = s.failure;
   }
   if (r != MMSYSERR_NOERROR) {
     return s.Record("write", pwh, r);
@@ -175,7 +184,9 @@ MMRESULT VirtualWaveDevice::Close(HWAVEOUT hwo) {
   if (!s.queue.empty()) {
     return s.Record("close", nullptr, WAVERR_STILLPLAYING);
   }
-  ws::Post(s.window, MM_WOM_CLOSE, s.handle);
+  if (!s.withholdClose) {
+    ws::Post(s.window, MM_WOM_CLOSE, s.handle);
+  }
   s.handle = nullptr;
   s.window = nullptr;
   return s.Record("close", nullptr, MMSYSERR_NOERROR);
@@ -202,6 +213,23 @@ void VirtualWaveDevice::FailNextOpen(MMRESULT code) {
 
 void VirtualWaveDevice::FailNextCall(const std::string& name, MMRESULT code) {
   state_->failNextCall[name] = code;
+}
+
+void VirtualWaveDevice::FailStream(MMRESULT code) {
+  State& s = *state_;
+  if (s.handle == nullptr || s.failure != MMSYSERR_NOERROR) {
+    return;
+  }
+  s.failure = code;
+  for (const State::Queued& q : s.queue) {
+    ws::FinishHeader(s.window, s.handle, q.header);
+  }
+  s.queue.clear();
+  s.headPlayed = 0;
+}
+
+void VirtualWaveDevice::WithholdCloseNotification(bool withhold) {
+  state_->withholdClose = withhold;
 }
 
 bool VirtualWaveDevice::CompleteNext() {

@@ -42,6 +42,13 @@ class VirtualWaveDevice : public WaveDevice {
   // The next call named `name` ("prepare", "write", "reset", "unprepare" or "close") on the open
   // handle fails with `code` and does nothing, as on a device that has gone away.
   void FailNextCall(const std::string& name, MMRESULT code);
+  // The open handle's stream fails, as when the sound server goes away: every outstanding
+  // buffer is returned as a reset returns it (unplayed, MM_WOM_DONE posted), and from then on
+  // prepare and write give `code`; reset, unprepare and close go on working. No effect while
+  // nothing is open or after a failure.
+  void FailStream(MMRESULT code);
+  // While on, closes post no MM_WOM_CLOSE: a device that never finishes closing.
+  void WithholdCloseNotification(bool withhold);
   // The latency GetLatency reports [ms].
   void SetLatency(DWORD milliseconds);
   // Plays the oldest outstanding buffer to its end: its samples join PlayedSamples() and its

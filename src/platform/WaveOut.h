@@ -13,6 +13,10 @@
 //  5. Failures are result codes, never crashes: an unprepared header gives WAVERR_UNPREPARED, an
 //     invalid handle MMSYSERR_INVALHANDLE, an unplayable format WAVERR_BADFORMAT, a missing device
 //     MMSYSERR_BADDEVICEID or MMSYSERR_NODRIVER.
+//  6. A stream that fails while open (the sound server gone or frozen) returns every outstanding
+//     buffer as a reset does, MM_WOM_DONE posted for each; from then on prepare and write give
+//     an error code (MMSYSERR_NODRIVER), while reset, unprepare and close go on working, and the
+//     close is followed by its MM_WOM_CLOSE as usual.
 // Notifications are always posted, never delivered inside the call that causes them.
 //
 // Which device backs these calls is chosen with SelectWaveDevice (WaveDevice.h); the program

@@ -1,5 +1,5 @@
 // The contract of WaveOut.h, checked through the waveOut* calls against every device: the virtual
-// one always, the PortAudio one when VARDOKE_REAL_SOUND=1 (ctest runs it under
+// one always, the PulseAudio and PortAudio ones when VARDOKE_REAL_SOUND=1 (ctest runs them under
 // scripts/with-pulse.sh, whose null sink "cap" records what is played).
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/PortAudioWaveDevice.h"
+#include "platform/PulseWaveDevice.h"
 #include "platform/VirtualWaveDevice.h"
 #include "platform/WaveDevice.h"
 #include "platform/WaveOut.h"
@@ -34,19 +35,37 @@ using test::WaveTestWindow;
 using testing::SinkRecorder;
 using Clock = std::chrono::steady_clock;
 
-enum class Device { Virtual, PortAudio };
+enum class Device { Virtual, Pulse, PortAudio };
+
+const char* NameOf(Device device) {
+  switch (device) {
+    case Device::Virtual:
+      return "Virtual";
+    case Device::Pulse:
+      return "Pulse";
+    case Device::PortAudio:
+      return "PortAudio";
+  }
+  return "?";
+}
 
 void PrintTo(Device device, std::ostream* os) {
-  *os << (device == Device::Virtual ? "Virtual" : "PortAudio");
+  *os << NameOf(device);
 }
 
 std::vector<Device> DevicesToTest() {
   std::vector<Device> devices{Device::Virtual};
   const char* real = std::getenv("VARDOKE_REAL_SOUND");
   if (real != nullptr && std::string(real) == "1") {
+    devices.push_back(Device::Pulse);
     devices.push_back(Device::PortAudio);
   }
   return devices;
+}
+
+// A file of this process's own in the temporary folder, which other test runs share.
+std::string PrivatePath(const char* name) {
+  return ::testing::TempDir() + name + "." + std::to_string(::getpid()) + ".raw";
 }
 
 WAVEFORMATEX ProgramFormat() {
@@ -81,11 +100,21 @@ struct Buffer {
 
 class WaveContract : public ::testing::TestWithParam<Device> {
  protected:
-  bool Real() const { return GetParam() == Device::PortAudio; }
+  bool Real() const { return GetParam() != Device::Virtual; }
+  bool Pulse() const { return GetParam() == Device::Pulse; }
 
   void SetUp() override {
-    SelectWaveDevice(Real() ? static_cast<WaveDevice*>(&PortAudioWaveDevice::Instance())
-                            : &virtual_);
+    switch (GetParam()) {
+      case Device::Virtual:
+        SelectWaveDevice(&virtual_);
+        break;
+      case Device::Pulse:
+        SelectWaveDevice(&PulseOutputDevice());
+        break;
+      case Device::PortAudio:
+        SelectWaveDevice(&PortAudioWaveDevice::Instance());
+        break;
+    }
   }
 
   void TearDown() override {
@@ -279,7 +308,7 @@ TEST_P(WaveContract, TheDeviceGoesOnPlayingAfterAReset) {
 TEST_P(WaveContract, AResetAtADoneCutsTheBufferBehindWithoutAFragment) {
   std::unique_ptr<SinkRecorder> recorder;
   if (Real()) {
-    recorder = std::make_unique<SinkRecorder>(::testing::TempDir() + "wave_contract_cut.raw");
+    recorder = std::make_unique<SinkRecorder>(PrivatePath("wave_contract_cut"));
     ASSERT_TRUE(recorder->Started()) << "parec did not start";
   }
   OpenAndTakeOpen();
@@ -425,7 +454,7 @@ TEST_P(WaveContract, ADoubleBufferedRunPlaysBackToBackSampleForSample) {
 
   std::unique_ptr<SinkRecorder> recorder;
   if (Real()) {
-    recorder = std::make_unique<SinkRecorder>(::testing::TempDir() + "wave_contract_sink.raw");
+    recorder = std::make_unique<SinkRecorder>(PrivatePath("wave_contract_sink"));
     ASSERT_TRUE(recorder->Started()) << "parec did not start";
   }
 
@@ -447,10 +476,14 @@ TEST_P(WaveContract, ADoubleBufferedRunPlaysBackToBackSampleForSample) {
     return Write(b);
   };
 
+  if (Pulse()) {
+    PulseOutputDevice().RecordDoneLeads(true);
+  }
   const auto start = Clock::now();
   ASSERT_EQ(writeNext(*pair[0]), MMSYSERR_NOERROR);
   ASSERT_EQ(writeNext(*pair[1]), MMSYSERR_NOERROR);
-  const double latency = Real() ? PortAudioWaveDevice::Instance().OutputLatency() : 0.0;
+  const double latency =
+      GetParam() == Device::PortAudio ? PortAudioWaveDevice::Instance().OutputLatency() : 0.0;
   std::size_t endSample = 0;  // end of the buffer whose DONE comes next
   double worstLate = -1e9;
   for (std::size_t k = 0; k < kBuffers; ++k) {
@@ -460,7 +493,7 @@ TEST_P(WaveContract, ADoubleBufferedRunPlaysBackToBackSampleForSample) {
     Buffer& finished = *pair[k % 2];
     ASSERT_EQ(done->header(), &finished.header) << "buffer " << k << " out of order";
     endSample += lengths[k];
-    if (Real()) {
+    if (GetParam() == Device::PortAudio) {
       // The buffer cannot have ended playing before `start` plus the sound before it; it must
       // be reported no later than its end plus the output latency. Being reported before its
       // last sample was handed over would show in the capture, since the buffer is refilled at
@@ -471,7 +504,7 @@ TEST_P(WaveContract, ADoubleBufferedRunPlaysBackToBackSampleForSample) {
       worstLate = std::max(worstLate, at - ends);
       EXPECT_LE(at, ends + latency + 0.02) << "buffer " << k << " reported late";
       EXPECT_GE(at, ends - latency - 0.06) << "buffer " << k << " reported early";
-    } else {
+    } else if (!Real()) {
       EXPECT_EQ(virtual_.ClockSamples(), endSample);
     }
     if (nextBuffer < kBuffers) {
@@ -480,14 +513,34 @@ TEST_P(WaveContract, ADoubleBufferedRunPlaysBackToBackSampleForSample) {
   }
   ASSERT_EQ(Unprepare(*pair[0]), MMSYSERR_NOERROR);
   ASSERT_EQ(Unprepare(*pair[1]), MMSYSERR_NOERROR);
-  const std::uint64_t underflows = Real() ? PortAudioWaveDevice::Instance().Underflows() : 0;
+  const std::uint64_t underflows =
+      GetParam() == Device::PortAudio ? PortAudioWaveDevice::Instance().Underflows() : 0;
   CloseAndTakeClose();
+  if (Pulse()) {
+    // Each buffer is reported done at most 35 ms before its last sample is heard, by the
+    // server's clock, and not after it.
+    PulseOutputDevice().RecordDoneLeads(false);
+    const std::vector<double> leads = PulseOutputDevice().TakeDoneLeads();
+    ASSERT_EQ(leads.size(), kBuffers);
+    double least = 1.0;
+    double most = -1.0;
+    for (std::size_t k = 0; k < leads.size(); ++k) {
+      EXPECT_LE(leads[k], 0.035) << "buffer " << k << " reported too early";
+      EXPECT_GE(leads[k], 0.0) << "buffer " << k << " reported after it was heard";
+      least = std::min(least, leads[k]);
+      most = std::max(most, leads[k]);
+    }
+    std::printf("done notifications %.1f to %.1f ms before the last sample is heard\n", least * 1e3,
+                most * 1e3);
+  }
 
   std::vector<std::int16_t> played;
   if (Real()) {
-    std::printf(
-        "output latency %.1f ms, worst DONE relative to buffer end %+.1f ms, underflows %llu\n",
-        latency * 1e3, worstLate * 1e3, static_cast<unsigned long long>(underflows));
+    if (!Pulse()) {
+      std::printf(
+          "output latency %.1f ms, worst DONE relative to buffer end %+.1f ms, underflows %llu\n",
+          latency * 1e3, worstLate * 1e3, static_cast<unsigned long long>(underflows));
+    }
     const std::vector<std::int16_t> capture = recorder->Finish();
     const auto head =
         std::search(capture.begin(), capture.end(), expected.begin(), expected.begin() + 32);
@@ -505,9 +558,60 @@ TEST_P(WaveContract, ADoubleBufferedRunPlaysBackToBackSampleForSample) {
       << "first difference at sample " << (diff.first - played.begin());
 }
 
+// A stream that fails (its server gone) gives back what was written and still closes cleanly,
+// so that whoever plays through it can always end the run. The virtual device injects the
+// failure; the end-to-end tests kill a real server.
+TEST(WaveContractFailure, AFailedStreamReturnsEveryBufferAndStillCloses) {
+  VirtualWaveDevice device;
+  WaveTestWindow window;
+  SelectWaveDevice(&device);
+  const WAVEFORMATEX format = ProgramFormat();
+  HWAVEOUT hwo = nullptr;
+  ASSERT_EQ(waveOutOpen(&hwo, 0, &format, window.Callback(), 0, CALLBACK_WINDOW), MMSYSERR_NOERROR);
+  ASSERT_EQ(window.Take()->message, MM_WOM_OPEN);
+  Buffer buffers[3];
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    buffers[i].Fill(Pattern(400, 60 + i));
+    ASSERT_EQ(waveOutPrepareHeader(hwo, &buffers[i].header, kWaveHeaderBytes), MMSYSERR_NOERROR);
+  }
+  ASSERT_EQ(waveOutWrite(hwo, &buffers[0].header, kWaveHeaderBytes), MMSYSERR_NOERROR);
+  ASSERT_EQ(waveOutWrite(hwo, &buffers[1].header, kWaveHeaderBytes), MMSYSERR_NOERROR);
+  ASSERT_TRUE(device.CompleteNext());
+
+  device.FailStream(MMSYSERR_NODRIVER);
+  for (Buffer* b : {&buffers[0], &buffers[1]}) {
+    auto done = window.Take();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->message, MM_WOM_DONE);
+    EXPECT_EQ(done->header(), &b->header);
+    EXPECT_EQ(b->header.dwFlags, WHDR_PREPARED | WHDR_DONE);
+  }
+  EXPECT_EQ(waveOutWrite(hwo, &buffers[0].header, kWaveHeaderBytes), MMSYSERR_NODRIVER);
+  EXPECT_EQ(waveOutPrepareHeader(hwo, &buffers[2].header, kWaveHeaderBytes), MMSYSERR_NODRIVER);
+  EXPECT_FALSE(window.Take()) << "a refused write posts nothing";
+  EXPECT_EQ(waveOutReset(hwo), MMSYSERR_NOERROR);
+  for (Buffer& b : buffers) {
+    EXPECT_EQ(waveOutUnprepareHeader(hwo, &b.header, kWaveHeaderBytes), MMSYSERR_NOERROR);
+  }
+  EXPECT_EQ(waveOutClose(hwo), MMSYSERR_NOERROR);
+  auto closed = window.Take();
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(closed->message, MM_WOM_CLOSE);
+  EXPECT_FALSE(window.Take());
+  EXPECT_EQ(device.PlayedSamples(), buffers[0].samples) << "only what played before the failure";
+
+  // The next open starts afresh.
+  ASSERT_EQ(waveOutOpen(&hwo, 0, &format, window.Callback(), 0, CALLBACK_WINDOW), MMSYSERR_NOERROR);
+  ASSERT_EQ(window.Take()->message, MM_WOM_OPEN);
+  EXPECT_EQ(waveOutPrepareHeader(hwo, &buffers[2].header, kWaveHeaderBytes), MMSYSERR_NOERROR);
+  EXPECT_EQ(waveOutUnprepareHeader(hwo, &buffers[2].header, kWaveHeaderBytes), MMSYSERR_NOERROR);
+  EXPECT_EQ(waveOutClose(hwo), MMSYSERR_NOERROR);
+  SelectWaveDevice(nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, WaveContract, ::testing::ValuesIn(DevicesToTest()),
                          [](const ::testing::TestParamInfo<Device>& tc) {
-                           return tc.param == Device::Virtual ? "Virtual" : "PortAudio";
+                           return std::string(NameOf(tc.param));
                          });
 
 }  // namespace

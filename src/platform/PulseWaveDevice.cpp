@@ -1,0 +1,777 @@
+// The wave device on the PulseAudio client library.
+//
+// Threads:
+//  - The caller's thread (the window's) runs the waveOut* calls. They take the device mutex for
+//    a few microseconds, publish buffers and requests, wake the device thread and return; none
+//    of them calls into the client library.
+//  - The device thread runs a PulseAudio main loop of its own. It connects to the server, creates
+//    and drains the playback stream (the write callback), posts the done notifications when the
+//    server's clock says they are due, cuts what a reset returned, plays out at close, and fails
+//    handles whose server is gone or frozen.
+//
+// How a buffer travels:
+//  1. Write appends an entry {header, samples, frames} to a fixed ring of the stream and
+//     publishes it by advancing `written` (release).
+//  2. The write callback (device thread) copies samples from the oldest unfinished entry into the
+//     server's buffer as the server asks for them, padding with silence when nothing is queued, so
+//     the stream never stops while the handle is open. It notes each entry's first and last
+//     stream frame and advances `consumed` (release) past an entry once its last sample is
+//     handed over.
+//  3. The loop of the device thread reads the stream's clock (the frame being heard now) and posts
+//     MM_WOM_DONE for every consumed entry whose end is heard within kDoneLead, advancing
+//     `notified` (device mutex). It sleeps until the next entry is due.
+//  4. Reset holds the write callback off for the instant it takes, returns every entry not yet
+//     notified, and asks the device thread to overwrite with silence what of them the server has
+//     already been given (at most the small target buffer), so nothing of a cut buffer sounds.
+//  5. Close refuses while anything is not notified; otherwise the handle dies at once and the
+//     device thread lets the sound already given to the server be heard, disconnects the stream
+//     and then posts MM_WOM_CLOSE.
+
+#include "platform/PulseWaveDevice.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "platform/SoundLog.h"
+#include "platform/WaveDeviceSupport.h"
+
+namespace vardoke::platform {
+
+namespace ws = wave_support;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr std::uint32_t kRate = 8000;   // [frames/s]
+constexpr std::size_t kRingSlots = 32;  // buffers written and not yet notified, at most
+// The server keeps about this much queued ahead of what is heard: 40 ms. It asks for more in
+// steps of 10 ms. Enough for a busy machine not to run dry, small enough that a change the
+// caller makes is heard within a short character.
+constexpr std::uint32_t kTargetBytes = 640;
+constexpr std::uint32_t kRequestBytes = 160;
+// With nothing queued, the server is kept this far ahead of what is heard with silence: 20 ms.
+constexpr std::int64_t kIdleFrames = 160;
+constexpr std::int64_t kDoneLeadFrames = PulseOutput::kDoneLead.count() * kRate / 1000;
+// Longest play-out at close, for a server that stops answering meanwhile.
+constexpr auto kLongestPlayOut = std::chrono::milliseconds(500);
+// Margin after the last audible sample is heard before the stream goes.
+constexpr std::int64_t kPlayOutMarginFrames = 80;  // 10 ms
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct Entry {
+  WAVEHDR* header = nullptr;
+  const char* samples = nullptr;  // int16 little-endian, possibly unaligned
+  std::uint32_t frames = 0;
+  std::int64_t start = -1;         // stream frame of its first sample; -1 before it is begun
+  std::int64_t end = -1;           // stream frame after its last sample; -1 before consumed
+  std::int64_t audibleBefore = 0;  // stream frame after the last nonzero sample before it
+};
+
+enum class Phase { Connecting, Playing, Failed };
+
+struct Stream {
+  HWAVEOUT handle = nullptr;
+  HWND window = nullptr;
+  pa_stream* pa = nullptr;  // device thread
+
+  std::array<Entry, kRingSlots> ring{};
+  std::atomic<std::uint64_t> written{0};   // entries published by Write
+  std::atomic<std::uint64_t> consumed{0};  // entries wholly handed to the server
+  std::uint64_t notified = 0;              // entries whose MM_WOM_DONE is posted (mutex)
+  std::uint32_t position = 0;              // frames of ring[consumed] handed so far (callback)
+  std::int64_t writtenFrames = 0;          // frames handed to the server (callback)
+  std::int64_t lastAudibleEnd = 0;         // frame after the last nonzero frame handed (callback)
+
+  std::atomic<bool> holdOff{false};
+  std::atomic<bool> inCallback{false};
+  // Set by a reset that returned entries the server had begun to receive: overwrite frames from
+  // cutFrom up to the write position with silence before writing anything new.
+  std::atomic<bool> cutPending{false};
+  std::int64_t cutFrom = 0;
+
+  // Device mutex.
+  Phase phase = Phase::Connecting;
+  bool live = true;  // the handle is open (false once closed)
+  bool closeRequested = false;
+  Clock::time_point openedAt;
+  Clock::time_point closedAt;
+  // Device thread: the stream's clock and when it last moved.
+  std::int64_t heard = -1;
+  Clock::time_point heardMovedAt;
+  std::atomic<double> lastLead{kNaN};  // [s] lead of the last MM_WOM_DONE posted
+};
+
+// The write callback's rules, which everything else in this file relies on:
+//  - It runs on the device thread inside the main loop and must be done in microseconds: it
+//    never allocates (the server's buffer comes from the client library's preallocated pool),
+//    never takes a lock that the caller's thread can hold, never waits, never logs and never
+//    posts to the window.
+//  - It only drains published entries into the server's buffer, notes the entries' stream frames
+//    and advances `consumed` (release); the loop posts what is due after the callback returns.
+//  - With nothing queued it adds silence only as far as the server needs to keep playing
+//    (kIdleFrames ahead of what is heard), so that a buffer written next starts soon and a
+//    buffer written a little late is heard without a gap.
+//  - It marks itself in `inCallback` and leaves the ring alone while `holdOff` is set, so that
+//    a reset can take the ring over for an instant without the callback ever waiting.
+std::size_t Fill(Stream& s, char* out, std::size_t frames) {
+  std::size_t filled = 0;
+  s.inCallback.store(true, std::memory_order_seq_cst);
+  if (!s.holdOff.load(std::memory_order_seq_cst)) {
+    std::uint64_t consumed = s.consumed.load(std::memory_order_relaxed);
+    const std::uint64_t written = s.written.load(std::memory_order_acquire);
+    while (consumed < written && filled < frames) {
+      Entry& e = s.ring[consumed % kRingSlots];
+      if (s.position == 0) {
+        e.start = s.writtenFrames + static_cast<std::int64_t>(filled);
+        e.audibleBefore = s.lastAudibleEnd;
+      }
+      const std::size_t n = std::min<std::size_t>(frames - filled, e.frames - s.position);
+      const char* from = e.samples + std::size_t{s.position} * 2;
+      std::memcpy(out + filled * 2, from, n * 2);
+      for (std::size_t i = n; i > 0; --i) {
+        if (from[2 * i - 2] != 0 || from[2 * i - 1] != 0) {
+          s.lastAudibleEnd = s.writtenFrames + static_cast<std::int64_t>(filled + i);
+          break;
+        }
+      }
+      filled += n;
+      s.position += static_cast<std::uint32_t>(n);
+      if (s.position < e.frames) {
+        break;
+      }
+      e.end = s.writtenFrames + static_cast<std::int64_t>(filled);
+      s.position = 0;
+      ++consumed;
+      s.consumed.store(consumed, std::memory_order_release);
+    }
+  }
+  s.inCallback.store(false, std::memory_order_seq_cst);
+  return filled;
+}
+
+// Overwrites with silence what a reset cut, if it has not been done yet. Device thread.
+void CutIfPending(Stream& s) {
+  if (!s.cutPending.exchange(false, std::memory_order_acq_rel) || s.pa == nullptr) {
+    return;
+  }
+  static const std::array<char, 4096> kZeros{};
+  std::int64_t remaining = (s.writtenFrames - s.cutFrom) * 2;
+  std::int64_t offset = -remaining;
+  while (remaining > 0) {
+    const auto n = static_cast<std::size_t>(std::min<std::int64_t>(remaining, kZeros.size()));
+    if (pa_stream_write(s.pa, kZeros.data(), n, nullptr, offset, PA_SEEK_RELATIVE) < 0) {
+      return;
+    }
+    offset = 0;
+    remaining -= static_cast<std::int64_t>(n);
+  }
+}
+
+// Hands the server what it asks for: queued buffers, then silence up to kIdleFrames ahead of
+// what is heard. Device thread (the write callback, and the loop after a write).
+void Pump(Stream& s) {
+  if (s.pa == nullptr) {
+    return;
+  }
+  CutIfPending(s);
+  std::size_t bytes = pa_stream_writable_size(s.pa);
+  while (bytes >= 2) {
+    void* data = nullptr;
+    std::size_t n = bytes;
+    if (pa_stream_begin_write(s.pa, &data, &n) < 0 || data == nullptr || n < 2) {
+      return;
+    }
+    const std::size_t room = n / 2;
+    std::size_t frames = Fill(s, static_cast<char*>(data), room);
+    if (frames < room) {
+      pa_usec_t usec = 0;
+      const std::int64_t heard = pa_stream_get_time(s.pa, &usec) < 0
+                                     ? -1
+                                     : static_cast<std::int64_t>(usec * kRate / 1000000u);
+      const std::int64_t ahead = s.writtenFrames + static_cast<std::int64_t>(frames) - heard;
+      if (heard < 0 || ahead < kIdleFrames) {
+        const std::size_t silence =
+            heard < 0 ? room - frames
+                      : std::min<std::size_t>(room - frames,
+                                              static_cast<std::size_t>(kIdleFrames - ahead));
+        std::memset(static_cast<char*>(data) + frames * 2, 0, silence * 2);
+        frames += silence;
+      }
+    }
+    if (frames == 0) {
+      pa_stream_cancel_write(s.pa);
+      return;
+    }
+    if (pa_stream_write(s.pa, data, frames * 2, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+      return;
+    }
+    s.writtenFrames += static_cast<std::int64_t>(frames);
+    if (frames < room) {
+      return;
+    }
+    bytes -= frames * 2;
+  }
+}
+
+void OnWrite(pa_stream* /*p*/, std::size_t /*bytes*/, void* user) {
+  Pump(*static_cast<Stream*>(user));
+}
+
+}  // namespace
+
+struct PulseOutput::Impl {
+  mutable std::mutex mutex;  // streams, their notification state and requests; the context state
+  std::condition_variable serverDecided;
+  std::vector<std::unique_ptr<Stream>> streams;
+  bool quit = false;
+  bool connectRequested = false;
+  Server server = Server::Unknown;
+  bool connecting = false;  // an attempt is under way (device thread sets, mutex)
+  bool recordLeads = false;
+  std::vector<double> leads;
+
+  // Device thread only.
+  pa_mainloop* loop = nullptr;
+  pa_context* context = nullptr;
+  Clock::time_point connectStarted;
+  std::thread thread;
+
+  Impl() {
+    SoundLog::RouteLibraryMessages();
+    loop = pa_mainloop_new();
+    thread = std::thread([this] { Run(); });
+  }
+
+  ~Impl() {
+    {
+      std::lock_guard lock(mutex);
+      quit = true;
+    }
+    Wake();
+    thread.join();
+    pa_mainloop_free(loop);
+  }
+
+  void Wake() {
+    if (loop != nullptr) {
+      pa_mainloop_wakeup(loop);
+    }
+  }
+
+  Stream* Find(HWAVEOUT hwo) const {
+    if (hwo == nullptr) {
+      return nullptr;
+    }
+    for (const auto& s : streams) {
+      if (s->live && s->handle == hwo) {
+        return s.get();
+      }
+    }
+    return nullptr;
+  }
+
+  Stream* Live() const {
+    for (const auto& s : streams) {
+      if (s->live) {
+        return s.get();
+      }
+    }
+    return nullptr;
+  }
+
+  // Keeps the write callback off the ring until ReleaseCallback. The callback announces itself
+  // before it looks at holdOff, and holdOff is set before inCallback is looked at (both
+  // sequentially consistent), so once this returns no callback is inside the ring and every later
+  // one sees holdOff. The wait lasts at most the rest of one callback's copying, microseconds.
+  static void HoldOffCallback(Stream& s) {
+    s.holdOff.store(true, std::memory_order_seq_cst);
+    while (s.inCallback.load(std::memory_order_seq_cst)) {
+      std::this_thread::yield();
+    }
+  }
+  static void ReleaseCallback(Stream& s) { s.holdOff.store(false, std::memory_order_seq_cst); }
+
+  // Returns every entry not yet notified, in order, and arranges for what the server has of them
+  // to be silenced. Mutex held.
+  void ReturnOutstanding(Stream& s) {
+    HoldOffCallback(s);
+    const std::uint64_t written = s.written.load(std::memory_order_relaxed);
+    bool cut = false;
+    for (; s.notified < written; ++s.notified) {
+      Entry& e = s.ring[s.notified % kRingSlots];
+      if (!cut && e.start >= 0) {
+        cut = true;
+        s.cutFrom = e.start;
+        s.lastAudibleEnd = std::min(s.lastAudibleEnd, e.audibleBefore);
+        s.cutPending.store(true, std::memory_order_release);
+      }
+      if (recordLeads) {
+        leads.push_back(kNaN);
+      }
+      ws::FinishHeader(s.window, s.handle, e.header);
+    }
+    s.position = 0;
+    s.consumed.store(written, std::memory_order_relaxed);
+    ReleaseCallback(s);
+  }
+
+  // ---- Device thread ----
+
+  void Run() {
+    for (;;) {
+      int timeoutMs = -1;
+      {
+        std::unique_lock lock(mutex);
+        if (quit) {
+          break;
+        }
+        ServiceContext(lock);
+        for (auto& s : streams) {
+          timeoutMs = Earliest(timeoutMs, Service(*s));
+        }
+        std::erase_if(streams, [](const auto& s) { return s == nullptr || s->handle == nullptr; });
+        if (connecting) {
+          timeoutMs = Earliest(timeoutMs, 100);
+        }
+      }
+      if (pa_mainloop_prepare(loop, timeoutMs < 0 ? -1 : timeoutMs * 1000) < 0 ||
+          pa_mainloop_poll(loop) < 0 || pa_mainloop_dispatch(loop) < 0) {
+        break;
+      }
+    }
+    std::lock_guard lock(mutex);
+    for (auto& s : streams) {
+      DropStream(*s);
+    }
+    streams.clear();
+    DropContext();
+  }
+
+  static int Earliest(int a, int b) {
+    if (a < 0) {
+      return b;
+    }
+    return b < 0 ? a : std::min(a, b);
+  }
+
+  // Connects when asked and nothing is connected; gives up on an attempt the server does not
+  // answer in time. Mutex held (released around nothing: the client library calls here do not
+  // block).
+  void ServiceContext(std::unique_lock<std::mutex>& /*lock*/) {
+    const bool wanted = connectRequested || Live() != nullptr;
+    connectRequested = false;
+    if (context != nullptr) {
+      const pa_context_state_t state = pa_context_get_state(context);
+      if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED) {
+        const int error = pa_context_errno(context);
+        SoundLog::Write("PulseAudio: connection ended: %s", pa_strerror(error));
+        Decide(error == PA_ERR_CONNECTIONREFUSED || error == PA_ERR_INVALIDSERVER
+                   ? Server::Unreachable
+                   : Server::Reachable);
+        DropContext();
+        FailAll();
+      } else if (state != PA_CONTEXT_READY && Clock::now() - connectStarted > kOpenDeadline) {
+        SoundLog::Write("PulseAudio: the server did not answer within %lld ms",
+                        static_cast<long long>(kOpenDeadline.count()));
+        Decide(Server::Reachable);  // something listens, but is frozen
+        DropContext();
+        FailAll();
+      }
+    }
+    if (context == nullptr && wanted) {
+      Connect();
+    }
+  }
+
+  void Connect() {
+    pa_proplist* props = pa_proplist_new();
+    pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Vardoke2");
+    pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "vardoke2");
+    pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "event");
+    context = pa_context_new_with_proplist(pa_mainloop_get_api(loop), "Vardoke2", props);
+    pa_proplist_free(props);
+    if (context == nullptr) {
+      Decide(Server::Unreachable);
+      FailAll();
+      return;
+    }
+    pa_context_set_state_callback(context, &Impl::OnContextState, this);
+    connectStarted = Clock::now();
+    connecting = true;
+    if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+      const int error = pa_context_errno(context);
+      SoundLog::Write("PulseAudio: cannot connect: %s", pa_strerror(error));
+      Decide(Server::Unreachable);
+      DropContext();
+      FailAll();
+    }
+  }
+
+  // The state callback only wakes the loop, which looks at the state itself (with the mutex).
+  static void OnContextState(pa_context* /*c*/, void* user) { static_cast<Impl*>(user)->Wake(); }
+  static void OnStreamState(pa_stream* /*p*/, void* user) { static_cast<Impl*>(user)->Wake(); }
+
+  void Decide(Server verdict) {
+    connecting = false;
+    if (server != Server::Reachable) {
+      server = verdict;
+    }
+    serverDecided.notify_all();
+  }
+
+  void DropContext() {
+    connecting = false;
+    if (context != nullptr) {
+      pa_context_set_state_callback(context, nullptr, nullptr);
+      pa_context_disconnect(context);
+      pa_context_unref(context);
+      context = nullptr;
+    }
+  }
+
+  static void DropStream(Stream& s) {
+    if (s.pa != nullptr) {
+      pa_stream_set_state_callback(s.pa, nullptr, nullptr);
+      pa_stream_set_write_callback(s.pa, nullptr, nullptr);
+      pa_stream_disconnect(s.pa);
+      pa_stream_unref(s.pa);
+      s.pa = nullptr;
+    }
+  }
+
+  void FailAll() {
+    for (auto& s : streams) {
+      Fail(*s);
+    }
+  }
+
+  // The handle fails: its buffers come back, its stream goes. Mutex held.
+  void Fail(Stream& s) {
+    if (s.phase == Phase::Failed) {
+      return;
+    }
+    SoundLog::Write("PulseAudio: the sound stream failed");
+    s.phase = Phase::Failed;
+    ReturnOutstanding(s);
+    DropStream(s);
+  }
+
+  // One stream's turn in the loop; returns how long the loop may sleep for it [ms] (-1: no
+  // limit). Mutex held. A stream that is done is marked by a null handle and removed.
+  int Service(Stream& s) {
+    const Clock::time_point now = Clock::now();
+    if (s.phase == Phase::Connecting) {
+      if (context != nullptr && pa_context_get_state(context) == PA_CONTEXT_READY &&
+          s.pa == nullptr) {
+        Decide(Server::Reachable);
+        CreateStream(s);
+      }
+      if (s.pa != nullptr) {
+        const pa_stream_state_t state = pa_stream_get_state(s.pa);
+        if (state == PA_STREAM_READY) {
+          s.phase = Phase::Playing;
+          s.heardMovedAt = now;
+        } else if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) {
+          Fail(s);
+        }
+      }
+      if (s.phase == Phase::Connecting && now - s.openedAt > kOpenDeadline) {
+        SoundLog::Write("PulseAudio: no stream within %lld ms",
+                        static_cast<long long>(kOpenDeadline.count()));
+        Fail(s);
+      }
+    }
+    if (s.phase == Phase::Playing) {
+      const pa_stream_state_t state = pa_stream_get_state(s.pa);
+      if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) {
+        Fail(s);
+      }
+    }
+    if (s.phase == Phase::Failed) {
+      if (s.closeRequested) {
+        ws::Post(s.window, MM_WOM_CLOSE, s.handle);
+        s.handle = nullptr;
+      }
+      return -1;
+    }
+    if (s.phase == Phase::Connecting) {
+      return 50;
+    }
+
+    Pump(s);
+    ReadClock(s, now);
+    int sleepMs = -1;
+    // Done notifications that are due.
+    const std::uint64_t consumed = s.consumed.load(std::memory_order_acquire);
+    for (; s.notified < consumed; ++s.notified) {
+      const Entry& e = s.ring[s.notified % kRingSlots];
+      if (s.heard < 0 || e.end - kDoneLeadFrames > s.heard) {
+        const std::int64_t wait = s.heard < 0 ? 40 : e.end - kDoneLeadFrames - s.heard;
+        sleepMs = static_cast<int>(std::max<std::int64_t>(1, wait * 1000 / kRate));
+        break;
+      }
+      const double lead = static_cast<double>(e.end - s.heard) / kRate;
+      s.lastLead.store(lead, std::memory_order_relaxed);
+      if (recordLeads) {
+        leads.push_back(lead);
+      }
+      ws::FinishHeader(s.window, s.handle, e.header);
+    }
+    const bool waiting = s.notified < s.written.load(std::memory_order_relaxed);
+    if (waiting && now - s.heardMovedAt > kStallDeadline) {
+      SoundLog::Write("PulseAudio: the stream stood still for %lld ms",
+                      static_cast<long long>(kStallDeadline.count()));
+      Fail(s);
+      return Service(s);
+    }
+    if (waiting) {
+      sleepMs = Earliest(sleepMs, 250);  // to watch for a stall
+    }
+    if (s.closeRequested) {
+      const bool heardOut = s.heard >= s.lastAudibleEnd + kPlayOutMarginFrames;
+      if (heardOut || now - s.closedAt > kLongestPlayOut) {
+        DropStream(s);
+        ws::Post(s.window, MM_WOM_CLOSE, s.handle);
+        s.handle = nullptr;
+        return -1;
+      }
+      const std::int64_t left =
+          s.heard < 0 ? 80 : s.lastAudibleEnd + kPlayOutMarginFrames - s.heard;
+      sleepMs = Earliest(sleepMs, static_cast<int>(std::max<std::int64_t>(1, left * 1000 / kRate)));
+    }
+    return sleepMs;
+  }
+
+  static void ReadClock(Stream& s, Clock::time_point now) {
+    pa_usec_t usec = 0;
+    if (s.pa == nullptr || pa_stream_get_time(s.pa, &usec) < 0) {
+      return;
+    }
+    const auto frames = static_cast<std::int64_t>(usec * kRate / 1000000u);
+    if (frames != s.heard) {
+      s.heard = frames;
+      s.heardMovedAt = now;
+    }
+  }
+
+  void CreateStream(Stream& s) {
+    const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
+    s.pa = pa_stream_new(context, "Morse", &spec, nullptr);
+    if (s.pa == nullptr) {
+      Fail(s);
+      return;
+    }
+    pa_stream_set_state_callback(s.pa, &Impl::OnStreamState, this);
+    pa_stream_set_write_callback(s.pa, &OnWrite, &s);
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.tlength = kTargetBytes;
+    attr.prebuf = static_cast<std::uint32_t>(-1);
+    attr.minreq = kRequestBytes;
+    attr.fragsize = static_cast<std::uint32_t>(-1);
+    const auto flags = static_cast<pa_stream_flags_t>(
+        PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
+    if (pa_stream_connect_playback(s.pa, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+      SoundLog::Write("PulseAudio: cannot create the stream: %s",
+                      pa_strerror(pa_context_errno(context)));
+      Fail(s);
+    }
+  }
+};
+
+PulseOutput::PulseOutput() : impl_(std::make_unique<Impl>()) {}
+
+PulseOutput::~PulseOutput() = default;
+
+void PulseOutput::Prepare() {
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->connectRequested = true;
+  }
+  impl_->Wake();
+}
+
+PulseOutput::Server PulseOutput::ServerState() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->server;
+}
+
+PulseOutput::Server PulseOutput::WaitForServer(std::chrono::milliseconds timeout) {
+  Prepare();
+  std::unique_lock lock(impl_->mutex);
+  impl_->serverDecided.wait_for(lock, timeout, [this] {
+    return impl_->server == Server::Reachable ||
+           (impl_->server == Server::Unreachable && !impl_->connecting && !impl_->connectRequested);
+  });
+  return impl_->server;
+}
+
+MMRESULT PulseOutput::Open(HWAVEOUT* phwo, UINT uDeviceID, const WAVEFORMATEX* pwfx,
+                           DWORD_PTR dwCallback, DWORD_PTR /*dwInstance*/, DWORD fdwOpen) {
+  HWND window = nullptr;
+  if (MMRESULT r = ws::CheckOpen(phwo, uDeviceID, pwfx, dwCallback, fdwOpen, &window)) {
+    return r;
+  }
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->Live() != nullptr) {
+      return MMSYSERR_ALLOCATED;
+    }
+    auto s = std::make_unique<Stream>();
+    s->window = window;
+    s->handle = ws::NewHandle();
+    s->openedAt = Clock::now();
+    *phwo = s->handle;
+    ws::Post(window, MM_WOM_OPEN, s->handle);
+    impl_->streams.push_back(std::move(s));
+  }
+  impl_->Wake();
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT PulseOutput::PrepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
+  std::lock_guard lock(impl_->mutex);
+  Stream* s = impl_->Find(hwo);
+  if (s == nullptr) {
+    return MMSYSERR_INVALHANDLE;
+  }
+  if (MMRESULT r = ws::CheckHeader(pwh, cbwh)) {
+    return r;
+  }
+  if (s->phase == Phase::Failed) {
+    return MMSYSERR_NODRIVER;
+  }
+  pwh->dwFlags |= WHDR_PREPARED;
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT PulseOutput::Write(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
+  std::unique_lock lock(impl_->mutex);
+  Stream* s = impl_->Find(hwo);
+  if (s == nullptr) {
+    return MMSYSERR_INVALHANDLE;
+  }
+  MMRESULT r = ws::CheckHeader(pwh, cbwh);
+  if (r == MMSYSERR_NOERROR) {
+    r = ws::CheckWritable(*pwh);
+  }
+  if (r != MMSYSERR_NOERROR) {
+    return r;
+  }
+  if (s->phase == Phase::Failed) {
+    return MMSYSERR_NODRIVER;
+  }
+  const std::uint64_t written = s->written.load(std::memory_order_relaxed);
+  if (written - s->notified >= kRingSlots) {
+    return MMSYSERR_NOMEM;
+  }
+  Entry& e = s->ring[written % kRingSlots];
+  e.header = pwh;
+  e.samples = pwh->lpData;
+  e.frames = pwh->dwBufferLength / 2u;
+  e.start = -1;
+  e.end = -1;
+  pwh->dwFlags = (pwh->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
+  s->written.store(written + 1, std::memory_order_release);
+  lock.unlock();
+  // A buffer of no samples is done as soon as it is reached; the loop must look.
+  impl_->Wake();
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT PulseOutput::Reset(HWAVEOUT hwo) {
+  {
+    std::lock_guard lock(impl_->mutex);
+    Stream* s = impl_->Find(hwo);
+    if (s == nullptr) {
+      return MMSYSERR_INVALHANDLE;
+    }
+    impl_->ReturnOutstanding(*s);
+  }
+  impl_->Wake();
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT PulseOutput::UnprepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
+  std::lock_guard lock(impl_->mutex);
+  if (impl_->Find(hwo) == nullptr) {
+    return MMSYSERR_INVALHANDLE;
+  }
+  MMRESULT r = ws::CheckHeader(pwh, cbwh);
+  if (r == MMSYSERR_NOERROR) {
+    r = ws::CheckUnpreparable(*pwh);
+  }
+  if (r != MMSYSERR_NOERROR) {
+    return r;
+  }
+  pwh->dwFlags &= ~WHDR_PREPARED;
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT PulseOutput::Close(HWAVEOUT hwo) {
+  {
+    std::lock_guard lock(impl_->mutex);
+    Stream* s = impl_->Find(hwo);
+    if (s == nullptr) {
+      return MMSYSERR_INVALHANDLE;
+    }
+    if (s->notified != s->written.load(std::memory_order_relaxed)) {
+      return WAVERR_STILLPLAYING;
+    }
+    s->live = false;  // the handle is dead from here on
+    s->closeRequested = true;
+    s->closedAt = Clock::now();
+  }
+  impl_->Wake();
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT PulseOutput::GetLatency(HWAVEOUT hwo, DWORD* milliseconds) {
+  if (milliseconds == nullptr) {
+    return MMSYSERR_INVALPARAM;
+  }
+  std::lock_guard lock(impl_->mutex);
+  const Stream* s = impl_->Find(hwo);
+  if (s == nullptr) {
+    return MMSYSERR_INVALHANDLE;
+  }
+  double seconds = s->lastLead.load(std::memory_order_relaxed);
+  if (!(seconds > 0)) {
+    seconds = std::chrono::duration<double>(kDoneLead).count();
+  }
+  *milliseconds = seconds < 10.0 ? static_cast<DWORD>(std::ceil(seconds * 1000)) : 0;
+  return MMSYSERR_NOERROR;
+}
+
+bool PulseOutput::Owns(HWAVEOUT hwo) const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->Find(hwo) != nullptr;
+}
+
+void PulseOutput::RecordDoneLeads(bool on) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->recordLeads = on;
+}
+
+std::vector<double> PulseOutput::TakeDoneLeads() {
+  std::lock_guard lock(impl_->mutex);
+  return std::exchange(impl_->leads, {});
+}
+
+PulseOutput& PulseOutputDevice() {
+  static PulseOutput device;
+  return device;
+}
+
+}  // namespace vardoke::platform

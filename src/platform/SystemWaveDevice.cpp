@@ -1,0 +1,82 @@
+#include "platform/SystemWaveDevice.h"
+
+#include <thread>
+
+#include "platform/PortAudioWaveDevice.h"
+#include "platform/PulseWaveDevice.h"
+
+namespace vardoke::platform {
+
+MMRESULT SystemOutput::Open(HWAVEOUT* phwo, UINT uDeviceID, const WAVEFORMATEX* pwfx,
+                            DWORD_PTR dwCallback, DWORD_PTR dwInstance, DWORD fdwOpen) {
+  PulseOutput& pulse = PulseOutputDevice();
+  if (pulse.ServerState() == PulseOutput::Server::Unreachable) {
+    pulse.Prepare();  // a server that starts later is taken at the next open
+    return PortAudioWaveDevice::Instance().Open(phwo, uDeviceID, pwfx, dwCallback, dwInstance,
+                                                fdwOpen);
+  }
+  return pulse.Open(phwo, uDeviceID, pwfx, dwCallback, dwInstance, fdwOpen);
+}
+
+WaveDevice& SystemOutput::For(HWAVEOUT hwo) {
+  PulseOutput& pulse = PulseOutputDevice();
+  if (pulse.Owns(hwo)) {
+    return pulse;
+  }
+  return PortAudioWaveDevice::Instance();
+}
+
+MMRESULT SystemOutput::PrepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
+  return For(hwo).PrepareHeader(hwo, pwh, cbwh);
+}
+
+MMRESULT SystemOutput::Write(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
+  return For(hwo).Write(hwo, pwh, cbwh);
+}
+
+MMRESULT SystemOutput::Reset(HWAVEOUT hwo) {
+  return For(hwo).Reset(hwo);
+}
+
+MMRESULT SystemOutput::UnprepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
+  return For(hwo).UnprepareHeader(hwo, pwh, cbwh);
+}
+
+MMRESULT SystemOutput::Close(HWAVEOUT hwo) {
+  return For(hwo).Close(hwo);
+}
+
+MMRESULT SystemOutput::GetLatency(HWAVEOUT hwo, DWORD* milliseconds) {
+  return For(hwo).GetLatency(hwo, milliseconds);
+}
+
+SystemOutput& SystemOutputDevice() {
+  static SystemOutput device;
+  return device;
+}
+
+void PrepareSoundOutput() {
+  // The devices are made here, before the thread's holder, so that at exit the holder (which
+  // waits for the thread) goes first and the devices outlive the thread.
+  PulseOutput& pulse = PulseOutputDevice();
+  PortAudioWaveDevice& portAudio = PortAudioWaveDevice::Instance();
+  struct Holder {
+    std::thread thread;
+    ~Holder() {
+      if (thread.joinable()) {
+        thread.join();
+      }
+    }
+  };
+  static Holder holder;
+  if (holder.thread.joinable()) {
+    return;
+  }
+  holder.thread = std::thread([&pulse, &portAudio] {
+    if (pulse.WaitForServer(PulseOutput::kOpenDeadline) == PulseOutput::Server::Unreachable) {
+      portAudio.Prepare();
+    }
+  });
+}
+
+}  // namespace vardoke::platform
