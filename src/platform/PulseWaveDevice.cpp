@@ -55,10 +55,10 @@ namespace {
 
 constexpr std::uint32_t kRate = 8000;   // [frames/s]
 constexpr std::size_t kRingSlots = 32;  // buffers written and not yet notified, at most
-// The server keeps about this much queued ahead of what is heard: 40 ms. It asks for more in
+// The server keeps about this much queued ahead of what is heard: 60 ms. It asks for more in
 // steps of 10 ms. Enough for a busy machine not to run dry, small enough that a change the
 // caller makes is heard within a short character.
-constexpr std::uint32_t kTargetBytes = 640;
+constexpr std::uint32_t kTargetBytes = 960;
 constexpr std::uint32_t kRequestBytes = 160;
 // With nothing queued, the server is kept this far ahead of what is heard with silence: 20 ms.
 constexpr std::int64_t kIdleFrames = 160;
@@ -506,6 +506,12 @@ struct PulseOutput::Impl {
       return -1;
     }
     if (s.phase == Phase::Connecting) {
+      if (s.closeRequested) {  // closed before it ever played: nothing to play out
+        DropStream(s);
+        ws::Post(s.window, MM_WOM_CLOSE, s.handle);
+        s.handle = nullptr;
+        return -1;
+      }
       return 50;
     }
 
@@ -539,7 +545,8 @@ struct PulseOutput::Impl {
       sleepMs = Earliest(sleepMs, 250);  // to watch for a stall
     }
     if (s.closeRequested) {
-      const bool heardOut = s.heard >= s.lastAudibleEnd + kPlayOutMarginFrames;
+      const bool heardOut =
+          s.lastAudibleEnd == 0 || s.heard >= s.lastAudibleEnd + kPlayOutMarginFrames;
       if (heardOut || now - s.closedAt > kLongestPlayOut) {
         DropStream(s);
         ws::Post(s.window, MM_WOM_CLOSE, s.handle);
