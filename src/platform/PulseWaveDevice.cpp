@@ -13,10 +13,9 @@
 //  1. Write appends an entry {header, samples, frames} to a fixed ring of the stream and
 //     publishes it by advancing `written` (release).
 //  2. The write callback (device thread) copies samples from the oldest unfinished entry into the
-//     server's buffer as the server asks for them, padding with silence when nothing is queued, so
-//     the stream never stops while the handle is open. It notes each entry's first and last
-//     stream frame and advances `consumed` (release) past an entry once its last sample is
-//     handed over.
+//     server's buffer as the server asks for them (when nothing is queued the server waits, its
+//     clock standing still, until something is). It notes each entry's first and last stream frame
+//     and advances `consumed` (release) past an entry once its last sample is handed over.
 //  3. The loop of the device thread reads the stream's clock (the frame being heard now) and posts
 //     MM_WOM_DONE for every consumed entry whose end is heard within kDoneLead, advancing
 //     `notified` (device mutex). It sleeps until the next entry is due.
@@ -60,8 +59,8 @@ constexpr std::size_t kRingSlots = 32;  // buffers written and not yet notified,
 // caller makes is heard within a short character.
 constexpr std::uint32_t kTargetBytes = 960;
 constexpr std::uint32_t kRequestBytes = 160;
-// With nothing queued, the server is kept this far ahead of what is heard with silence: 20 ms.
-constexpr std::int64_t kIdleFrames = 160;
+// The server starts playing once it holds this much: 10 ms.
+constexpr std::uint32_t kStartBytes = 160;
 constexpr std::int64_t kDoneLeadFrames = PulseOutput::kDoneLead.count() * kRate / 1000;
 // Longest play-out at close, for a server that stops answering meanwhile.
 constexpr auto kLongestPlayOut = std::chrono::milliseconds(500);
@@ -119,9 +118,6 @@ struct Stream {
 //    posts to the window.
 //  - It only drains published entries into the server's buffer, notes the entries' stream frames
 //    and advances `consumed` (release); the loop posts what is due after the callback returns.
-//  - With nothing queued it adds silence only as far as the server needs to keep playing
-//    (kIdleFrames ahead of what is heard), so that a buffer written next starts soon and a
-//    buffer written a little late is heard without a gap.
 //  - It marks itself in `inCallback` and leaves the ring alone while `holdOff` is set, so that
 //    a reset can take the ring over for an instant without the callback ever waiting.
 std::size_t Fill(Stream& s, char* out, std::size_t frames) {
@@ -178,8 +174,11 @@ void CutIfPending(Stream& s) {
   }
 }
 
-// Hands the server what it asks for: queued buffers, then silence up to kIdleFrames ahead of
-// what is heard. Device thread (the write callback, and the loop after a write).
+// Hands the server what it asks for, as far as buffers are queued. With nothing queued the
+// server runs dry and waits (its clock stands still) rather than being given silence: a buffer
+// written late is then heard late but whole, and the server has all of the buffer queued behind
+// the sounding one as soon as it fits into the target, which leaves the caller the most time to
+// write the next. Device thread (the write callback, and the loop after a write).
 void Pump(Stream& s) {
   if (s.pa == nullptr) {
     return;
@@ -193,22 +192,7 @@ void Pump(Stream& s) {
       return;
     }
     const std::size_t room = n / 2;
-    std::size_t frames = Fill(s, static_cast<char*>(data), room);
-    if (frames < room) {
-      pa_usec_t usec = 0;
-      const std::int64_t heard = pa_stream_get_time(s.pa, &usec) < 0
-                                     ? -1
-                                     : static_cast<std::int64_t>(usec * kRate / 1000000u);
-      const std::int64_t ahead = s.writtenFrames + static_cast<std::int64_t>(frames) - heard;
-      if (heard < 0 || ahead < kIdleFrames) {
-        const std::size_t silence =
-            heard < 0 ? room - frames
-                      : std::min<std::size_t>(room - frames,
-                                              static_cast<std::size_t>(kIdleFrames - ahead));
-        std::memset(static_cast<char*>(data) + frames * 2, 0, silence * 2);
-        frames += silence;
-      }
-    }
+    const std::size_t frames = Fill(s, static_cast<char*>(data), room);
     if (frames == 0) {
       pa_stream_cancel_write(s.pa);
       return;
@@ -545,8 +529,9 @@ struct PulseOutput::Impl {
       sleepMs = Earliest(sleepMs, 250);  // to watch for a stall
     }
     if (s.closeRequested) {
-      const bool heardOut =
-          s.lastAudibleEnd == 0 || s.heard >= s.lastAudibleEnd + kPlayOutMarginFrames;
+      // The clock stops at the end of what was written, which may end in sound.
+      const std::int64_t until = std::min(s.lastAudibleEnd + kPlayOutMarginFrames, s.writtenFrames);
+      const bool heardOut = s.lastAudibleEnd == 0 || s.heard >= until;
       if (heardOut || now - s.closedAt > kLongestPlayOut) {
         DropStream(s);
         ws::Post(s.window, MM_WOM_CLOSE, s.handle);
@@ -584,7 +569,7 @@ struct PulseOutput::Impl {
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.tlength = kTargetBytes;
-    attr.prebuf = static_cast<std::uint32_t>(-1);
+    attr.prebuf = kStartBytes;
     attr.minreq = kRequestBytes;
     attr.fragsize = static_cast<std::uint32_t>(-1);
     const auto flags = static_cast<pa_stream_flags_t>(

@@ -8,7 +8,7 @@
 // gone never blocks the caller.
 //
 // While a handle is open one playback stream (8000 Hz, mono, 16-bit) runs with a small target
-// buffer, playing the written buffers back to back and silence when none is queued. A buffer is
+// buffer, playing the written buffers back to back (and pausing when none is queued). A buffer is
 // reported done shortly (kDoneLead) before its last sample is heard, by the server's timing
 // information, so what is heard follows what the caller does within a few tens of milliseconds.
 //
