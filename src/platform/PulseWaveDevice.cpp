@@ -29,6 +29,8 @@
 #include "platform/PulseWaveDevice.h"
 
 #include <pulse/pulseaudio.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -231,10 +233,28 @@ struct PulseOutput::Impl {
   Clock::time_point connectStarted;
   std::thread thread;
 
+  // Wakes the loop from any thread. (The main loop's own wakeup is lost when it comes while the
+  // loop is between two polls.)
+  int wakeFd = -1;
+  pa_io_event* wakeEvent = nullptr;
+
   Impl() {
     SoundLog::RouteLibraryMessages();
     loop = pa_mainloop_new();
+    wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (loop != nullptr && wakeFd >= 0) {
+      const pa_mainloop_api* api = pa_mainloop_get_api(loop);
+      wakeEvent =
+          api->io_new(pa_mainloop_get_api(loop), wakeFd, PA_IO_EVENT_INPUT, &Impl::OnWake, this);
+    }
     thread = std::thread([this] { Run(); });
+  }
+
+  static void OnWake(pa_mainloop_api* /*api*/, pa_io_event* /*event*/, int fd,
+                     pa_io_event_flags_t /*flags*/, void* /*user*/) {
+    std::uint64_t count = 0;
+    while (::read(fd, &count, sizeof count) > 0) {
+    }
   }
 
   ~Impl() {
@@ -244,12 +264,19 @@ struct PulseOutput::Impl {
     }
     Wake();
     thread.join();
+    if (wakeEvent != nullptr) {
+      pa_mainloop_get_api(loop)->io_free(wakeEvent);
+    }
     pa_mainloop_free(loop);
+    if (wakeFd >= 0) {
+      ::close(wakeFd);
+    }
   }
 
-  void Wake() {
-    if (loop != nullptr) {
-      pa_mainloop_wakeup(loop);
+  void Wake() const {
+    const std::uint64_t one = 1;
+    if (wakeFd >= 0 && ::write(wakeFd, &one, sizeof one) < 0) {
+      // The counter is full: the loop is woken already.
     }
   }
 
