@@ -770,6 +770,14 @@ void TMorseMain::ShowMessage(const std::string& text) {
   box.exec();
 }
 
+void TMorseMain::WaitForMessages(int milliseconds) {
+  // A pending timer makes the wait end by then at the latest.
+  QTimer limit;
+  limit.setSingleShot(true);
+  limit.start(milliseconds);
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
 void TMorseMain::ProcessMessages(bool waitForMore) {
   QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents;
   if (waitForMore) {

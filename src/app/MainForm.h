@@ -118,6 +118,7 @@ class TMorseMain : public QWidget, public playback::PlaybackView {
   void ShowWarningDialog(const std::string& text) override;
   void ShowMessage(const std::string& text) override;
   void ProcessMessages(bool waitForMore) override;
+  void WaitForMessages(int milliseconds) override;
 
   // The status bar's simple text.
   QString StatusText() const;

@@ -40,6 +40,7 @@ constexpr const char* kPrepareErrorText = "Error preparing waveform audio buffer
 constexpr const char* kWriteErrorText = "Error writing waveform audio!\r\n";
 constexpr const char* kResetErrorText = "Error resetting waveform audio!\r\n";
 constexpr const char* kCloseErrorText = "Error closing waveform audio!\r\n";
+constexpr const char* kStoppedErrorText = "Waveform audio stopped!\r\n";
 constexpr const char* kRelockError1 = "Failed to re-lock buffer p_wave_hdr1!";
 constexpr const char* kRelockError2 = "Failed to re-lock buffer p_wave_hdr2!";
 constexpr const char* kNoBuffersError =
@@ -227,6 +228,9 @@ void PlaybackEngine::OpenWaveDevice() {
   if (r == platform::MMSYSERR_NOERROR) {
     playing = true;
     device_closed = false;
+    awaitingClose_ = true;
+    runDones_ = 0;
+    resumeFrom_ = 0;
     return;
   }
   playing = false;
@@ -299,6 +303,10 @@ void PlaybackEngine::QueueNextCharacter(platform::WAVEHDR* header) {
       render::RenderTestBuffer(synth_, state_.Timing, state_.TestText, position,
                                reinterpret_cast<std::int16_t*>(header->lpData)));
   const platform::MMRESULT r = platform::waveOutWrite(h_wave_out, header, kWaveHeaderBytes);
+  if (r == platform::MMSYSERR_NODRIVER) {
+    StreamFailed(r);
+    return;
+  }
   if (r != platform::MMSYSERR_NOERROR) {
     // Not played: Continue starts from this character.
     DeviceCallFailed(kWriteErrorText, r);
@@ -344,8 +352,22 @@ void PlaybackEngine::StopAndWait() {
   }
   stop_requested = true;
   device_closed = false;
+  const auto giveUp = std::chrono::steady_clock::now() + closeWait_;
   while (!device_closed) {
-    view_.ProcessMessages(true);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        giveUp - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      // The device has not closed in all this time and may never: close what can be closed and
+      // end the run here, so that the window can close.
+      if (h_wave_out != nullptr && !closeRequested_) {
+        ResetAndClose();
+      }
+      if (!device_closed) {
+        FinishRun();
+      }
+      return;
+    }
+    view_.WaitForMessages(static_cast<int>(left.count()));
   }
 }
 
@@ -368,6 +390,16 @@ void PlaybackEngine::ResetAndClose() {
   }
 }
 
+// The device's stream failed under the run (the sound server went away or stopped answering): the
+// device gives back every buffer unplayed and refuses more. The run stops like a pause, and
+// Continue resends from the first character given back, once the device can be opened again.
+void PlaybackEngine::StreamFailed(platform::MMRESULT result) {
+  if (resumeFrom_ == 0 && runDones_ > 0) {
+    resumeFrom_ = done_count;
+  }
+  DeviceCallFailed(runDones_ <= 1 ? kOpenErrorText : kStoppedErrorText, result);
+}
+
 // Every device call that fails during a run comes here: the run stops, and the first failure is
 // shown when it has ended.
 void PlaybackEngine::DeviceCallFailed(const char* what, platform::MMRESULT result) {
@@ -385,7 +417,9 @@ void PlaybackEngine::MMWomOpen() {
   for (platform::WAVEHDR* header : {p_wave_hdr1, p_wave_hdr2}) {
     const platform::MMRESULT r =
         platform::waveOutPrepareHeader(h_wave_out, header, kWaveHeaderBytes);
-    if (r != platform::MMSYSERR_NOERROR) {
+    if (r == platform::MMSYSERR_NODRIVER) {
+      StreamFailed(r);
+    } else if (r != platform::MMSYSERR_NOERROR) {
       DeviceCallFailed(kPrepareErrorText, r);
     }
     QueueNextCharacter(header);
@@ -399,6 +433,7 @@ void PlaybackEngine::MMWomOpen() {
 }
 
 void PlaybackEngine::MMWomDone(platform::LPARAM header) {
+  ++runDones_;
   // A part of a spoken answer is neither counted nor echoed: the count stays the position of
   // the character whose buffer comes back next.
   if (!std::exchange(HoldsAnswer(reinterpret_cast<platform::WAVEHDR*>(header)), false)) {
@@ -454,11 +489,23 @@ void PlaybackEngine::Echo(std::int32_t n) {
 }
 
 void PlaybackEngine::MMWomClose() {
-  FinishRun();
+  if (awaitingClose_) {  // not after a run the close query had to end without it
+    FinishRun();
+  }
 }
 
 // The end of every run: after its MM_WOM_CLOSE, or at once when the close failed.
 void PlaybackEngine::FinishRun() {
+  awaitingClose_ = false;
+  if (resumeFrom_ > 0 && resumeFrom_ < state_.TextPos) {
+    // What the failed stream gave back was not heard: the positions stand as if the first of
+    // those characters had been cut by the stop, so that Continue resends from it.
+    state_.TextPos = resumeFrom_ + 1;
+    done_count = resumeFrom_;
+    state_.EchoText.resize(static_cast<std::size_t>(resumeFrom_));
+    runWrote_ = true;
+  }
+  resumeFrom_ = 0;
   LockHeader(h_wave_hdr1, p_wave_hdr1, kRelockError1);
   LockHeader(h_wave_hdr2, p_wave_hdr2, kRelockError2);
   h_wave_out = nullptr;

@@ -5,6 +5,7 @@
 // track bars stand for, the text of each test) and hands it every notification the device posts
 // through OnWaveMessage.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -64,6 +65,10 @@ class PlaybackEngine {
   // the header) or MM_WOM_CLOSE; others are ignored.
   void OnWaveMessage(platform::UINT message, platform::LPARAM param);
 
+  // Longest time the close query waits for the device's closed notification; a device that
+  // gives none by then is taken as closed (3 s unless set).
+  void SetCloseWait(std::chrono::milliseconds limit) { closeWait_ = limit; }
+
   // Read-only views for the host and tests.
   const TestState& Test() const { return state_; }
   bool Playing() const { return playing; }
@@ -86,6 +91,7 @@ class PlaybackEngine {
   void StopAndWait();
   void ResetAndClose();
   void DeviceCallFailed(const char* what, platform::MMRESULT result);
+  void StreamFailed(platform::MMRESULT result);
   void FinishRun();
   bool LockHeader(platform::HGLOBAL handle, platform::WAVEHDR*& header, const char* error);
   bool LockHeadersForRun();
@@ -134,6 +140,15 @@ class PlaybackEngine {
   bool answerInHeader2_ = false;
   bool lastWasAnswer_ = false;
   std::size_t lastAnswerFrom_ = 0;  // [samples]
+  // Done notifications of the current run; a device that fails before the first one has never
+  // been heard, so the failure is reported as one of the open.
+  std::int32_t runDones_ = 0;
+  // Set when the device's stream failed under the run: the position of the first character it
+  // gave back unplayed, from which Continue resends; 0 when none.
+  std::int32_t resumeFrom_ = 0;
+  // A run is open: its closed notification is still to come.
+  bool awaitingClose_ = false;
+  std::chrono::milliseconds closeWait_{3000};
 };
 
 }  // namespace vardoke::playback

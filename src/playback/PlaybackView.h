@@ -42,6 +42,9 @@ class PlaybackView {
   // Handles the pending messages of the application. With waitForMore, sleeps until at least
   // one message has arrived when none is pending, so that a waiting loop does not spin.
   virtual void ProcessMessages(bool waitForMore) = 0;
+  // Handles the pending messages; when none is pending, sleeps until one arrives or
+  // `milliseconds` have passed, whichever comes first.
+  virtual void WaitForMessages(int /*milliseconds*/) { ProcessMessages(true); }
 };
 
 }  // namespace vardoke::playback

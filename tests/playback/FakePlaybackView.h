@@ -4,10 +4,12 @@
 // with nothing queued, it lets the virtual device finish its oldest buffer, which stands in for
 // time passing. A wait with nothing that could ever arrive fails the test instead of hanging.
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/VirtualWaveDevice.h"
@@ -80,6 +82,17 @@ class FakePlaybackView : public PlaybackView, public platform::MessageWindow {
       }
     }
     Pump();
+  }
+
+  // A bounded wait: with nothing queued and nothing the device could finish, the time passes
+  // (for real: tests keep the bound short) and the pass returns empty-handed.
+  void WaitForMessages(int milliseconds) override {
+    if (!duringWait && queue.empty() && device_.Outstanding() == 0) {
+      ++waitPasses;
+      std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+      return;
+    }
+    ProcessMessages(true);
   }
 
   // Hands every queued notification, and those posted meanwhile, to the engine.

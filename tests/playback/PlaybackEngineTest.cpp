@@ -711,6 +711,76 @@ INSTANTIATE_TEST_SUITE_P(
                           "Error closing waveform audio!\r\nunspecified error", true}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
+// The device's stream fails under the run, as when the sound server dies or stops answering: the
+// device gives back what was queued and refuses more. The run stops as a pause does, the
+// warning says what happened, and Continue (once the device opens again) resends everything
+// that was not heard, so the trainee loses nothing.
+struct StreamFailureCase {
+  const char* name;
+  int stepsBefore;  // buffers played before the failure
+  const char* shown;
+};
+void PrintTo(const StreamFailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class StreamFailure : public PlaybackEngineTest,
+                      public ::testing::WithParamInterface<StreamFailureCase> {};
+
+TEST_P(StreamFailure, StopsTheRunAndContinueResendsWhatWasNotHeard) {
+  const StreamFailureCase& c = GetParam();
+  Start("ABCDE FGH  ");
+  Steps(c.stepsBefore);
+  const std::size_t heard = device.PlayedSamples().size();
+  device.FailStream(platform::MMSYSERR_NODRIVER);
+  view.Pump();
+  EXPECT_FALSE(engine.Playing());
+  EXPECT_FALSE(device.IsOpen());
+  ASSERT_EQ(view.dialogs.size(), 1u);
+  EXPECT_EQ(view.dialogs[0], c.shown);
+  EXPECT_EQ(view.status, kStopped);
+  EXPECT_EQ(view.pauseCaption, kContinueCaption);
+  EXPECT_TRUE(view.pauseEnabled);
+  EXPECT_TRUE(view.startEnabled);
+  EXPECT_EQ(device.PlayedSamples().size(), heard);
+
+  Pause();  // Continue
+  EXPECT_TRUE(engine.Playing());
+  RunOut();
+  ExpectFinished();
+  // What was heard before the failure, then the rest from the first character not heard.
+  EXPECT_EQ(device.PlayedSamples(), RenderedTest());
+  EXPECT_EQ(view.dialogs.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, StreamFailure,
+    ::testing::Values(
+        StreamFailureCase{"BeforeAnythingWasHeard", 0,
+                          "Error opening waveform audio!\r\nno device driver present"},
+        StreamFailureCase{"AfterTheFirstCharacter", 1,
+                          "Waveform audio stopped!\r\nno device driver present"},
+        StreamFailureCase{"MidTest", 4, "Waveform audio stopped!\r\nno device driver present"},
+        StreamFailureCase{"AtTheLastGroup", 7,
+                          "Waveform audio stopped!\r\nno device driver present"}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+// A device that never posts its closed notification cannot hold the window's close: after the
+// bound the run is ended and the close goes on.
+TEST_F(PlaybackEngineTest, TheCloseQueryGivesUpOnADeviceThatNeverCloses) {
+  engine.SetCloseWait(std::chrono::milliseconds(50));
+  device.WithholdCloseNotification(true);
+  Start("ABCDE FGH  ");
+  Steps(2);
+  EXPECT_TRUE(Close());
+  EXPECT_FALSE(engine.Playing());
+  EXPECT_EQ(engine.DeviceHandle(), nullptr);
+  EXPECT_FALSE(device.IsOpen());
+  EXPECT_EQ(view.status, kStopped);
+  EXPECT_TRUE(view.dialogs.empty());
+  device.WithholdCloseNotification(false);
+}
+
 // Each of the four allocations and four locks of window creation failing in turn.
 TEST_F(PlaybackEngineTest, AFailedAllocationIsReportedAndStartSaysSo) {
   for (int n = 1; n <= 8; ++n) {
