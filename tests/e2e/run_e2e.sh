@@ -14,6 +14,10 @@
 #                    length, silence included, and nothing but silence after it; and the same
 #                    test saved from the window (Ctrl+S, "Сохранить как звук…") must hold the
 #                    same samples.
+#   server_restart   the sound server is killed in the middle of the test: a warning dialog, and
+#                    the trainer does not hang; a new server is started and Continue plays the
+#                    rest into it: both captures together must hold the test resumed from the
+#                    start of a character; then Exit stores the settings.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
@@ -41,6 +45,12 @@ EOF
   if [ "$scenario" = no_sound_server ]; then
     exec "$root/scripts/with-xvfb.sh" "$0" --inner "$@"
   fi
+  if [ "$scenario" = server_restart ]; then
+    # The inner part runs the sound servers itself; the two captures, joined, hold the whole test.
+    "$root/scripts/with-xvfb.sh" "$0" --inner "$@"
+    cat "$work/capture1.raw" "$work/capture2.raw" >"$work/capture.raw"
+    exec "$check" resumed "$work/expected.raw" "$work/capture.raw"
+  fi
   "$root/scripts/with-pulse.sh" "$work/capture.raw" "$root/scripts/with-xvfb.sh" "$0" --inner "$@"
   # The recorder has stopped now, so the capture is complete.
   if [ "$scenario" = full_test ]; then
@@ -66,6 +76,36 @@ export QT_QPA_PLATFORM=xcb
 if [ "$scenario" = no_sound_server ]; then
   export PULSE_SERVER=unix:/nonexistent/pulse
 fi
+pulse_dir=""
+pulse_pid="" parec_pid=""
+# start_pulse CAPTURE: a private server as scripts/with-pulse.sh starts one, always at the same
+# socket, so that the trainer finds a new server where the old one was.
+start_pulse() {
+  [ -n "$pulse_dir" ] || pulse_dir=$(mktemp -d)
+  export PULSE_RUNTIME_PATH=$pulse_dir PULSE_STATE_PATH=$pulse_dir/state
+  export PULSE_SERVER=unix:$pulse_dir/native
+  unset PULSE_COOKIE
+  pulseaudio --daemonize=no -n --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
+    --load="module-native-protocol-unix auth-anonymous=1 socket=$pulse_dir/native" \
+    --load="module-null-sink sink_name=cap rate=8000 format=s16le channels=1 norewinds=1" \
+    --log-target=file:$pulse_dir/pulse.log >/dev/null 2>&1 &
+  pulse_pid=$!
+  for _ in $(seq 200); do pactl info >/dev/null 2>&1 && break; sleep 0.05; done
+  pactl info >/dev/null 2>&1 || fail "the private PulseAudio server did not start"
+  pactl set-default-sink cap >/dev/null
+  parec -d cap.monitor --raw --format=s16le --rate=8000 --channels=1 --latency-msec=20 >"$1" &
+  parec_pid=$!
+  sleep 0.2
+}
+stop_pulse() {  # $1: the signal for the server
+  kill -INT "$parec_pid" 2>/dev/null; wait "$parec_pid" 2>/dev/null || true
+  kill "-$1" "$pulse_pid" 2>/dev/null; wait "$pulse_pid" 2>/dev/null || true
+  parec_pid="" pulse_pid=""
+}
+if [ "$scenario" = server_restart ]; then
+  start_pulse "$work/capture1.raw"
+  trap '[ -n "$pulse_pid" ] && stop_pulse TERM; rm -rf "$pulse_dir"' EXIT
+fi
 
 # shellcheck source=tests/support/x11_wait.sh
 source "$root/tests/support/x11_wait.sh"
@@ -74,7 +114,7 @@ shot() { import -window root "$work/$1.png"; }
 
 "$vardoke2" >"$work/stdout.log" 2>"$work/stderr.log" &
 app=$!
-trap 'kill $app 2>/dev/null || true' EXIT
+trap 'kill $app 2>/dev/null || true; [ -n "$pulse_pid" ] && stop_pulse TERM; [ -z "$pulse_dir" ] || rm -rf "$pulse_dir"' EXIT
 
 win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vardoke2 - ' | head -n1) ||
   fail "the main window did not appear"
@@ -135,6 +175,28 @@ case "$scenario" in
     sleep "$(awk -v ms="$duration_ms" 'BEGIN { print ms / 2000 + 3 }')"
     shot finished
     ;;
+  server_restart)
+    start_btn
+    sleep "$(awk -v ms="$duration_ms" 'BEGIN { print ms / 2000 }')"
+    before=$(xdotool search --onlyvisible --name '.' | wc -l)
+    stop_pulse KILL
+    # The device notices at once (the connection is gone) or within its stall bound.
+    for _ in $(seq 50); do
+      [ "$(xdotool search --onlyvisible --name '.' | wc -l)" -gt "$before" ] && break
+      sleep 0.1
+    done
+    shot stopped
+    [ "$(xdotool search --onlyvisible --name '.' | wc -l)" -gt "$before" ] ||
+      fail "no warning appeared when the sound server died"
+    xdotool key Return
+    sleep 0.5
+    kill -0 $app 2>/dev/null || fail "the trainer ended when the sound server died"
+    start_pulse "$work/capture2.raw"
+    xdotool windowfocus --sync "$win"
+    pause_btn # Continue
+    sleep "$(awk -v ms="$duration_ms" 'BEGIN { print ms / 2000 + 3 }')"
+    shot finished
+    ;;
   no_sound_server)
     before=$(xdotool search --onlyvisible --name '.' | wc -l)
     start_btn
@@ -160,5 +222,11 @@ for value in '"Speed"=dword:00000028' '"Spacing"=dword:00000001' '"Test"=dword:0
   grep -qiF "$value" "$reg" || fail "settings file lacks $value"
 done
 grep -qi '"WindowPos"=hex:' "$reg" || fail "settings file lacks the window placement"
+if [ -s "$work/stderr.log" ] && grep -qiE 'alsa|pulse|jack|pcm' "$work/stderr.log"; then
+  fail "the sound libraries wrote to stderr: $(head -c 300 "$work/stderr.log")"
+fi
+if [ "$scenario" = server_restart ]; then
+  stop_pulse TERM # the recorder has the rest of the test now
+fi
 
 echo "the trainer ran and stored its settings ($scenario)"
