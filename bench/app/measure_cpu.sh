@@ -2,12 +2,15 @@
 # measure_cpu.sh VARDOKE2 [SECONDS]
 # CPU time the whole trainer uses while a test plays: starts it under a private X server with a
 # private sound server, starts a digits test of 100 groups at 20 wpm, and reads the process's
-# user and system time over SECONDS (default 60) of playing.
+# user and system time over SECONDS (default 60) of playing. Beside it, over the same seconds,
+# a plain paplay plays a stream of the same format (an 800 Hz tone at 8000 Hz, 16-bit, mono)
+# into the same server, as the yardstick of a PulseAudio client that does nothing else.
 #   scripts/with-pulse.sh /dev/null scripts/with-xvfb.sh bench/app/measure_cpu.sh build/src/app/vardoke2
 set -euo pipefail
 vardoke2=$1 seconds=${2:-60}
 work=$(mktemp -d)
-trap 'kill $app 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill $app $player 2>/dev/null || true; rm -rf "$work"' EXIT
+player=""
 mkdir -p "$work/vardoke2"
 printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Quenwick\\Vardoke]\r\n"Speed"=dword:00000014\r\n' \
   >"$work/vardoke2/registry.reg"
@@ -20,11 +23,16 @@ xdotool mousemove --window "$win" 180 214 click --repeat 2 1
 xdotool key ctrl+a
 xdotool type 100
 xdotool mousemove --window "$win" 40 214 click 1
+sox -n -r 8000 -c 1 -b 16 -e signed-integer -t raw "$work/tone.raw" synth $((seconds + 10)) sine 800
+paplay --raw --format=s16le --rate=8000 --channels=1 "$work/tone.raw" &
+player=$!
 sleep 2
-ticks() { awk '{ print $14 + $15 }' "/proc/$app/stat"; }
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 hz=$(getconf CLK_TCK)
-t0=$(ticks)
+t0=$(ticks $app) p0=$(ticks $player)
 sleep "$seconds"
-t1=$(ticks)
+t1=$(ticks $app) p1=$(ticks $player)
 awk -v d=$((t1 - t0)) -v hz="$hz" -v s="$seconds" \
-  'BEGIN { printf "CPU while playing: %.2f s in %d s = %.2f%% of one core\n", d / hz, s, 100 * d / hz / s }'
+  'BEGIN { printf "CPU of the trainer while playing: %.2f s in %d s = %.2f%% of one core\n", d / hz, s, 100 * d / hz / s }'
+awk -v d=$((p1 - p0)) -v hz="$hz" -v s="$seconds" \
+  'BEGIN { printf "CPU of paplay beside it:          %.2f s in %d s = %.2f%% of one core\n", d / hz, s, 100 * d / hz / s }'

@@ -111,6 +111,9 @@ struct Stream {
   std::int64_t heard = -1;
   Clock::time_point heardMovedAt;
   std::atomic<double> lastLead{kNaN};  // [s] lead of the last MM_WOM_DONE posted
+  // Where to note how long after the open the first samples went to the server [s].
+  std::atomic<double>* firstWriteOut = nullptr;
+  bool wroteAny = false;  // device thread
 };
 
 // The write callback's rules, which everything else in this file relies on:
@@ -203,6 +206,11 @@ void Pump(Stream& s) {
       return;
     }
     s.writtenFrames += static_cast<std::int64_t>(frames);
+    if (!s.wroteAny && s.firstWriteOut != nullptr) {
+      s.wroteAny = true;
+      s.firstWriteOut->store(std::chrono::duration<double>(Clock::now() - s.openedAt).count(),
+                             std::memory_order_relaxed);
+    }
     if (frames < room) {
       return;
     }
@@ -226,6 +234,7 @@ struct PulseOutput::Impl {
   bool connecting = false;  // an attempt is under way (device thread sets, mutex)
   bool recordLeads = false;
   std::vector<double> leads;
+  std::atomic<double> openToFirstWrite{kNaN};
 
   // Device thread only.
   pa_mainloop* loop = nullptr;
@@ -651,6 +660,7 @@ MMRESULT PulseOutput::Open(HWAVEOUT* phwo, UINT uDeviceID, const WAVEFORMATEX* p
     s->window = window;
     s->handle = ws::NewHandle();
     s->openedAt = Clock::now();
+    s->firstWriteOut = &impl_->openToFirstWrite;
     *phwo = s->handle;
     ws::Post(window, MM_WOM_OPEN, s->handle);
     impl_->streams.push_back(std::move(s));
@@ -786,6 +796,10 @@ void PulseOutput::RecordDoneLeads(bool on) {
 std::vector<double> PulseOutput::TakeDoneLeads() {
   std::lock_guard lock(impl_->mutex);
   return std::exchange(impl_->leads, {});
+}
+
+double PulseOutput::LastOpenToFirstWrite() const {
+  return impl_->openToFirstWrite.load(std::memory_order_relaxed);
 }
 
 PulseOutput& PulseOutputDevice() {

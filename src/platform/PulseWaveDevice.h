@@ -72,6 +72,8 @@ class PulseOutput final : public WaveDevice {
   // reset or a failure). Take returns and clears the record.
   void RecordDoneLeads(bool on);
   std::vector<double> TakeDoneLeads();
+  // How long after the last open the first samples were handed to the server [s]; NaN before.
+  double LastOpenToFirstWrite() const;
 
  private:
   struct Impl;

@@ -15,6 +15,9 @@
 //       The capture must hold a prefix of the expected sound, cut off somewhere, then silence,
 //       then the rest of the expected sound starting again from the beginning of one character,
 //       no later than the character that was cut.
+//   capture_check paused EXPECTED.raw CAPTURE.raw
+//       As resumed, and the prefix ends between two characters: the character sounding at the
+//       pause was heard whole, and nothing of the one after it.
 
 #include <cstdint>
 #include <cstdio>
@@ -180,7 +183,7 @@ int Whole(const std::string& expectedPath, const std::string& capturePath) {
   return 0;
 }
 
-int Resumed(const std::string& expectedPath, const std::string& capturePath) {
+int Resumed(const std::string& expectedPath, const std::string& capturePath, bool wholeCharacters) {
   const Samples expected = ReadRaw(expectedPath);
   const Samples capture = ReadRaw(capturePath);
   std::vector<std::size_t> starts;
@@ -203,6 +206,19 @@ int Resumed(const std::string& expectedPath, const std::string& capturePath) {
   if (cut >= eEnd) {
     std::cerr << "the capture holds the whole test without a pause\n";
     return 1;
+  }
+  if (wholeCharacters) {
+    // The next sound of the test after the cut must be the first sound of a character.
+    const std::size_t next = FirstNonzero(expected, cut);
+    std::size_t kn = 0;
+    while (kn + 1 < starts.size() && starts[kn + 1] <= next) {
+      ++kn;
+    }
+    if (FirstNonzero(expected, starts[kn]) != next) {
+      std::cerr << "the pause cut character " << kn + 1 << " part-way (at sample " << cut
+                << "): a fragment of it sounded or the sounding one did not finish\n";
+      return 1;
+    }
   }
   // Whatever the first run played after the cut must be silence: the resumed run starts at the
   // next sound in the capture.
@@ -253,9 +269,12 @@ int main(int argc, char** argv) {
     return Whole(argv[2], argv[3]);
   }
   if (mode == "resumed" && argc == 4) {
-    return Resumed(argv[2], argv[3]);
+    return Resumed(argv[2], argv[3], false);
+  }
+  if (mode == "paused" && argc == 4) {
+    return Resumed(argv[2], argv[3], true);
   }
   std::cerr << "usage: capture_check render FILE SPEED SPACING PITCH VOLUME OUT.raw\n"
-               "       capture_check compare|whole|resumed EXPECTED.raw CAPTURE.raw\n";
+               "       capture_check compare|whole|resumed|paused EXPECTED.raw CAPTURE.raw\n";
   return 2;
 }

@@ -14,6 +14,9 @@
 #                    length, silence included, and nothing but silence after it; and the same
 #                    test saved from the window (Ctrl+S, "Сохранить как звук…") must hold the
 #                    same samples.
+#   pause_80wpm      the pause_continue text at 80 wpm with no extra spacing, paused at a random
+#                    moment: the capture must hold the character that was sounding whole, nothing
+#                    of the one queued behind it, and then the rest from that one.
 #   server_restart   the sound server is killed in the middle of the test: a warning dialog, and
 #                    the trainer does not hang; a new server is started and Continue plays the
 #                    rest into it: both captures together must hold the test resumed from the
@@ -41,7 +44,14 @@ EOF
   else
     printf 'cq de vrd\r\nparis 73\r\n' >"$work/text.txt"
   fi
-  "$check" render "$work/text.txt" 40 1 7 1 "$work/expected.raw" >"$work/duration_ms"
+  if [ "$scenario" = pause_80wpm ]; then
+    printf 'cq cq de vrd vrd\r\nparis paris 73\r\nthe quick brown fox 599\r\n' >"$work/text.txt"
+    sed -i 's/"Speed"=dword:00000028/"Speed"=dword:00000050/; s/"Spacing"=dword:00000001/"Spacing"=dword:00000000/' \
+      "$work/config/vardoke2/registry.reg"
+    "$check" render "$work/text.txt" 80 0 7 1 "$work/expected.raw" >"$work/duration_ms"
+  else
+    "$check" render "$work/text.txt" 40 1 7 1 "$work/expected.raw" >"$work/duration_ms"
+  fi
   if [ "$scenario" = no_sound_server ]; then
     exec "$root/scripts/with-xvfb.sh" "$0" --inner "$@"
   fi
@@ -65,6 +75,9 @@ EOF
     cmp "$work/export.raw" "$work/window.raw" ||
       { echo "FAIL: the window saved other samples than vardoke2-export wrote" >&2; exit 1; }
     exec "$check" whole "$work/export.raw" "$work/capture.raw"
+  fi
+  if [ "$scenario" = pause_80wpm ]; then
+    exec "$check" paused "$work/expected.raw" "$work/capture.raw"
   fi
   exec "$check" resumed "$work/expected.raw" "$work/capture.raw"
 fi
@@ -118,7 +131,9 @@ trap 'kill $app 2>/dev/null || true; [ -n "$pulse_pid" ] && stop_pulse TERM; [ -
 
 win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vardoke2 - ' | head -n1) ||
   fail "the main window did not appear"
-[ "$(xdotool getwindowname "$win")" = "Vardoke2 - 40 wpm Increased spacing" ] ||
+caption="Vardoke2 - 40 wpm Increased spacing"
+[ "$scenario" = pause_80wpm ] && caption="Vardoke2 - 80 wpm Normal spacing"
+[ "$(xdotool getwindowname "$win")" = "$caption" ] ||
   fail "caption is '$(xdotool getwindowname "$win")'"
 # The first activation shows the splash, which holds the window for three seconds.
 focus_past_splash "$win" || fail "the splash did not come and go"
@@ -164,6 +179,17 @@ case "$scenario" in
       shot saved
       xdotool windowfocus --sync "$win"
     fi
+    ;;
+  pause_80wpm)
+    start_btn
+    # Somewhere in the middle, at a moment that falls anywhere within a character.
+    sleep "$(awk -v ms="$duration_ms" -v r="$RANDOM" 'BEGIN { print ms / 3000 + (r % 1000) / 1000 }')"
+    pause_btn
+    sleep 1
+    shot paused
+    pause_btn # Continue
+    sleep "$(awk -v ms="$duration_ms" 'BEGIN { print ms / 1000 + 2 }')"
+    shot finished
     ;;
   pause_continue)
     start_btn
@@ -217,7 +243,11 @@ wait $app || fail "the trainer exited with status $?"
 trap - EXIT
 
 reg="$work/config/vardoke2/registry.reg"
-for value in '"Speed"=dword:00000028' '"Spacing"=dword:00000001' '"Test"=dword:00000003' \
+speed='"Speed"=dword:00000028' spacing='"Spacing"=dword:00000001'
+if [ "$scenario" = pause_80wpm ]; then
+  speed='"Speed"=dword:00000050' spacing='"Spacing"=dword:00000000'
+fi
+for value in "$speed" "$spacing" '"Test"=dword:00000003' \
   '"Pitch"=dword:00000007' '"Volume"=dword:00000001'; do
   grep -qiF "$value" "$reg" || fail "settings file lacks $value"
 done
