@@ -110,6 +110,9 @@ struct Stream {
   // Device thread: the stream's clock and when it last moved.
   std::int64_t heard = -1;
   Clock::time_point heardMovedAt;
+  // Device thread: the frames the server had taken at the last look, and when that last moved.
+  std::int64_t takenSeen = 0;
+  Clock::time_point takenMovedAt;
   std::atomic<double> lastLead{kNaN};  // [s] lead of the last MM_WOM_DONE posted
   // Where to note how long after the open the first samples went to the server [s].
   std::atomic<double>* firstWriteOut = nullptr;
@@ -502,6 +505,7 @@ struct PulseOutput::Impl {
         if (state == PA_STREAM_READY) {
           s.phase = Phase::Playing;
           s.heardMovedAt = now;
+          s.takenMovedAt = now;
         } else if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) {
           Fail(s);
         }
@@ -554,8 +558,16 @@ struct PulseOutput::Impl {
       }
       ws::FinishHeader(s.window, s.handle, e.header);
     }
-    const bool waiting = s.notified < s.written.load(std::memory_order_relaxed);
-    if (waiting && now - s.heardMovedAt > kStallDeadline) {
+    const std::uint64_t written = s.written.load(std::memory_order_relaxed);
+    const bool waiting = s.notified < written;
+    // A server that stops answering neither moves its clock (which the client library may go on
+    // interpolating) nor takes what is queued.
+    if (s.writtenFrames != s.takenSeen || consumed == written) {
+      s.takenSeen = s.writtenFrames;
+      s.takenMovedAt = now;
+    }
+    if (waiting &&
+        (now - s.heardMovedAt > kStallDeadline || now - s.takenMovedAt > kStallDeadline)) {
       SoundLog::Write("PulseAudio: the stream stood still for %lld ms",
                       static_cast<long long>(kStallDeadline.count()));
       Fail(s);
