@@ -336,6 +336,10 @@ void PlaybackEngine::QueueAnswerPart(platform::WAVEHDR* header) {
   header->dwBufferLength = static_cast<platform::DWORD>(count * sizeof(std::int16_t));
   HoldsAnswer(header) = true;
   const platform::MMRESULT r = platform::waveOutWrite(h_wave_out, header, kWaveHeaderBytes);
+  if (r == platform::MMSYSERR_NODRIVER) {
+    StreamFailed(r);
+    return;
+  }
   if (r != platform::MMSYSERR_NOERROR) {
     DeviceCallFailed(kWriteErrorText, r);
     return;
