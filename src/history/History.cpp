@@ -11,6 +11,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "text/Placeholders.h"
+
 namespace vardoke::history {
 
 namespace {
@@ -48,8 +50,13 @@ constexpr std::array<std::string_view, kSchemaVersion> kMigrations = {
     "ALTER TABLE tests ADD COLUMN course TEXT;",
 };
 
+// The database's own words for its last error; none without a connection (no memory for one).
 std::string Message(sqlite3* db) {
-  return db != nullptr ? sqlite3_errmsg(db) : "нет памяти";
+  return db != nullptr ? sqlite3_errmsg(db) : "";
+}
+
+HistoryError DatabaseError(std::string detail) {
+  return HistoryError(Notice{Notice::Kind::DatabaseError, {}, std::move(detail)});
 }
 
 // A prepared statement, finalized when it goes.
@@ -58,7 +65,7 @@ class Statement {
   Statement(sqlite3* db, std::string_view sql) : db_(db) {
     if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
         SQLITE_OK) {
-      throw HistoryError("Ошибка базы истории: " + Message(db));
+      throw DatabaseError(Message(db));
     }
   }
   ~Statement() { sqlite3_finalize(stmt_); }
@@ -89,7 +96,7 @@ class Statement {
       return true;
     }
     if (rc != SQLITE_DONE) {
-      throw HistoryError("Ошибка базы истории: " + Message(db_));
+      throw DatabaseError(Message(db_));
     }
     return false;
   }
@@ -112,7 +119,7 @@ class Statement {
  private:
   void Check(int rc) {
     if (rc != SQLITE_OK) {
-      throw HistoryError("Ошибка базы истории: " + Message(db_));
+      throw DatabaseError(Message(db_));
     }
   }
   sqlite3* db_;
@@ -125,7 +132,7 @@ void Exec(sqlite3* db, std::string_view sql) {
   if (sqlite3_exec(db, text.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
     std::string message = error != nullptr ? error : Message(db);
     sqlite3_free(error);
-    throw HistoryError("Ошибка базы истории: " + message);
+    throw DatabaseError(std::move(message));
   }
 }
 
@@ -203,6 +210,55 @@ sqlite3* OpenFile(const std::string& path, int flags) {
 
 }  // namespace
 
+std::string Describe(const Notice& notice, const NoticeTexts& texts) {
+  const std::string* sentence = nullptr;
+  switch (notice.kind) {
+    case Notice::Kind::CannotCreateFolder:
+      sentence = &texts.cannotCreateFolder;
+      break;
+    case Notice::Kind::CannotOpen:
+      sentence = &texts.cannotOpen;
+      break;
+    case Notice::Kind::SetAside:
+      sentence = &texts.setAside;
+      break;
+    case Notice::Kind::CannotStartAfresh:
+      sentence = &texts.cannotStartAfresh;
+      break;
+    case Notice::Kind::NewerVersion:
+      sentence = &texts.newerVersion;
+      break;
+    case Notice::Kind::NotSavedDatabaseError:
+      sentence = &texts.notSavedDatabaseError;
+      break;
+    case Notice::Kind::DatabaseError:
+      sentence = &texts.databaseError;
+      break;
+    case Notice::Kind::FolderReadOnly:
+      sentence = &texts.folderReadOnly;
+      break;
+    case Notice::Kind::FileReadOnly:
+      sentence = &texts.fileReadOnly;
+      break;
+  }
+  const bool database = notice.kind == Notice::Kind::DatabaseError ||
+                        notice.kind == Notice::Kind::NotSavedDatabaseError;
+  const std::string& detail = database && notice.detail.empty() ? texts.outOfMemory : notice.detail;
+  return text::FillPlaces(sentence != nullptr ? *sentence : texts.databaseError,
+                          {notice.path, detail});
+}
+
+std::string Describe(const std::vector<Notice>& notices, const NoticeTexts& texts) {
+  std::string described;
+  for (const Notice& notice : notices) {
+    described += (described.empty() ? "" : " ") + Describe(notice, texts);
+  }
+  return described;
+}
+
+HistoryError::HistoryError(Notice notice)
+    : std::runtime_error(Describe(notice)), notice_(std::move(notice)) {}
+
 std::string History::DefaultPath() {
   const char* data = std::getenv("XDG_DATA_HOME");
   fs::path base;
@@ -217,29 +273,31 @@ std::string History::DefaultPath() {
 
 History::Opened History::Open(const std::string& path) {
   Opened opened;
-  const std::string unsaved = "История приёма не сохраняется: ";
+  std::vector<Notice>& notices = opened.notices;
+  const std::string folder = fs::path(path).parent_path().string();
+  auto finish = [&opened] {
+    opened.message = Describe(opened.notices);
+    return std::move(opened);
+  };
   std::error_code error;
   fs::create_directories(fs::path(path).parent_path(), error);
   if (error) {
-    opened.message = unsaved + "нельзя создать папку " + fs::path(path).parent_path().string() +
-                     " (" + error.message() + ").";
-    return opened;
+    notices.push_back({Notice::Kind::CannotCreateFolder, folder, error.message()});
+    return finish();
   }
   sqlite3* db = OpenFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   if (db == nullptr) {
-    opened.message = unsaved + "нельзя открыть " + path + ".";
-    return opened;
+    notices.push_back({Notice::Kind::CannotOpen, path, {}});
+    return finish();
   }
   if (!Healthy(db)) {
     sqlite3_close(db);
-    const std::string aside = SetAside(path);
-    opened.message =
-        "Файл истории " + path + " повреждён. Он сохранён как " + aside + ", начата новая история.";
+    notices.push_back({Notice::Kind::SetAside, path, SetAside(path)});
     db = OpenFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (db == nullptr || !Healthy(db)) {
       sqlite3_close(db);
-      opened.message += " " + unsaved + "нельзя создать новый файл.";
-      return opened;
+      notices.push_back({Notice::Kind::CannotStartAfresh, {}, {}});
+      return finish();
     }
   }
   bool readOnly = false;
@@ -252,9 +310,7 @@ History::Opened History::Open(const std::string& path) {
     const int version = UserVersion(db);
     if (version > kSchemaVersion) {
       readOnly = true;
-      opened.message = "История " + path +
-                       " записана более новой версией программы: она показывается, но новые "
-                       "результаты в неё не записываются.";
+      notices.assign({{Notice::Kind::NewerVersion, path, {}}});
     } else if (!readOnly) {
       for (int step = version; step < kSchemaVersion; ++step) {
         Transaction migration(db);
@@ -265,14 +321,17 @@ History::Opened History::Open(const std::string& path) {
     }
   } catch (const HistoryError& e) {
     readOnly = true;
-    opened.message = unsaved + e.what();
+    Notice notice = e.notice();
+    if (notice.kind == Notice::Kind::DatabaseError) {
+      notice.kind = Notice::Kind::NotSavedDatabaseError;
+    }
+    notices.assign({notice});
   }
-  if (readOnly && opened.message.empty()) {
-    opened.message =
-        unsaved + "папка " + fs::path(path).parent_path().string() + " недоступна для записи.";
+  if (readOnly && notices.empty()) {
+    notices.push_back({Notice::Kind::FolderReadOnly, folder, {}});
   }
   opened.history.reset(new History(db, path, readOnly));
-  return opened;
+  return finish();
 }
 
 History::History(sqlite3* db, std::string path, bool readOnly)
@@ -296,7 +355,7 @@ void History::Replace(std::int64_t id, const TestRecord& record) {
 
 std::int64_t History::Write(std::int64_t id, const TestRecord& r) {
   if (readOnly_) {
-    throw HistoryError("История приёма не сохраняется: файл " + path_ + " только для чтения.");
+    throw HistoryError(Notice{Notice::Kind::FileReadOnly, path_, {}});
   }
   Transaction transaction(db_);
   if (id != 0) {

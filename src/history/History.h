@@ -13,6 +13,7 @@
 // 5. A file that is not a database, or fails SQLite's check, is renamed aside with the time in
 //    its name and a fresh one started; Open says so in its message.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -26,10 +27,62 @@ namespace vardoke::history {
 
 inline constexpr int kSchemaVersion = 2;
 
-// An error of the database; what() is a message for the user.
+// Something the user is told about the history: what happened, and to which file.
+struct Notice {
+  enum class Kind {
+    CannotCreateFolder,     // path: the folder; detail: the system's words
+    CannotOpen,             // path: the file
+    SetAside,               // path: the damaged file; detail: the name it was given
+    CannotStartAfresh,      // after SetAside
+    NewerVersion,           // path: the file, shown but not written
+    NotSavedDatabaseError,  // detail: the database's words (none: out of memory)
+    DatabaseError,          // detail: as above
+    FolderReadOnly,         // path: the folder
+    FileReadOnly,           // path: the file
+  };
+  Kind kind;
+  std::string path;
+  std::string detail;
+};
+
+// The sentences of the notices, Russian unless a program passes its own; %1 stands for the path,
+// %2 for the detail.
+struct NoticeTexts {
+  std::string cannotCreateFolder = "История приёма не сохраняется: нельзя создать папку %1 (%2).";
+  std::string cannotOpen = "История приёма не сохраняется: нельзя открыть %1.";
+  std::string setAside = "Файл истории %1 повреждён. Он сохранён как %2, начата новая история.";
+  std::string cannotStartAfresh = "История приёма не сохраняется: нельзя создать новый файл.";
+  std::string newerVersion =
+      "История %1 записана более новой версией программы: она показывается, но новые "
+      "результаты в неё не записываются.";
+  std::string notSavedDatabaseError = "История приёма не сохраняется: Ошибка базы истории: %2";
+  std::string databaseError = "Ошибка базы истории: %2";
+  std::string folderReadOnly = "История приёма не сохраняется: папка %1 недоступна для записи.";
+  std::string fileReadOnly = "История приёма не сохраняется: файл %1 только для чтения.";
+  std::string outOfMemory = "нет памяти";  // the detail of a database error without one
+
+  // Every text, for a caller that replaces them all alike.
+  static constexpr std::array kAll = {
+      &NoticeTexts::cannotCreateFolder, &NoticeTexts::cannotOpen,
+      &NoticeTexts::setAside,           &NoticeTexts::cannotStartAfresh,
+      &NoticeTexts::newerVersion,       &NoticeTexts::notSavedDatabaseError,
+      &NoticeTexts::databaseError,      &NoticeTexts::folderReadOnly,
+      &NoticeTexts::fileReadOnly,       &NoticeTexts::outOfMemory,
+  };
+};
+
+// The notice as a sentence; several, one after the other with a space between.
+std::string Describe(const Notice& notice, const NoticeTexts& texts = NoticeTexts());
+std::string Describe(const std::vector<Notice>& notices, const NoticeTexts& texts = NoticeTexts());
+
+// An error of the database; what() is its notice in Russian.
 class HistoryError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit HistoryError(Notice notice);
+  const Notice& notice() const { return notice_; }
+
+ private:
+  Notice notice_;
 };
 
 // How often one character was sent and copied wrong in one test (or over a period).
@@ -68,7 +121,8 @@ class History {
 
   struct Opened {
     std::unique_ptr<History> history;  // null when no database could be opened
-    std::string message;               // for the user; empty when all went well
+    std::vector<Notice> notices;       // for the user; none when all went well
+    std::string message;               // the notices in Russian; empty when all went well
   };
   // Opens or creates the database at `path` (and its folder), migrating or setting aside an old
   // file as described above. Never throws.

@@ -194,9 +194,19 @@ TEST_F(HistoryTest, AFileOfANewerVersionIsReadButNotWritten) {
   History::Opened opened = History::Open(path_);
   ASSERT_NE(opened.history, nullptr);
   EXPECT_NE(opened.message.find("более новой версией"), std::string::npos);
+  ASSERT_EQ(opened.notices.size(), 1u);
+  EXPECT_EQ(opened.notices[0].kind, Notice::Kind::NewerVersion);
+  EXPECT_EQ(opened.notices[0].path, path_);
   EXPECT_TRUE(opened.history->ReadOnly());
   EXPECT_EQ(opened.history->TestsSince(0).size(), 1u);
   EXPECT_THROW(opened.history->Add(Record(200)), HistoryError);
+  try {
+    opened.history->Add(Record(200));
+  } catch (const HistoryError& e) {
+    EXPECT_EQ(e.notice().kind, Notice::Kind::FileReadOnly);
+    EXPECT_EQ(std::string(e.what()),
+              "История приёма не сохраняется: файл " + path_ + " только для чтения.");
+  }
   EXPECT_EQ(opened.history->SchemaVersion(), 99);
 }
 
@@ -243,6 +253,10 @@ TEST_F(HistoryTest, ADamagedFileIsSetAsideAndAFreshOneStarted) {
         ++aside;
         EXPECT_EQ(ReadAll(entry.path()), d.bytes);
         EXPECT_NE(opened.message.find(entry.path().string()), std::string::npos);
+        ASSERT_EQ(opened.notices.size(), 1u);
+        EXPECT_EQ(opened.notices[0].kind, Notice::Kind::SetAside);
+        EXPECT_EQ(opened.notices[0].path, path_);
+        EXPECT_EQ(opened.notices[0].detail, entry.path().string());
       }
     }
     EXPECT_EQ(aside, 1);
@@ -256,6 +270,40 @@ TEST_F(HistoryTest, AFolderThatCannotBeCreatedIsReported) {
   History::Opened blocked = History::Open(path_);
   EXPECT_EQ(blocked.history, nullptr);
   EXPECT_NE(blocked.message.find("не сохраняется"), std::string::npos);
+  ASSERT_EQ(blocked.notices.size(), 1u);
+  EXPECT_EQ(blocked.notices[0].kind, Notice::Kind::CannotCreateFolder);
+  EXPECT_EQ(blocked.notices[0].path, (dir_ / "vardoke2").string());
+  EXPECT_EQ(blocked.message, Describe(blocked.notices));
+}
+
+// Each notice in the sentence given for its kind, the path and the detail in their places; a
+// database error without the database's words is out of memory.
+TEST(HistoryNoticeTest, EachKindTakesItsOwnSentence) {
+  NoticeTexts texts;
+  for (std::size_t k = 0; k < NoticeTexts::kAll.size(); ++k) {
+    texts.*NoticeTexts::kAll[k] = "#" + std::to_string(k) + " %2 <- %1";
+  }
+  texts.outOfMemory = "no memory";
+  using Kind = Notice::Kind;
+  const struct {
+    Notice notice;
+    const char* described;
+  } kCases[] = {
+      {{Kind::CannotCreateFolder, "/d", "gone"}, "#0 gone <- /d"},
+      {{Kind::CannotOpen, "/f", ""}, "#1  <- /f"},
+      {{Kind::SetAside, "/f", "/f.old"}, "#2 /f.old <- /f"},
+      {{Kind::CannotStartAfresh, "", ""}, "#3  <- "},
+      {{Kind::NewerVersion, "/f", ""}, "#4  <- /f"},
+      {{Kind::NotSavedDatabaseError, "", "disk I/O error"}, "#5 disk I/O error <- "},
+      {{Kind::DatabaseError, "", ""}, "#6 no memory <- "},
+      {{Kind::FolderReadOnly, "/d", ""}, "#7  <- /d"},
+      {{Kind::FileReadOnly, "/f", ""}, "#8  <- /f"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(Describe(c.notice, texts), c.described);
+  }
+  EXPECT_EQ(Describe({kCases[2].notice, kCases[3].notice}, texts), "#2 /f.old <- /f #3  <- ");
+  EXPECT_EQ(Describe(Notice{Kind::DatabaseError, "", ""}), "Ошибка базы истории: нет памяти");
 }
 
 TEST_F(HistoryTest, AFolderWithoutWritePermissionIsReported) {

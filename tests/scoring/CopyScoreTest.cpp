@@ -134,6 +134,42 @@ TEST(CopyScoreTest, LinesMarkErrorsInWords) {
   EXPECT_EQ(totals[1], "Точность: 56,3 %.");  // 9 of 16
 }
 
+// The words of another language, with their places in another order: every line takes its
+// words and its decimal separator from the texts given, and the marks stay as they are.
+TEST(CopyScoreTest, LinesTakeTheWordsTheyAreGiven) {
+  ReportTexts texts;
+  texts.decimalSeparator = ".";
+  texts.groupMissed = "%2 (group %1) missed";
+  texts.groupCorrect = "%3 for %2 (group %1) correct";
+  texts.groupErrors = "%4 wrong in group %1 (%5): %3 for %2";
+  texts.nothingSent = "(nothing)";
+  texts.missed = "%1 missed";
+  texts.extra = "extra %1";
+  texts.totals = "%5 extra, %4 missed, %3 substituted, %2 correct of %1";
+  texts.accuracy = "accuracy %1";
+  texts.effectiveSpeed = "%2 cpm, %1 wpm";
+  texts.mapCorrect = "%1 sent %2 times, right";
+  texts.mapErrors = "%1 sent %2 times, %3 wrong: %4";
+  const CopyScore score = ScoreCopy("12345 67890 11223  ", "12845 11223 7");
+  EXPECT_EQ(GroupLine(1, score.groups[0], texts), "1 wrong in group 1 (3→8): 12[8]45 for 12345");
+  EXPECT_EQ(GroupLine(2, score.groups[1], texts), "67890 (group 2) missed");
+  EXPECT_EQ(GroupLine(3, score.groups[2], texts),
+            "1 wrong in group 3 (extra 7): 11223 {7} for 11223");
+  const std::vector<std::string> totals = TotalsLines(score, texts);
+  ASSERT_EQ(totals.size(), 3u);
+  EXPECT_EQ(totals[0], "1 extra, 5 missed, 1 substituted, 9 correct of 15");
+  EXPECT_EQ(totals[1], "accuracy 56.3");
+  EXPECT_EQ(totals[2].find(','), totals[2].find(", "));  // the only comma is the text's own
+  EXPECT_EQ(ErrorMapLines(ScoreCopy("66666 33333 12121  ", "68686 33 12121"), texts),
+            (std::vector<std::string>{"3 sent 5 times, 3 wrong: 3 missed ×3",
+                                      "6 sent 5 times, 2 wrong: 6→8 ×2", "1 sent 3 times, right",
+                                      "2 sent 2 times, right"}));
+  EXPECT_EQ(GroupLine(1, ScoreCopy("", "7").groups.at(0), texts),
+            "1 wrong in group 1 (extra 7): {7} for (nothing)");
+  EXPECT_EQ(GroupLine(1, ScoreCopy("11 ", "11").groups.at(0), texts),
+            "11 for 11 (group 1) correct");
+}
+
 TEST(CopyScoreTest, AccuracyAndEffectiveSpeed) {
   render::MorseTiming timing;
   timing.DotSamples = render::DotSamplesAtSpeed(12);
