@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "app/ErrorHandling.h"
+#include "app/InterfaceLanguage.h"
 #include "scoring/ScoreReport.h"
 #include "text/TestTextGenerator.h"
 
@@ -206,21 +207,22 @@ void CopyCheckWindow::Check() {
   const std::string copy = copyEdit_->toPlainText().toStdString();
   const scoring::CopyScore score = scoring::ScoreCopy(sent, copy, test_.Timing);
 
+  const scoring::ReportTexts texts = CopyReportTexts();
   QStringList lines;
   if (!Finished()) {
     lines << tr("Тест передан не весь: проверено переданное.");
   }
-  for (const std::string& line : scoring::TotalsLines(score)) {
+  for (const std::string& line : scoring::TotalsLines(score, texts)) {
     lines << Utf8(line);
   }
   lines << QString()
         << tr("По группам ([x] — принято вместо переданного, [_] — "
               "пропущено, {x} — лишнее):");
   for (std::size_t i = 0; i < score.groups.size(); ++i) {
-    lines << Utf8(scoring::GroupLine(i + 1, score.groups[i]));
+    lines << Utf8(scoring::GroupLine(i + 1, score.groups[i], texts));
   }
   lines << QString() << tr("Ошибки по знакам, худшие первыми:");
-  for (const std::string& line : scoring::ErrorMapLines(score)) {
+  for (const std::string& line : scoring::ErrorMapLines(score, texts)) {
     lines << Utf8(line);
   }
   const bool first = !checkedThisTest_;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <array>
 #include <memory>
 
 #include "app/Utils.h"
@@ -29,26 +30,54 @@ namespace {
     QT_TRANSLATE_NOOP("vardoke::engine", "Курс: в списке меньше двух знаков!"),
 };
 
-// The pieces of the history's messages, the longer before the shorter they contain.
-constexpr const char* kHistoryPieces[] = {
-    QT_TRANSLATE_NOOP("vardoke::history", "История приёма не сохраняется: "),
-    QT_TRANSLATE_NOOP("vardoke::history", "нельзя создать папку "),
-    QT_TRANSLATE_NOOP("vardoke::history", "нельзя создать новый файл."),
-    QT_TRANSLATE_NOOP("vardoke::history", "нельзя открыть "),
-    QT_TRANSLATE_NOOP("vardoke::history", "Файл истории "),
-    QT_TRANSLATE_NOOP("vardoke::history", " повреждён. Он сохранён как "),
-    QT_TRANSLATE_NOOP("vardoke::history", ", начата новая история."),
-    QT_TRANSLATE_NOOP("vardoke::history",
-                      " записана более новой версией программы: она показывается, но новые "
-                      "результаты в неё не записываются."),
-    QT_TRANSLATE_NOOP("vardoke::history", "Ошибка базы истории: "),
-    QT_TRANSLATE_NOOP("vardoke::history", "История "),
-    QT_TRANSLATE_NOOP("vardoke::history", " недоступна для записи."),
-    QT_TRANSLATE_NOOP("vardoke::history", " только для чтения."),
-    QT_TRANSLATE_NOOP("vardoke::history", "нет памяти"),
-    QT_TRANSLATE_NOOP("vardoke::history", "папка "),
-    QT_TRANSLATE_NOOP("vardoke::history", "файл "),
+// The words of the copy's report and of the history's notices, as the libraries have them
+// (scoring::ReportTexts, history::NoticeTexts), so that lupdate puts them into the catalogue.
+[[maybe_unused]] constexpr const char* kReportTexts[] = {
+    //: The decimal separator of the figures in the report and the statistics.
+    QT_TRANSLATE_NOOP("vardoke::scoring", ","),
+    QT_TRANSLATE_NOOP("vardoke::scoring", "Группа %1: %2, пропущена"),
+    QT_TRANSLATE_NOOP("vardoke::scoring", "Группа %1: %2, принято %3; верно"),
+    QT_TRANSLATE_NOOP("vardoke::scoring", "Группа %1: %2, принято %3; ошибок: %4 (%5)"),
+    QT_TRANSLATE_NOOP("vardoke::scoring", "(ничего не передано)"),
+    QT_TRANSLATE_NOOP("vardoke::scoring", "%1 пропущено"),
+    QT_TRANSLATE_NOOP("vardoke::scoring", "лишнее %1"),
+    QT_TRANSLATE_NOOP("vardoke::scoring",
+                      "Передано знаков: %1, верно: %2, заменено: %3, пропущено: %4, лишних: %5."),
+    QT_TRANSLATE_NOOP("vardoke::scoring", "Точность: %1 %."),
+    QT_TRANSLATE_NOOP("vardoke::scoring", "Эффективная скорость: %1 wpm, %2 зн./мин."),
+    QT_TRANSLATE_NOOP("vardoke::scoring", "%1: передано %2, ошибок нет"),
+    QT_TRANSLATE_NOOP("vardoke::scoring", "%1: передано %2, ошибок %3: %4"),
 };
+[[maybe_unused]] constexpr const char* kNoticeTexts[] = {
+    QT_TRANSLATE_NOOP("vardoke::history",
+                      "История приёма не сохраняется: нельзя создать папку %1 (%2)."),
+    QT_TRANSLATE_NOOP("vardoke::history", "История приёма не сохраняется: нельзя открыть %1."),
+    QT_TRANSLATE_NOOP("vardoke::history",
+                      "Файл истории %1 повреждён. Он сохранён как %2, начата новая история."),
+    QT_TRANSLATE_NOOP("vardoke::history",
+                      "История приёма не сохраняется: нельзя создать новый файл."),
+    QT_TRANSLATE_NOOP("vardoke::history",
+                      "История %1 записана более новой версией программы: она показывается, но "
+                      "новые результаты в неё не записываются."),
+    QT_TRANSLATE_NOOP("vardoke::history", "История приёма не сохраняется: Ошибка базы истории: %2"),
+    QT_TRANSLATE_NOOP("vardoke::history", "Ошибка базы истории: %2"),
+    QT_TRANSLATE_NOOP("vardoke::history",
+                      "История приёма не сохраняется: папка %1 недоступна для записи."),
+    QT_TRANSLATE_NOOP("vardoke::history",
+                      "История приёма не сохраняется: файл %1 только для чтения."),
+    QT_TRANSLATE_NOOP("vardoke::history", "нет памяти"),
+};
+
+// Each text of a library's table, in the applied language.
+template <typename Texts, std::size_t N>
+Texts Translated(const char* context, const std::array<std::string Texts::*, N>& fields) {
+  Texts texts;
+  for (std::string Texts::*field : fields) {
+    std::string& text = texts.*field;
+    text = QCoreApplication::translate(context, text.c_str()).toStdString();
+  }
+  return texts;
+}
 
 struct Catalogues {
   std::unique_ptr<QTranslator> ours;
@@ -113,29 +142,14 @@ QString EngineText(const char* utf8) {
   return QCoreApplication::translate("vardoke::engine", utf8);
 }
 
-QString HistoryMessage(const QString& message) {
-  if (AppliedInterfaceLanguage() == InterfaceLanguage::Russian) {
-    return message;
-  }
-  // Each piece once, left to right, so that a translated piece is never read again.
-  QString result;
-  qsizetype at = 0;
-  while (at < message.size()) {
-    bool matched = false;
-    for (const char* piece : kHistoryPieces) {
-      const QString source = QString::fromUtf8(piece);
-      if (message.mid(at).startsWith(source)) {
-        result += QCoreApplication::translate("vardoke::history", piece);
-        at += source.size();
-        matched = true;
-        break;
-      }
-    }
-    if (!matched) {
-      result += message[at++];
-    }
-  }
-  return result;
+scoring::ReportTexts CopyReportTexts() {
+  return Translated<scoring::ReportTexts>("vardoke::scoring", scoring::ReportTexts::kAll);
+}
+
+QString HistoryMessage(const std::vector<history::Notice>& notices) {
+  const auto texts =
+      Translated<history::NoticeTexts>("vardoke::history", history::NoticeTexts::kAll);
+  return QString::fromStdString(history::Describe(notices, texts));
 }
 
 }  // namespace vardoke::app

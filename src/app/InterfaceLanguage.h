@@ -6,6 +6,10 @@
 
 #include <QString>
 #include <cstdint>
+#include <vector>
+
+#include "history/History.h"
+#include "scoring/ScoreReport.h"
 
 namespace vardoke::app {
 
@@ -30,8 +34,10 @@ InterfaceLanguage AppliedInterfaceLanguage();
 // sources are listed for the catalogue in InterfaceLanguage.cpp.
 QString EngineText(const char* utf8);
 
-// A message of the progress history, which builds its messages from fixed pieces around paths
-// and the database's own words: each piece, in the applied language.
-QString HistoryMessage(const QString& message);
+// The words of the copy's report, in the applied language.
+scoring::ReportTexts CopyReportTexts();
+
+// The progress history's notices as one message, in the applied language.
+QString HistoryMessage(const std::vector<history::Notice>& notices);
 
 }  // namespace vardoke::app

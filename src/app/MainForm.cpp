@@ -293,7 +293,7 @@ void TMorseMain::CreateMenu() {
   statistics_ = new StatisticsWindow(progress_, this);
   statistics_->SetOnPractise(
       [this](const std::vector<std::string>& weak) { StartWeightedTest(weak); });
-  menu_->AddCommand(menu_->ServiceMenu(), QStringLiteral("С&татистика…"), QKeySequence(),
+  menu_->AddCommand(menu_->ServiceMenu(), tr("С&татистика…"), QKeySequence(),
                     [this] { statistics_->Open(); });
 }
 

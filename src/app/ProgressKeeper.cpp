@@ -21,7 +21,7 @@ history::History* ProgressKeeper::History(QString* message) {
     tried_ = true;
     history::History::Opened opened = history::History::Open(path_);
     history_ = std::move(opened.history);
-    openMessage_ = HistoryMessage(QString::fromStdString(opened.message));
+    openMessage_ = HistoryMessage(opened.notices);
   }
   if (message != nullptr) {
     *message = openMessage_;
@@ -68,7 +68,7 @@ QString ProgressKeeper::Store(const CopyCheckWindow::Checked& checked) {
     if (!message.isEmpty()) {
       message += QLatin1Char(' ');
     }
-    message += HistoryMessage(QString::fromUtf8(e.what()));
+    message += HistoryMessage({e.notice()});
   }
   return message;
 }

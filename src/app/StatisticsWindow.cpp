@@ -19,6 +19,7 @@
 #include <ctime>
 
 #include "app/ErrorHandling.h"
+#include "app/InterfaceLanguage.h"
 #include "app/ProgressKeeper.h"
 #include "scoring/ScoreReport.h"
 
@@ -26,25 +27,26 @@ namespace vardoke::app {
 
 namespace {
 
-QString Percent(double value) {
-  return QString::fromStdString(scoring::OneDecimal(value)) + QStringLiteral(" %");
+QString Percent(double value, const std::string& decimalSeparator) {
+  return QString::fromStdString(scoring::OneDecimal(value, decimalSeparator)) +
+         QStringLiteral(" %");
 }
 
 QString TestTypeText(const history::TestRecord& r) {
   if (r.course) {
-    return QStringLiteral("Курс: ") + QString::fromStdString(*r.course);
+    return StatisticsWindow::tr("Курс: %1").arg(QString::fromStdString(*r.course));
   }
   if (r.testType == "digits") {
-    return QStringLiteral("Цифры");
+    return StatisticsWindow::tr("Цифры");
   }
   if (r.testType == "latin") {
-    return QStringLiteral("Буквы");
+    return StatisticsWindow::tr("Буквы");
   }
   if (r.testType == "russian") {
-    return QStringLiteral("Буквы рус");
+    return StatisticsWindow::tr("Буквы рус");
   }
   if (r.testType == "file") {
-    return QStringLiteral("Файл");
+    return StatisticsWindow::tr("Файл");
   }
   return QString::fromStdString(r.testType);
 }
@@ -73,20 +75,17 @@ std::vector<history::CharacterCount> StatisticsWindow::Weakest(
 
 StatisticsWindow::StatisticsWindow(ProgressKeeper& progress, QWidget* mainWindow)
     : QWidget(mainWindow, Qt::Window), progress_(progress), mainWindow_(mainWindow) {
-  setWindowTitle(QStringLiteral("Статистика"));
-  auto* periodLabel = new QLabel(QStringLiteral("&Период:"), this);
+  setWindowTitle(tr("Статистика"));
+  auto* periodLabel = new QLabel(tr("&Период:"), this);
   period_ = new QComboBox(this);
-  period_->addItems({QStringLiteral("7 дней"), QStringLiteral("30 дней"), QStringLiteral("90 дней"),
-                     QStringLiteral("Всё время")});
+  period_->addItems({tr("7 дней"), tr("30 дней"), tr("90 дней"), tr("Всё время")});
   period_->setCurrentIndex(1);
   periodLabel->setBuddy(period_);
 
   table_ = new QTableWidget(0, 7, this);
-  table_->setHorizontalHeaderLabels({QStringLiteral("Дата"), QStringLiteral("Тест"),
-                                     QStringLiteral("Скорость, wpm"), QStringLiteral("Групп"),
-                                     QStringLiteral("Знаков"), QStringLiteral("Ошибок"),
-                                     QStringLiteral("Точность")});
-  table_->setAccessibleName(QStringLiteral("История тестов"));
+  table_->setHorizontalHeaderLabels({tr("Дата"), tr("Тест"), tr("Скорость, wpm"), tr("Групп"),
+                                     tr("Знаков"), tr("Ошибок"), tr("Точность")});
+  table_->setAccessibleName(tr("История тестов"));
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->verticalHeader()->setVisible(false);
@@ -94,10 +93,10 @@ StatisticsWindow::StatisticsWindow(ProgressKeeper& progress, QWidget* mainWindow
   table_->setTabKeyNavigation(false);
 
   accuracyChart_ = new QChartView(this);
-  accuracyChart_->setAccessibleName(QStringLiteral("Точность по времени"));
+  accuracyChart_->setAccessibleName(tr("Точность по времени"));
   accuracyChart_->setMinimumHeight(200);
   errorChart_ = new QChartView(this);
-  errorChart_->setAccessibleName(QStringLiteral("Доля ошибок по знакам"));
+  errorChart_->setAccessibleName(tr("Доля ошибок по знакам"));
   errorChart_->setMinimumHeight(200);
   for (QChartView* view : {accuracyChart_, errorChart_}) {
     view->setRenderHint(QPainter::Antialiasing);
@@ -107,7 +106,7 @@ StatisticsWindow::StatisticsWindow(ProgressKeeper& progress, QWidget* mainWindow
   weakest_ = new QLabel(this);
   weakest_->setWordWrap(true);
   weakest_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
-  practise_ = new QPushButton(QStringLiteral("&Тест по слабым знакам"), this);
+  practise_ = new QPushButton(tr("&Тест по слабым знакам"), this);
   message_ = new QLabel(this);
   message_->setWordWrap(true);
 
@@ -161,6 +160,8 @@ void StatisticsWindow::Open() {
 }
 
 void StatisticsWindow::Refresh() {
+  const std::string decimalSeparator = CopyReportTexts().decimalSeparator;
+  auto inPercent = [&decimalSeparator](double value) { return Percent(value, decimalSeparator); };
   QString openMessage;
   history::History* history = progress_.History(&openMessage);
   message_->setText(openMessage);
@@ -174,25 +175,26 @@ void StatisticsWindow::Refresh() {
       tests = history->TestsSince(from);
       totals = history->CharacterTotalsSince(from);
     } catch (const history::HistoryError& e) {
-      message_->setText(QString::fromUtf8(e.what()));
+      message_->setText(HistoryMessage({e.notice()}));
     }
   } else if (openMessage.isEmpty()) {
-    message_->setText(QStringLiteral("История приёма недоступна."));
+    message_->setText(tr("История приёма недоступна."));
   }
 
   // The table, newest first.
+  //: The date and time of a test in the table (QDateTime format).
+  const QString tableDate = tr("dd.MM.yyyy HH:mm");
   table_->setRowCount(static_cast<int>(tests.size()));
   for (std::size_t k = 0; k < tests.size(); ++k) {
     const history::TestRecord& r = tests[tests.size() - 1 - k];
     const int row = static_cast<int>(k);
-    const QString cells[] = {
-        QDateTime::fromSecsSinceEpoch(r.startedAt).toString(QStringLiteral("dd.MM.yyyy HH:mm")),
-        TestTypeText(r),
-        QString::number(r.speedWpm),
-        QString::number(r.groupCount),
-        QString::number(r.sentCharacters),
-        QString::number(r.substituted + r.missed + r.extra),
-        Percent(r.accuracyPercent)};
+    const QString cells[] = {QDateTime::fromSecsSinceEpoch(r.startedAt).toString(tableDate),
+                             TestTypeText(r),
+                             QString::number(r.speedWpm),
+                             QString::number(r.groupCount),
+                             QString::number(r.sentCharacters),
+                             QString::number(r.substituted + r.missed + r.extra),
+                             inPercent(r.accuracyPercent)};
     for (int col = 0; col < 7; ++col) {
       table_->setItem(row, col, new QTableWidgetItem(cells[col]));
     }
@@ -201,7 +203,7 @@ void StatisticsWindow::Refresh() {
 
   // Accuracy over time.
   auto* accuracy = new QChart();
-  accuracy->setTitle(QStringLiteral("Точность, %"));
+  accuracy->setTitle(tr("Точность, %"));
   accuracy->legend()->hide();
   auto* line = new QLineSeries();
   auto* points = new QScatterSeries();  // each test marked, not only joined by a line
@@ -214,7 +216,8 @@ void StatisticsWindow::Refresh() {
   accuracy->addSeries(line);
   accuracy->addSeries(points);
   auto* time = new QDateTimeAxis();
-  time->setFormat(QStringLiteral("dd.MM"));
+  //: The date under the accuracy chart (QDateTime format).
+  time->setFormat(tr("dd.MM"));
   const std::int64_t first = tests.empty() ? std::time(nullptr) : tests.front().startedAt;
   const std::int64_t last = tests.empty() ? first : tests.back().startedAt;
   time->setRange(QDateTime::fromSecsSinceEpoch(first - 3600),
@@ -231,20 +234,18 @@ void StatisticsWindow::Refresh() {
   QChart* oldAccuracy = accuracyChart_->chart();
   accuracyChart_->setChart(accuracy);
   delete oldAccuracy;
-  QString accuracyText = tests.empty() ? QStringLiteral("Тестов за период нет.")
-                                       : QStringLiteral(
-                                             "Тестов: %1, точность первого %2, "
-                                             "последнего %3.")
+  QString accuracyText = tests.empty() ? tr("Тестов за период нет.")
+                                       : tr("Тестов: %1, точность первого %2, последнего %3.")
                                              .arg(tests.size())
-                                             .arg(Percent(tests.front().accuracyPercent),
-                                                  Percent(tests.back().accuracyPercent));
+                                             .arg(inPercent(tests.front().accuracyPercent),
+                                                  inPercent(tests.back().accuracyPercent));
   accuracyChart_->setAccessibleDescription(accuracyText);
 
   // Error rate per character, worst first.
   auto* errors = new QChart();
-  errors->setTitle(QStringLiteral("Доля ошибок по знакам, %"));
+  errors->setTitle(tr("Доля ошибок по знакам, %"));
   errors->legend()->hide();
-  auto* set = new QBarSet(QStringLiteral("Ошибки"));
+  auto* set = new QBarSet(tr("Ошибки"));
   QStringList categories;
   QStringList described;
   const std::size_t shown = std::min<std::size_t>(totals.size(), 20);
@@ -253,7 +254,7 @@ void StatisticsWindow::Refresh() {
     *set << 100.0 * c.ErrorRate();
     categories << QString::fromStdString(c.character);
     described << QString::fromStdString(c.character) + QStringLiteral(" ") +
-                     Percent(100.0 * c.ErrorRate());
+                     inPercent(100.0 * c.ErrorRate());
   }
   auto* bars = new QBarSeries();
   bars->append(set);
@@ -270,9 +271,8 @@ void StatisticsWindow::Refresh() {
   QChart* oldErrors = errorChart_->chart();
   errorChart_->setChart(errors);
   delete oldErrors;
-  errorChart_->setAccessibleDescription(described.isEmpty()
-                                            ? QStringLiteral("Ошибок за период нет.")
-                                            : described.join(QStringLiteral(", ")));
+  errorChart_->setAccessibleDescription(described.isEmpty() ? tr("Ошибок за период нет.")
+                                                            : described.join(QStringLiteral(", ")));
 
   // The five weakest.
   weakCharacters_.clear();
@@ -280,11 +280,10 @@ void StatisticsWindow::Refresh() {
   for (const history::CharacterCount& c : Weakest(totals)) {
     weakCharacters_.push_back(c.character);
     named << QString::fromStdString(c.character) + QStringLiteral(" (") +
-                 Percent(100.0 * c.ErrorRate()) + QStringLiteral(")");
+                 inPercent(100.0 * c.ErrorRate()) + QStringLiteral(")");
   }
-  weakest_->setText(named.isEmpty()
-                        ? QStringLiteral("Слабых знаков нет.")
-                        : QStringLiteral("Слабые знаки: ") + named.join(QStringLiteral(", ")));
+  weakest_->setText(named.isEmpty() ? tr("Слабых знаков нет.")
+                                    : tr("Слабые знаки: %1").arg(named.join(QStringLiteral(", "))));
   practise_->setEnabled(!weakCharacters_.empty());
 }
 

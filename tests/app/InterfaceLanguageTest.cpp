@@ -26,6 +26,8 @@
 #include "app/SettingsDialog.h"
 #include "app/Utils.h"
 #include "history/History.h"
+#include "scoring/CopyScore.h"
+#include "scoring/ScoreReport.h"
 
 #ifndef VARDOKE_TS_FILE
 #error "VARDOKE_TS_FILE must name the English catalogue's source"
@@ -204,9 +206,9 @@ TEST_F(InterfaceLanguageTest, TheWindowAndItsDialogsSpeakTheAppliedLanguage) {
   }
 }
 
-// The history's messages as the library builds them, around a path: in English every piece is
-// translated and the path kept; in Russian nothing changes.
-TEST_F(InterfaceLanguageTest, HistoryMessagesAreTranslatedPieceByPiece) {
+// The history's notices as the library makes them, around a path: in English every sentence
+// is translated and the path kept; in Russian the message is the library's own.
+TEST_F(InterfaceLanguageTest, HistoryMessagesFollowTheAppliedLanguage) {
   const std::string root = configHome_ + "/history";
   std::filesystem::create_directories(root);
   { std::ofstream(root + "/not-a-folder") << "x"; }
@@ -214,22 +216,52 @@ TEST_F(InterfaceLanguageTest, HistoryMessagesAreTranslatedPieceByPiece) {
   const std::string paths[] = {root + "/not-a-folder/h.sqlite", root + "/damaged.sqlite"};
   const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
   for (const std::string& path : paths) {
-    const QString russian = QString::fromStdString(history::History::Open(path).message);
+    const history::History::Opened opened = history::History::Open(path);
+    const QString russian = QString::fromStdString(opened.message);
     SCOPED_TRACE(russian.toStdString());
     ASSERT_TRUE(russian.contains(cyrillic));
-    EXPECT_EQ(HistoryMessage(russian).toStdString(), russian.toStdString());
+    EXPECT_EQ(HistoryMessage(opened.notices).toStdString(), russian.toStdString());
     ApplyInterfaceLanguage(InterfaceLanguage::English);
-    const QString english = HistoryMessage(russian);
+    const QString english = HistoryMessage(opened.notices);
     ApplyInterfaceLanguage(InterfaceLanguage::Russian);
     EXPECT_FALSE(english.contains(cyrillic)) << english.toStdString();
     EXPECT_TRUE(english.contains(QString::fromStdString(root))) << english.toStdString();
   }
+  using Kind = history::Notice::Kind;
   ApplyInterfaceLanguage(InterfaceLanguage::English);
-  EXPECT_EQ(HistoryMessage(
-                QStringLiteral(
-                    "История приёма не сохраняется: файл /p/история.sqlite только для чтения."))
-                .toStdString(),
+  EXPECT_EQ(HistoryMessage({{Kind::FileReadOnly, "/p/история.sqlite", ""}}).toStdString(),
             "The progress history is not saved: the file /p/история.sqlite is read-only.");
+  // Every sentence the library has is in the catalogue.
+  const history::NoticeTexts sentences;
+  for (std::string history::NoticeTexts::*field : history::NoticeTexts::kAll) {
+    const std::string& russian = sentences.*field;
+    const QString english = QCoreApplication::translate("vardoke::history", russian.c_str());
+    EXPECT_FALSE(english.contains(cyrillic)) << russian;
+  }
+}
+
+// The copy's report: the library's own words in Russian, each of them translated in English.
+TEST_F(InterfaceLanguageTest, CopyReportTextsFollowTheAppliedLanguage) {
+  const scoring::ReportTexts russian;
+  const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+  for (const InterfaceLanguage language :
+       {InterfaceLanguage::Russian, InterfaceLanguage::English}) {
+    ApplyInterfaceLanguage(language);
+    const scoring::ReportTexts texts = CopyReportTexts();
+    for (std::string scoring::ReportTexts::*field : scoring::ReportTexts::kAll) {
+      SCOPED_TRACE(russian.*field);
+      if (language == InterfaceLanguage::Russian) {
+        EXPECT_EQ(texts.*field, russian.*field);
+      } else {
+        EXPECT_NE(texts.*field, russian.*field);
+        EXPECT_FALSE(QString::fromStdString(texts.*field).contains(cyrillic));
+      }
+    }
+  }
+  const scoring::CopyScore score = scoring::ScoreCopy("12345 67890  ", "12845");
+  EXPECT_EQ(scoring::GroupLine(1, score.groups[0], CopyReportTexts()),
+            "Group 1: 12345, copied 12[8]45; errors: 1 (3→8)");
+  EXPECT_EQ(scoring::TotalsLines(score, CopyReportTexts())[1], "Accuracy: 40.0 %.");
 }
 
 TEST_F(InterfaceLanguageTest, TheChoiceIsStoredOnlyWhenMade) {

@@ -327,6 +327,143 @@ Up and Down arrows — the speed, pause, tone or level slider</translation>
     </message>
 </context>
 <context>
+    <name>vardoke::app::StatisticsWindow</name>
+    <message>
+        <source>Курс: %1</source>
+        <translation>Course: %1</translation>
+    </message>
+    <message>
+        <source>Цифры</source>
+        <translation>Digits</translation>
+    </message>
+    <message>
+        <source>Буквы</source>
+        <translation>Letters</translation>
+    </message>
+    <message>
+        <source>Буквы рус</source>
+        <translation>Russian</translation>
+    </message>
+    <message>
+        <source>Файл</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Статистика</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>&amp;Период:</source>
+        <translation>&amp;Period:</translation>
+    </message>
+    <message>
+        <source>7 дней</source>
+        <translation>7 days</translation>
+    </message>
+    <message>
+        <source>30 дней</source>
+        <translation>30 days</translation>
+    </message>
+    <message>
+        <source>90 дней</source>
+        <translation>90 days</translation>
+    </message>
+    <message>
+        <source>Всё время</source>
+        <translation>All time</translation>
+    </message>
+    <message>
+        <source>Дата</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Тест</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>Скорость, wpm</source>
+        <translation>Speed, wpm</translation>
+    </message>
+    <message>
+        <source>Групп</source>
+        <translation>Groups</translation>
+    </message>
+    <message>
+        <source>Знаков</source>
+        <translation>Characters</translation>
+    </message>
+    <message>
+        <source>Ошибок</source>
+        <translation>Errors</translation>
+    </message>
+    <message>
+        <source>Точность</source>
+        <translation>Accuracy</translation>
+    </message>
+    <message>
+        <source>История тестов</source>
+        <translation>Test history</translation>
+    </message>
+    <message>
+        <source>Точность по времени</source>
+        <translation>Accuracy over time</translation>
+    </message>
+    <message>
+        <source>Доля ошибок по знакам</source>
+        <translation>Error rate by character</translation>
+    </message>
+    <message>
+        <source>&amp;Тест по слабым знакам</source>
+        <translation>Test the &amp;weak characters</translation>
+    </message>
+    <message>
+        <source>История приёма недоступна.</source>
+        <translation>The progress history is not available.</translation>
+    </message>
+    <message>
+        <source>dd.MM.yyyy HH:mm</source>
+        <extracomment>The date and time of a test in the table (QDateTime format).</extracomment>
+        <translation>yyyy-MM-dd HH:mm</translation>
+    </message>
+    <message>
+        <source>Точность, %</source>
+        <translation>Accuracy, %</translation>
+    </message>
+    <message>
+        <source>dd.MM</source>
+        <extracomment>The date under the accuracy chart (QDateTime format).</extracomment>
+        <translation>d MMM</translation>
+    </message>
+    <message>
+        <source>Тестов за период нет.</source>
+        <translation>No tests in this period.</translation>
+    </message>
+    <message>
+        <source>Тестов: %1, точность первого %2, последнего %3.</source>
+        <translation>Tests: %1; accuracy of the first %2, of the last %3.</translation>
+    </message>
+    <message>
+        <source>Доля ошибок по знакам, %</source>
+        <translation>Error rate by character, %</translation>
+    </message>
+    <message>
+        <source>Ошибки</source>
+        <translation>Errors</translation>
+    </message>
+    <message>
+        <source>Ошибок за период нет.</source>
+        <translation>No errors in this period.</translation>
+    </message>
+    <message>
+        <source>Слабых знаков нет.</source>
+        <translation>No weak characters.</translation>
+    </message>
+    <message>
+        <source>Слабые знаки: %1</source>
+        <translation>Weak characters: %1</translation>
+    </message>
+</context>
+<context>
     <name>vardoke::app::TMorseMain</name>
     <message>
         <source>&amp;Старт</source>
@@ -437,6 +574,10 @@ The interface language changes when the program is started again.</source>
     <message>
         <source>Звук сохранён: </source>
         <translation>Sound saved: </translation>
+    </message>
+    <message>
+        <source>С&amp;татистика…</source>
+        <translation>S&amp;tatistics…</translation>
     </message>
 </context>
 <context>
@@ -592,64 +733,96 @@ The interface language changes when the program is started again.</source>
 <context>
     <name>vardoke::history</name>
     <message>
-        <source>История приёма не сохраняется: </source>
-        <translation>The progress history is not saved: </translation>
-    </message>
-    <message>
-        <source>нельзя создать папку </source>
-        <translation>cannot create the folder </translation>
-    </message>
-    <message>
-        <source>нельзя создать новый файл.</source>
-        <translation>cannot create a new file.</translation>
-    </message>
-    <message>
-        <source>нельзя открыть </source>
-        <translation>cannot open </translation>
-    </message>
-    <message>
-        <source>Файл истории </source>
-        <translation>The history file </translation>
-    </message>
-    <message>
-        <source> повреждён. Он сохранён как </source>
-        <translation> is damaged. It has been kept as </translation>
-    </message>
-    <message>
-        <source>, начата новая история.</source>
-        <translation>; a new history has been started.</translation>
-    </message>
-    <message>
-        <source> записана более новой версией программы: она показывается, но новые результаты в неё не записываются.</source>
-        <translation> was written by a newer version of the program: it is shown, but new results are not written to it.</translation>
-    </message>
-    <message>
-        <source>Ошибка базы истории: </source>
-        <translation>History database error: </translation>
-    </message>
-    <message>
-        <source>История </source>
-        <translation>The history </translation>
-    </message>
-    <message>
-        <source> недоступна для записи.</source>
-        <translation> cannot be written to.</translation>
-    </message>
-    <message>
-        <source> только для чтения.</source>
-        <translation> is read-only.</translation>
-    </message>
-    <message>
         <source>нет памяти</source>
         <translation>out of memory</translation>
     </message>
     <message>
-        <source>папка </source>
-        <translation>the folder </translation>
+        <source>История приёма не сохраняется: нельзя создать папку %1 (%2).</source>
+        <translation>The progress history is not saved: cannot create the folder %1 (%2).</translation>
     </message>
     <message>
-        <source>файл </source>
-        <translation>the file </translation>
+        <source>История приёма не сохраняется: нельзя открыть %1.</source>
+        <translation>The progress history is not saved: cannot open %1.</translation>
+    </message>
+    <message>
+        <source>Файл истории %1 повреждён. Он сохранён как %2, начата новая история.</source>
+        <translation>The history file %1 is damaged. It has been kept as %2; a new history has been started.</translation>
+    </message>
+    <message>
+        <source>История приёма не сохраняется: нельзя создать новый файл.</source>
+        <translation>The progress history is not saved: cannot create a new file.</translation>
+    </message>
+    <message>
+        <source>История %1 записана более новой версией программы: она показывается, но новые результаты в неё не записываются.</source>
+        <translation>The history %1 was written by a newer version of the program: it is shown, but new results are not written to it.</translation>
+    </message>
+    <message>
+        <source>История приёма не сохраняется: Ошибка базы истории: %2</source>
+        <translation>The progress history is not saved: history database error: %2</translation>
+    </message>
+    <message>
+        <source>Ошибка базы истории: %2</source>
+        <translation>History database error: %2</translation>
+    </message>
+    <message>
+        <source>История приёма не сохраняется: папка %1 недоступна для записи.</source>
+        <translation>The progress history is not saved: the folder %1 cannot be written to.</translation>
+    </message>
+    <message>
+        <source>История приёма не сохраняется: файл %1 только для чтения.</source>
+        <translation>The progress history is not saved: the file %1 is read-only.</translation>
+    </message>
+</context>
+<context>
+    <name>vardoke::scoring</name>
+    <message>
+        <source>,</source>
+        <extracomment>The decimal separator of the figures in the report and the statistics.</extracomment>
+        <translation>.</translation>
+    </message>
+    <message>
+        <source>Группа %1: %2, пропущена</source>
+        <translation>Group %1: %2, missed</translation>
+    </message>
+    <message>
+        <source>Группа %1: %2, принято %3; верно</source>
+        <translation>Group %1: %2, copied %3; correct</translation>
+    </message>
+    <message>
+        <source>Группа %1: %2, принято %3; ошибок: %4 (%5)</source>
+        <translation>Group %1: %2, copied %3; errors: %4 (%5)</translation>
+    </message>
+    <message>
+        <source>(ничего не передано)</source>
+        <translation>(nothing sent)</translation>
+    </message>
+    <message>
+        <source>%1 пропущено</source>
+        <translation>%1 missed</translation>
+    </message>
+    <message>
+        <source>лишнее %1</source>
+        <translation>extra %1</translation>
+    </message>
+    <message>
+        <source>Передано знаков: %1, верно: %2, заменено: %3, пропущено: %4, лишних: %5.</source>
+        <translation>Characters sent: %1, correct: %2, substituted: %3, missed: %4, extra: %5.</translation>
+    </message>
+    <message>
+        <source>Точность: %1 %.</source>
+        <translation>Accuracy: %1 %.</translation>
+    </message>
+    <message>
+        <source>Эффективная скорость: %1 wpm, %2 зн./мин.</source>
+        <translation>Effective speed: %1 wpm, %2 characters per minute.</translation>
+    </message>
+    <message>
+        <source>%1: передано %2, ошибок нет</source>
+        <translation>%1: sent %2, no errors</translation>
+    </message>
+    <message>
+        <source>%1: передано %2, ошибок %3: %4</source>
+        <translation>%1: sent %2, errors %3: %4</translation>
     </message>
 </context>
 </TS>
