@@ -373,9 +373,10 @@ QString TMorseMain::LessonChecked(const CopyCheckWindow::Checked& checked) {
   }
   CourseTest& test = *courseTest_;
   const double accuracy = checked.score.AccuracyPercent();
-  // As the score shows it: one decimal, a decimal comma.
+  // As the score shows it: one decimal, the report's decimal separator.
   const QString percent =
-      QString::number(accuracy, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
+      QString::number(accuracy, 'f', 1)
+          .replace(QLatin1Char('.'), QString::fromStdString(CopyReportTexts().decimalSeparator));
   const std::optional<std::int32_t> next = course::NextLesson(test.order, test.lesson, accuracy);
   if (accuracy < course::kPassPercent) {
     return tr("Урок %1 не сдан: %2 %, нужно %3 %.")
