@@ -338,15 +338,15 @@ Up and Down arrows — the speed, pause, tone or level slider</translation>
     </message>
     <message>
         <source>Буквы</source>
-        <translation>Letters</translation>
+        <translation>Latin letters</translation>
     </message>
     <message>
         <source>Буквы рус</source>
-        <translation>Russian</translation>
+        <translation>Russian letters</translation>
     </message>
     <message>
         <source>Файл</source>
-        <translation>File</translation>
+        <translation>Text file</translation>
     </message>
     <message>
         <source>Статистика</source>
