@@ -57,12 +57,10 @@ namespace {
 constexpr std::uint32_t kRate = 8000;   // [frames/s]
 constexpr std::size_t kRingSlots = 32;  // buffers written and not yet notified, at most
 // The server keeps about this much queued ahead of what is heard: 60 ms. It asks for more in
-// steps of 30 ms, so the device thread wakes about 33 times a second while a test plays (in
-// steps of 10 ms the wakeups cost the trainer 1.7 times the CPU of a plain paplay). Enough for
-// a busy machine not to run dry, small enough that a change the caller makes is heard within a
-// short character.
+// steps of 10 ms. Enough for a busy machine not to run dry, small enough that a change the
+// caller makes is heard within a short character.
 constexpr std::uint32_t kTargetBytes = 960;
-constexpr std::uint32_t kRequestBytes = 480;
+constexpr std::uint32_t kRequestBytes = 160;
 // The server starts playing once it holds this much: 10 ms.
 constexpr std::uint32_t kStartBytes = 160;
 constexpr std::int64_t kDoneLeadFrames = PulseOutput::kDoneLead.count() * kRate / 1000;
