@@ -27,12 +27,22 @@ sox -n -r 8000 -c 1 -b 16 -e signed-integer -t raw "$work/tone.raw" synth $((sec
 paplay --raw --format=s16le --rate=8000 --channels=1 "$work/tone.raw" &
 player=$!
 sleep 2
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-hz=$(getconf CLK_TCK)
-t0=$(ticks $app) p0=$(ticks $player)
+# CPU time [ns] of all the process's threads, from the scheduler's own accounting (clock ticks
+# are too coarse for a fraction of a percent).
+ticks() { cat /proc/"$1"/task/*/schedstat | awk '{ n += $1 } END { printf "%d", n }'; }
+# Context switches of all the process's threads: how often it wakes, whatever the CPU clock says.
+switches() { cat /proc/"$1"/task/*/status | awk '/ctxt_switches/ { n += $2 } END { print n }'; }
+hz=1000000000
+t0=$(ticks $app) p0=$(ticks $player) w0=$(switches $app) q0=$(switches $player)
 sleep "$seconds"
-t1=$(ticks $app) p1=$(ticks $player)
+t1=$(ticks $app) p1=$(ticks $player) w1=$(switches $app) q1=$(switches $player)
+# Which of the trainer's threads the time went to, since each began.
+for task in /proc/"$app"/task/*; do
+  awk -v name="$(cat "$task/comm")" '{ printf "  thread %-16s %.3f s\n", name, $1 / 1e9 }' "$task/schedstat"
+done
 awk -v d=$((t1 - t0)) -v hz="$hz" -v s="$seconds" \
   'BEGIN { printf "CPU of the trainer while playing: %.2f s in %d s = %.2f%% of one core\n", d / hz, s, 100 * d / hz / s }'
 awk -v d=$((p1 - p0)) -v hz="$hz" -v s="$seconds" \
   'BEGIN { printf "CPU of paplay beside it:          %.2f s in %d s = %.2f%% of one core\n", d / hz, s, 100 * d / hz / s }'
+awk -v t=$((w1 - w0)) -v p=$((q1 - q0)) -v s="$seconds" \
+  'BEGIN { printf "context switches a second: trainer %.1f, paplay %.1f\n", t / s, p / s }'
