@@ -1,7 +1,8 @@
 #pragma once
 // The seam behind the waveOut* calls: one WaveDevice serves them at a time. The program selects
-// the system's sound output (PortAudioWaveDevice); tests select a VirtualWaveDevice. With none
-// selected there is no device: an open gives MMSYSERR_NODRIVER.
+// the system's sound output (SystemOutput: PulseAudio, or PortAudio where no PulseAudio server
+// listens); tests select a VirtualWaveDevice. With none selected there is no device: an open
+// gives MMSYSERR_NODRIVER.
 
 #include "platform/WaveOut.h"
 

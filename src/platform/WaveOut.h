@@ -20,7 +20,7 @@
 // Notifications are always posted, never delivered inside the call that causes them.
 //
 // Which device backs these calls is chosen with SelectWaveDevice (WaveDevice.h); the program
-// selects the system's sound output through PortAudio.
+// selects the system's sound output (SystemWaveDevice.h).
 
 #include "platform/MessageWindow.h"
 #include "platform/WinTypes.h"
