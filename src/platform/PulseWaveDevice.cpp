@@ -243,6 +243,11 @@ struct PulseOutput::Impl {
   pa_mainloop* loop = nullptr;
   pa_context* context = nullptr;
   Clock::time_point connectStarted;
+  // Streams given up on before the server answered their creation (a frozen server): a stream
+  // cannot be deleted before the server has made it, so each waits, silent, until the server
+  // answers and is disconnected then, or goes with the connection. Without this the server,
+  // once it thaws, would keep a stream of ours that nothing ever plays or ends.
+  std::vector<pa_stream*> unborn;
   std::thread thread;
 
   // Wakes the loop from any thread. (The main loop's own wakeup is lost when it comes while the
@@ -360,6 +365,7 @@ struct PulseOutput::Impl {
           break;
         }
         ServiceContext(lock);
+        ServiceUnborn();
         for (auto& s : streams) {
           timeoutMs = Earliest(timeoutMs, Service(*s));
         }
@@ -379,6 +385,7 @@ struct PulseOutput::Impl {
     }
     streams.clear();
     DropContext();
+    ServiceUnborn();
   }
 
   static int Earliest(int a, int b) {
@@ -457,20 +464,43 @@ struct PulseOutput::Impl {
     connecting = false;
     if (context != nullptr) {
       pa_context_set_state_callback(context, nullptr, nullptr);
-      pa_context_disconnect(context);
+      pa_context_disconnect(context);  // ends every stream on it, the unborn ones included
       pa_context_unref(context);
       context = nullptr;
     }
   }
 
-  static void DropStream(Stream& s) {
-    if (s.pa != nullptr) {
+  void DropStream(Stream& s) {
+    if (s.pa == nullptr) {
+      return;
+    }
+    pa_stream_set_write_callback(s.pa, nullptr, nullptr);
+    if (pa_stream_get_state(s.pa) == PA_STREAM_CREATING) {
+      pa_stream_set_state_callback(s.pa, &Impl::OnStreamState, this);
+      unborn.push_back(s.pa);
+    } else {
       pa_stream_set_state_callback(s.pa, nullptr, nullptr);
-      pa_stream_set_write_callback(s.pa, nullptr, nullptr);
       pa_stream_disconnect(s.pa);
       pa_stream_unref(s.pa);
-      s.pa = nullptr;
     }
+    s.pa = nullptr;
+  }
+
+  // Disconnects the unborn streams the server has made meanwhile and lets go of those that have
+  // ended. Mutex held.
+  void ServiceUnborn() {
+    std::erase_if(unborn, [](pa_stream* p) {
+      const pa_stream_state_t state = pa_stream_get_state(p);
+      if (state == PA_STREAM_CREATING) {
+        return false;
+      }
+      pa_stream_set_state_callback(p, nullptr, nullptr);
+      if (state == PA_STREAM_READY) {
+        pa_stream_disconnect(p);
+      }
+      pa_stream_unref(p);
+      return true;
+    });
   }
 
   void FailAll() {

@@ -14,6 +14,7 @@
 #include <deque>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/PortAudioWaveDevice.h"
@@ -212,6 +213,52 @@ TEST_P(WaveContract, OpenPostsOneOpenCloseOneCloseAndTheHandleDiesQuietly) {
   EXPECT_EQ(b.header.dwFlags, WHDR_PREPARED) << "a dead handle touches no header";
   CloseAndTakeClose();
   EXPECT_EQ(waveOutClose(dead), MMSYSERR_INVALHANDLE);
+}
+
+// What the sound server lists as playing streams (pactl's short list), one a line.
+std::string ServerStreams() {
+  std::string list;
+  if (std::FILE* pipe = ::popen("pactl list short sink-inputs 2>/dev/null", "r")) {
+    char chunk[256];
+    while (std::fgets(chunk, sizeof chunk, pipe) != nullptr) {
+      list += chunk;
+    }
+    ::pclose(pipe);
+  }
+  return list;
+}
+
+// A handle closed at once, before the server has even made its stream (or while it still
+// could be making it), leaves nothing on the server once it is closed: no stream that nothing
+// ever plays or ends. The same with the stream made and given a buffer.
+TEST_P(WaveContract, AClosedHandleLeavesNoStreamOnTheServer) {
+  if (!Real()) {
+    GTEST_SKIP() << "the virtual device has no server";
+  }
+  const auto noStreamWithin = [](std::chrono::milliseconds limit) {
+    const auto giveUp = Clock::now() + limit;
+    while (!ServerStreams().empty() && Clock::now() < giveUp) {
+      std::this_thread::sleep_for(20ms);
+    }
+    return ServerStreams();
+  };
+  ASSERT_EQ(noStreamWithin(3000ms), "") << "another stream is on the server";
+  for (int i = 0; i < 3; ++i) {
+    OpenAndTakeOpen();
+    CloseAndTakeClose();
+  }
+  EXPECT_EQ(noStreamWithin(3000ms), "") << "a handle closed at once left its stream";
+
+  OpenAndTakeOpen();
+  Buffer& b = NewBuffer(400, 5);
+  ASSERT_EQ(Prepare(b), MMSYSERR_NOERROR);
+  ASSERT_EQ(Write(b), MMSYSERR_NOERROR);
+  auto done = Next();
+  ASSERT_TRUE(done);
+  ASSERT_EQ(done->message, MM_WOM_DONE);
+  ASSERT_EQ(Unprepare(b), MMSYSERR_NOERROR);
+  CloseAndTakeClose();
+  EXPECT_EQ(noStreamWithin(3000ms), "") << "a handle that played left its stream";
 }
 
 TEST_P(WaveContract, EveryBufferComesBackOnceInTheOrderWritten) {
