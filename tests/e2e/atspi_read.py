@@ -1,15 +1,23 @@
 #!/usr/bin/python3
-"""atspi_read.py WHAT [ARG]: reads the trainer's windows as a screen reader does (AT-SPI).
+"""atspi_read.py [--within MS] WHAT [ARG]: reads the trainer's windows as a screen reader does.
 
   status           the main window's status bar text
   echo             the text window's text (the read-only text of the main window)
   text NAME        the text of the text field whose accessible name is NAME
+  dialog TITLE     the texts of the labels of the message box titled TITLE, one a line
+  button NAME      "enabled" or "disabled": the push button whose accessible name is NAME
   ready            exits 0 once the trainer's application is on the bus
-Prints the answer; exits 1 when it is not there (yet).
+Prints the answer; exits 1 when it is not there (yet). With --within, a trainer that takes
+longer than MS milliseconds to answer any one question makes the read fail (exit 2), as a
+screen reader would find a window that does not answer.
 """
 import sys
 
-import pyatspi
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+import pyatspi  # noqa: E402
 
 
 def walk(node, depth=0):
@@ -39,7 +47,20 @@ def text_of(node):
 
 
 def main():
-    what = sys.argv[1]
+    args = sys.argv[1:]
+    if args[:1] == ["--within"]:
+        limit = int(args[1])
+        Atspi.set_timeout(limit, limit)
+        args = args[2:]
+    what = args[0]
+    try:
+        return read(what, args[1:])
+    except Exception as error:  # a question that was not answered in time, or at all
+        print(f"atspi_read.py: {error}", file=sys.stderr)
+        return 2
+
+
+def read(what, rest):
     app = trainer()
     if app is None:
         return 1
@@ -58,8 +79,16 @@ def main():
                     pyatspi.STATE_EDITABLE):
                 print(text_of(node))
                 return 0
-        if what == "text" and node.name == sys.argv[2] and role == "text":
+        if what == "text" and node.name == rest[0] and role == "text":
             print(text_of(node))
+            return 0
+        if what == "dialog" and role in ("alert", "dialog") and node.name == rest[0]:
+            for part in walk(node):
+                if part.getRoleName() == "label" and part.name:
+                    print(part.name.replace("\r\n", "\n"))
+            return 0
+        if what == "button" and role == "push button" and node.name == rest[0]:
+            print("enabled" if node.getState().contains(pyatspi.STATE_ENABLED) else "disabled")
             return 0
     return 1
 

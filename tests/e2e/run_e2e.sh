@@ -89,35 +89,14 @@ export QT_QPA_PLATFORM=xcb
 if [ "$scenario" = no_sound_server ]; then
   export PULSE_SERVER=unix:/nonexistent/pulse
 fi
-pulse_dir=""
-pulse_pid="" parec_pid=""
-# start_pulse CAPTURE: a private server as scripts/with-pulse.sh starts one, always at the same
-# socket, so that the trainer finds a new server where the old one was.
-start_pulse() {
-  [ -n "$pulse_dir" ] || pulse_dir=$(mktemp -d)
-  export PULSE_RUNTIME_PATH=$pulse_dir PULSE_STATE_PATH=$pulse_dir/state
-  export PULSE_SERVER=unix:$pulse_dir/native
-  unset PULSE_COOKIE
-  pulseaudio --daemonize=no -n --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
-    --load="module-native-protocol-unix auth-anonymous=1 socket=$pulse_dir/native" \
-    --load="module-null-sink sink_name=cap rate=8000 format=s16le channels=1 norewinds=1" \
-    --log-target=file:$pulse_dir/pulse.log >/dev/null 2>&1 &
-  pulse_pid=$!
-  for _ in $(seq 200); do pactl info >/dev/null 2>&1 && break; sleep 0.05; done
-  pactl info >/dev/null 2>&1 || fail "the private PulseAudio server did not start"
-  pactl set-default-sink cap >/dev/null
-  parec -d cap.monitor --raw --format=s16le --rate=8000 --channels=1 --latency-msec=20 >"$1" &
-  parec_pid=$!
-  sleep 0.2
-}
-stop_pulse() {  # $1: the signal for the server
-  kill -INT "$parec_pid" 2>/dev/null; wait "$parec_pid" 2>/dev/null || true
-  kill "-$1" "$pulse_pid" 2>/dev/null; wait "$pulse_pid" 2>/dev/null || true
-  parec_pid="" pulse_pid=""
-}
+# The server_restart scenario runs its sound servers itself, always at the same socket, so that
+# the trainer finds a new server where the old one was.
+# shellcheck source=tests/support/pulse_server.sh
+source "$root/tests/support/pulse_server.sh"
 if [ "$scenario" = server_restart ]; then
-  start_pulse "$work/capture1.raw"
-  trap '[ -n "$pulse_pid" ] && stop_pulse TERM; rm -rf "$pulse_dir"' EXIT
+  pulse_start "$work/capture1.raw" ||
+    { echo "FAIL: the private PulseAudio server did not start" >&2; exit 1; }
+  trap 'pulse_stop TERM; pulse_cleanup' EXIT
 fi
 
 # shellcheck source=tests/support/x11_wait.sh
@@ -127,7 +106,7 @@ shot() { import -window root "$work/$1.png"; }
 
 "$vardoke2" >"$work/stdout.log" 2>"$work/stderr.log" &
 app=$!
-trap 'kill $app 2>/dev/null || true; [ -n "$pulse_pid" ] && stop_pulse TERM; [ -z "$pulse_dir" ] || rm -rf "$pulse_dir"' EXIT
+trap 'kill $app 2>/dev/null || true; pulse_stop TERM; pulse_cleanup' EXIT
 
 win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vardoke2 - ' | head -n1) ||
   fail "the main window did not appear"
@@ -205,7 +184,7 @@ case "$scenario" in
     start_btn
     sleep "$(awk -v ms="$duration_ms" 'BEGIN { print ms / 2000 }')"
     before=$(xdotool search --onlyvisible --name '.' | wc -l)
-    stop_pulse KILL
+    pulse_stop KILL
     # The device notices at once (the connection is gone) or within its stall bound.
     for _ in $(seq 50); do
       [ "$(xdotool search --onlyvisible --name '.' | wc -l)" -gt "$before" ] && break
@@ -217,7 +196,7 @@ case "$scenario" in
     xdotool key Return
     sleep 0.5
     kill -0 $app 2>/dev/null || fail "the trainer ended when the sound server died"
-    start_pulse "$work/capture2.raw"
+    pulse_start "$work/capture2.raw" || fail "the second PulseAudio server did not start"
     xdotool windowfocus --sync "$win"
     pause_btn # Continue
     sleep "$(awk -v ms="$duration_ms" 'BEGIN { print ms / 2000 + 3 }')"
@@ -256,7 +235,8 @@ if [ -s "$work/stderr.log" ] && grep -qiE 'alsa|pulse|jack|pcm' "$work/stderr.lo
   fail "the sound libraries wrote to stderr: $(head -c 300 "$work/stderr.log")"
 fi
 if [ "$scenario" = server_restart ]; then
-  stop_pulse TERM # the recorder has the rest of the test now
+  pulse_stop TERM # the recorder has the rest of the test now
+  pulse_cleanup
 fi
 
 echo "the trainer ran and stored its settings ($scenario)"
