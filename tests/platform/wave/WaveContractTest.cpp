@@ -232,15 +232,13 @@ std::string ServerStreams() {
 // could be making it), leaves nothing on the server once it is closed: no stream that nothing
 // ever plays or ends. The same with the stream made and given a buffer.
 TEST_P(WaveContract, AClosedHandleLeavesNoStreamOnTheServer) {
-  if (!Real()) {
-    GTEST_SKIP() << "the virtual device has no server";
-  }
-  const auto noStreamWithin = [](std::chrono::milliseconds limit) {
+  // (The virtual device has no server: for it, the open and close cycles alone.)
+  const auto noStreamWithin = [this](std::chrono::milliseconds limit) {
     const auto giveUp = Clock::now() + limit;
-    while (!ServerStreams().empty() && Clock::now() < giveUp) {
+    while (Real() && !ServerStreams().empty() && Clock::now() < giveUp) {
       std::this_thread::sleep_for(20ms);
     }
-    return ServerStreams();
+    return Real() ? ServerStreams() : std::string();
   };
   ASSERT_EQ(noStreamWithin(3000ms), "") << "another stream is on the server";
   for (int i = 0; i < 3; ++i) {
