@@ -385,7 +385,6 @@ struct PulseOutput::Impl {
     }
     streams.clear();
     DropContext();
-    ServiceUnborn();
   }
 
   static int Earliest(int a, int b) {
@@ -468,6 +467,10 @@ struct PulseOutput::Impl {
       pa_context_unref(context);
       context = nullptr;
     }
+    for (pa_stream* p : unborn) {
+      ReleaseUnborn(p);
+    }
+    unborn.clear();
   }
 
   void DropStream(Stream& s) {
@@ -489,18 +492,33 @@ struct PulseOutput::Impl {
   // Disconnects the unborn streams the server has made meanwhile and lets go of those that have
   // ended. Mutex held.
   void ServiceUnborn() {
-    std::erase_if(unborn, [](pa_stream* p) {
+    bool givenUp = false;
+    std::erase_if(unborn, [&givenUp](pa_stream* p) {
       const pa_stream_state_t state = pa_stream_get_state(p);
       if (state == PA_STREAM_CREATING) {
         return false;
       }
-      pa_stream_set_state_callback(p, nullptr, nullptr);
-      if (state == PA_STREAM_READY) {
-        pa_stream_disconnect(p);
-      }
-      pa_stream_unref(p);
+      // Failed while its connection stands (unborn streams go with their connection): the
+      // client library has stopped waiting for the server's answer (after half a minute), but a
+      // frozen server makes the stream all the same once it thaws, and then nothing but the end
+      // of the connection could ever end it.
+      givenUp = givenUp || state == PA_STREAM_FAILED;
+      ReleaseUnborn(p);
       return true;
     });
+    if (givenUp && context != nullptr) {
+      SoundLog::Write("PulseAudio: a stream was never made; the connection goes with it");
+      DropContext();
+      FailAll();
+    }
+  }
+
+  static void ReleaseUnborn(pa_stream* p) {
+    pa_stream_set_state_callback(p, nullptr, nullptr);
+    if (pa_stream_get_state(p) == PA_STREAM_READY) {
+      pa_stream_disconnect(p);
+    }
+    pa_stream_unref(p);
   }
 
   void FailAll() {

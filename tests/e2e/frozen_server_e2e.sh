@@ -15,6 +15,9 @@
 #   thawed_after_open_error
 #                   frozen before Start, the open error; the server thaws: nothing of the open
 #                   that gave up stays on it, and the next Start plays.
+#   thawed_after_long_freeze
+#                   the same, the server thawing only after the client library too has given up
+#                   waiting for it (half a minute).
 # Each run notes how long the trainer took (freeze to warning, Start to open error, Exit to
 # the process gone) in WORKDIR/figures.txt; the limits below only catch a hang.
 set -euo pipefail
@@ -58,7 +61,9 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
 # As a user runs it, the sound libraries' messages go nowhere; asked for, they go to the sound
 # log. Never to stderr.
 unset VARDOKE_SOUND_LOG
-[ "$scenario" = before_start ] && export VARDOKE_SOUND_LOG="$work/sound.log"
+case "$scenario" in
+  before_start | thawed_after_long_freeze) export VARDOKE_SOUND_LOG="$work/sound.log" ;;
+esac
 
 fail() { echo "FAIL ($scenario): $*" >&2; import -window root "$work/failure.png" 2>/dev/null || true; exit 1; }
 read_ui() { /usr/bin/python3 "$here/atspi_read.py" "$@"; }
@@ -194,7 +199,7 @@ case "$scenario" in
       import -window root "$work/finished.png"
     fi
     ;;
-  before_start | thawed_after_open_error)
+  before_start | thawed_after_open_error | thawed_after_long_freeze)
     freeze
     note_when 30 "$work/warning_at" warning_up
     started_at=$(now_ms)
@@ -214,6 +219,10 @@ case "$scenario" in
       wait_for_exit "$app" 15 || fail "the trainer did not end after Exit while the server was frozen"
       figure exit_to_gone $(($(now_ms) - exit_at))
     else
+      if [ "$scenario" = thawed_after_long_freeze ]; then
+        gave_up() { grep -q 'a stream was never made' "$work/sound.log"; }
+        answering_until 60 gave_up || fail "the device did not see the stream given up"
+      fi
       thaw
       wait_for 10 trainer_streams_gone ||
         fail "the open that gave up left a stream on the server: $(pactl list short sink-inputs)"
