@@ -32,11 +32,13 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 
 #include "AppTestSupport.h"
 #include "app/CopyCheckWindow.h"
+#include "app/CourseSettings.h"
 #include "app/InterfaceLanguage.h"
 #include "app/MainForm.h"
 #include "app/MainMenu.h"
@@ -241,8 +243,8 @@ class EnglishScreenTest : public testing::ConfigFixture {
     }
     QCoreApplication::processEvents();
   }
-  // Triggers the command and reads the modal window it brings up before closing it.
-  void ReadModal(QAction* command, ScreenTexts& texts) {
+  // Runs `open` and reads the modal window it brings up before closing it (No, Cancel).
+  void ReadModal(const std::function<void()>& open, ScreenTexts& texts, const std::string& what) {
     testing::ModalAnswerer answer([&texts](QWidget* modal) {
       texts.AddWindow(modal);
       if (auto* box = qobject_cast<QMessageBox*>(modal)) {
@@ -251,23 +253,37 @@ class EnglishScreenTest : public testing::ConfigFixture {
       }
       qobject_cast<QDialog*>(modal)->reject();
     });
-    command->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&answer] { return answer.Answered(); }, 5000))
-        << command->text().toStdString();
+    open();
+    EXPECT_TRUE(QTest::qWaitFor([&answer] { return answer.Answered(); }, 5000)) << what;
   }
-  // A test played, copied with errors and checked; then every window read.
-  ScreenTexts ReadEverything() {
+  void ReadModal(QAction* command, ScreenTexts& texts) {
+    ReadModal([command] { command->trigger(); }, texts, command->text().toStdString());
+  }
+  // A test played, copied and checked (a lesson of the course copied without an error, which
+  // offers the next lesson, or a plain test copied with errors of every kind); then every
+  // window read.
+  ScreenTexts ReadEverything(bool lesson) {
     ScreenTexts texts;
     window_ = std::make_unique<TMorseMain>();
     testing::ShowAndDismissSplash(*window_);
+    if (lesson) {
+      CourseSettings course;
+      course.kochOn = true;
+      course.lesson = 1;
+      window_->SetCourseSettings(course);
+    }
     window_->StartBtnClick();
     Play();
     CopyCheckWindow& copy = window_->CopyCheck();
     copy.Open();
-    const std::string& sent = window_->Engine().Test().TestText;
-    copy.CopyEdit()->setPlainText(
-        QString::fromStdString(sent.substr(0, 3) + "9 " + sent.substr(12, 10) + "77"));
-    copy.Check();
+    const std::string sent = CopyCheckWindow::SentPart(window_->Engine().Test());
+    copy.CopyEdit()->setPlainText(QString::fromStdString(
+        lesson ? sent : sent.substr(0, 3) + "9 " + sent.substr(12, 10) + "77"));
+    if (lesson) {
+      ReadModal([&copy] { copy.Check(); }, texts, "the next lesson offered");
+    } else {
+      copy.Check();
+    }
 
     StatisticsWindow& stats = window_->Statistics();
     stats.Open();
@@ -292,6 +308,7 @@ class EnglishScreenTest : public testing::ConfigFixture {
     }
     ReadModal(window_->Menu().KeysAction(), texts);
     ReadModal(window_->Menu().AboutAction(), texts);
+    ReadModal(window_->SaveAsSoundAction(), texts);
     return texts;
   }
 
@@ -306,18 +323,18 @@ TEST_F(EnglishScreenTest, NoRussianTextOfOursIsShownWithAHistory) {
     opened.history->Add(Stored(3, std::nullopt));
     opened.history->Add(Stored(2, std::string("koch lcwo 5")));
   }
-  const ScreenTexts texts = ReadEverything();
+  const ScreenTexts texts = ReadEverything(false);
   EXPECT_GT(texts.Count(), 100u) << "the walk read the windows";
   ExpectNoRussian(texts);
 }
 
-// The history cannot be kept: its file is damaged and set aside; its messages reach the copy
-// check and the statistics.
-TEST_F(EnglishScreenTest, NoRussianTextOfOursIsShownWhenTheHistoryIsDamaged) {
+// A lesson of the course, and the history cannot be kept: its file is damaged and set aside;
+// its messages reach the copy check and the statistics.
+TEST_F(EnglishScreenTest, NoRussianTextOfOursIsShownInALessonWithADamagedHistory) {
   const std::string path = history::History::DefaultPath();
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   { std::ofstream(path, std::ios::binary) << std::string(4096, 'x'); }
-  ExpectNoRussian(ReadEverything());
+  ExpectNoRussian(ReadEverything(true));
 }
 
 }  // namespace
