@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -335,6 +336,70 @@ TEST_F(EnglishScreenTest, NoRussianTextOfOursIsShownInALessonWithADamagedHistory
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   { std::ofstream(path, std::ios::binary) << std::string(4096, 'x'); }
   ExpectNoRussian(ReadEverything(true));
+}
+
+// Each window's accelerators (Alt with the underlined letter) are its own: no two controls of one
+// window, and no two commands of one menu, share a letter.
+TEST_F(EnglishScreenTest, NoTwoAcceleratorsOfAWindowOrMenuShareALetter) {
+  window_ = std::make_unique<TMorseMain>();
+  SettingsDialog dialog(CourseSettings{}, 12, 0, window_.get());
+  MainMenu& menu = window_->Menu();
+  const std::vector<QMenu*> menus = {menu.TestMenu(), menu.ServiceMenu(), menu.HelpMenu()};
+  QStringList menuTitles;
+  for (QMenu* m : menus) {
+    menuTitles << m->title();  // opened by Alt from the main window
+  }
+  const struct {
+    const char* what;
+    QWidget* window;
+    QStringList more;
+  } kWindows[] = {
+      {"main window", window_.get(), menuTitles},
+      {"copy check", &window_->CopyCheck(), {}},
+      {"statistics", &window_->Statistics(), {}},
+      {"settings", &dialog, {}},
+  };
+  auto expectUnique = [](const std::string& what, const QStringList& texts) {
+    std::map<QString, QString> taken;
+    for (const QString& text : texts) {
+      const QString key = QKeySequence::mnemonic(text).toString();
+      if (key.isEmpty()) {
+        continue;
+      }
+      const auto [at, added] = taken.emplace(key, text);
+      EXPECT_TRUE(added) << what << ": " << key.toStdString() << " for both "
+                         << at->second.toStdString() << " and " << text.toStdString();
+    }
+  };
+  for (const auto& w : kWindows) {
+    QStringList texts = w.more;
+    for (QWidget* child : w.window->findChildren<QWidget*>()) {
+      if (child->window() != w.window) {
+        continue;  // a window of its own
+      }
+      if (auto* button = qobject_cast<QAbstractButton*>(child)) {
+        texts << button->text();
+      } else if (auto* label = qobject_cast<QLabel*>(child); label && label->buddy()) {
+        texts << label->text();
+      } else if (auto* box = qobject_cast<QGroupBox*>(child)) {
+        texts << box->title();
+      }
+    }
+    EXPECT_GT(texts.size(), 2) << w.what;
+    expectUnique(w.what, texts);
+  }
+  std::vector<QMenu*> all = menus;
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    QStringList texts;
+    emit all[k]->aboutToShow();
+    for (QAction* action : all[k]->actions()) {
+      texts << action->text();
+      if (action->menu() != nullptr) {
+        all.push_back(action->menu());
+      }
+    }
+    expectUnique("menu " + all[k]->title().toStdString(), texts);
+  }
 }
 
 }  // namespace
