@@ -290,11 +290,19 @@ void TMorseMain::CreateMenu() {
   connect(menu_->CopyCheckAction(), &QAction::triggered, this,
           [this] { RunHandler([this] { copyCheck_->Open(); }); });
 
-  statistics_ = new StatisticsWindow(progress_, this);
-  statistics_->SetOnPractise(
-      [this](const std::vector<std::string>& weak) { StartWeightedTest(weak); });
   menu_->AddCommand(menu_->ServiceMenu(), tr("С&татистика…"), QKeySequence(),
-                    [this] { statistics_->Open(); });
+                    [this] { Statistics().Open(); });
+}
+
+// Made when first asked for: its charts would cost every start of the program a few
+// milliseconds before the window shows.
+StatisticsWindow& TMorseMain::Statistics() {
+  if (statistics_ == nullptr) {
+    statistics_ = new StatisticsWindow(progress_, this);
+    statistics_->SetOnPractise(
+        [this](const std::vector<std::string>& weak) { StartWeightedTest(weak); });
+  }
+  return *statistics_;
 }
 
 void TMorseMain::StartWeightedTest(const std::vector<std::string>& weakUtf8) {

@@ -150,7 +150,7 @@ class TMorseMain : public QWidget, public playback::PlaybackView {
   // "Проверка приёма" and the history it keeps.
   CopyCheckWindow& CopyCheck() const { return *copyCheck_; }
   ProgressKeeper& Progress() { return progress_; }
-  StatisticsWindow& Statistics() const { return *statistics_; }
+  StatisticsWindow& Statistics();
   // Starts a test of the chosen type whose groups are weighted toward `weakUtf8`.
   void StartWeightedTest(const std::vector<std::string>& weakUtf8);
 
