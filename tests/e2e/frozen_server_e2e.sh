@@ -10,6 +10,8 @@
 #   before_start    frozen before Start: the open error (no device driver, no format error) once
 #                   the open has waited its bound; Exit while the server is still frozen ends
 #                   the program and stores the settings.
+#   before_launch   frozen before the trainer starts: the window comes all the same, and then as
+#                   before_start.
 #   exit_mid_test   frozen while a test plays, Exit at once: the program ends within the close
 #                   query's bound and stores the settings.
 #   thawed_after_open_error
@@ -84,6 +86,7 @@ pulse_start "$capture" || fail "the private PulseAudio server did not start"
 /usr/libexec/at-spi-bus-launcher --launch-immediately &
 bus=$!
 
+[ "$scenario" = before_launch ] && kill -STOP "$pulse_pid"
 "$vardoke2" >"$work/stdout.log" 2>"$work/stderr.log" &
 app=$!
 win=$(wait_for_window '^Vardoke2 - ') && [ -n "$win" ] || fail "the main window did not appear"
@@ -199,8 +202,8 @@ case "$scenario" in
       import -window root "$work/finished.png"
     fi
     ;;
-  before_start | thawed_after_open_error | thawed_after_long_freeze)
-    freeze
+  before_start | before_launch | thawed_after_open_error | thawed_after_long_freeze)
+    [ "$scenario" = before_launch ] || freeze
     note_when 30 "$work/warning_at" warning_up
     started_at=$(now_ms)
     start_btn
@@ -213,7 +216,7 @@ case "$scenario" in
     import -window root "$work/open_error.png"
     dismiss_warning
     expect_stopped
-    if [ "$scenario" = before_start ]; then
+    if [ "$scenario" = before_start ] || [ "$scenario" = before_launch ]; then
       exit_at=$(now_ms)
       exit_btn
       wait_for_exit "$app" 15 || fail "the trainer did not end after Exit while the server was frozen"
