@@ -814,7 +814,7 @@ The interface language changes when the program is started again.</source>
     </message>
     <message>
         <source>Эффективная скорость: %1 wpm, %2 зн./мин.</source>
-        <translation>Effective speed: %1 wpm, %2 characters per minute.</translation>
+        <translation>Effective speed: %1 wpm, %2 cpm.</translation>
     </message>
     <message>
         <source>%1: передано %2, ошибок нет</source>
