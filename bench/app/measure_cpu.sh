@@ -34,11 +34,15 @@ ticks() { cat /proc/"$1"/task/*/schedstat | awk '{ n += $1 } END { printf "%d", 
 switches() { cat /proc/"$1"/task/*/status | awk '/ctxt_switches/ { n += $2 } END { print n }'; }
 hz=1000000000
 t0=$(ticks $app) p0=$(ticks $player) w0=$(switches $app) q0=$(switches $player)
+declare -A thread0
+for task in /proc/"$app"/task/*; do thread0[${task##*/}]=$(awk '{ print $1 }' "$task/schedstat"); done
 sleep "$seconds"
 t1=$(ticks $app) p1=$(ticks $player) w1=$(switches $app) q1=$(switches $player)
-# Which of the trainer's threads the time went to, since each began.
+# Which of the trainer's threads the time went to, over the same seconds.
 for task in /proc/"$app"/task/*; do
-  awk -v name="$(cat "$task/comm")" '{ printf "  thread %-16s %.3f s\n", name, $1 / 1e9 }' "$task/schedstat"
+  id=${task##*/}
+  awk -v name="$(cat "$task/comm")" -v before="${thread0[$id]:-0}" \
+    '{ printf "  thread %-16s %.3f s\n", name, ($1 - before) / 1e9 }' "$task/schedstat"
 done
 awk -v d=$((t1 - t0)) -v hz="$hz" -v s="$seconds" \
   'BEGIN { printf "CPU of the trainer while playing: %.2f s in %d s = %.2f%% of one core\n", d / hz, s, 100 * d / hz / s }'
