@@ -491,15 +491,7 @@ MMRESULT PortAudioWaveDevice::UnprepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT c
   if (impl_->Find(hwo) == nullptr) {
     return MMSYSERR_INVALHANDLE;
   }
-  MMRESULT r = ws::CheckHeader(pwh, cbwh);
-  if (r == MMSYSERR_NOERROR) {
-    r = ws::CheckUnpreparable(*pwh);
-  }
-  if (r != MMSYSERR_NOERROR) {
-    return r;
-  }
-  pwh->dwFlags &= ~WHDR_PREPARED;
-  return MMSYSERR_NOERROR;
+  return ws::Unprepare(pwh, cbwh);
 }
 
 MMRESULT PortAudioWaveDevice::Close(HWAVEOUT hwo) {

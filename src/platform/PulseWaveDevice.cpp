@@ -797,15 +797,7 @@ MMRESULT PulseOutput::UnprepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
   if (impl_->Find(hwo) == nullptr) {
     return MMSYSERR_INVALHANDLE;
   }
-  MMRESULT r = ws::CheckHeader(pwh, cbwh);
-  if (r == MMSYSERR_NOERROR) {
-    r = ws::CheckUnpreparable(*pwh);
-  }
-  if (r != MMSYSERR_NOERROR) {
-    return r;
-  }
-  pwh->dwFlags &= ~WHDR_PREPARED;
-  return MMSYSERR_NOERROR;
+  return ws::Unprepare(pwh, cbwh);
 }
 
 MMRESULT PulseOutput::Close(HWAVEOUT hwo) {

@@ -162,15 +162,7 @@ MMRESULT VirtualWaveDevice::UnprepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbw
   if (const MMRESULT injected = s.Injected("unprepare")) {
     return s.Record("unprepare", pwh, injected);
   }
-  MMRESULT r = ws::CheckHeader(pwh, cbwh);
-  if (r == MMSYSERR_NOERROR) {
-    r = ws::CheckUnpreparable(*pwh);
-  }
-  if (r != MMSYSERR_NOERROR) {
-    return s.Record("unprepare", pwh, r);
-  }
-  pwh->dwFlags &= ~WHDR_PREPARED;
-  return s.Record("unprepare", pwh, MMSYSERR_NOERROR);
+  return s.Record("unprepare", pwh, ws::Unprepare(pwh, cbwh));
 }
 
 MMRESULT VirtualWaveDevice::Close(HWAVEOUT hwo) {

@@ -70,6 +70,17 @@ MMRESULT CheckUnpreparable(const WAVEHDR& header) {
   return (header.dwFlags & WHDR_INQUEUE) != 0 ? WAVERR_STILLPLAYING : MMSYSERR_NOERROR;
 }
 
+MMRESULT Unprepare(WAVEHDR* pwh, UINT cbwh) {
+  MMRESULT r = CheckHeader(pwh, cbwh);
+  if (r == MMSYSERR_NOERROR) {
+    r = CheckUnpreparable(*pwh);
+  }
+  if (r == MMSYSERR_NOERROR) {
+    pwh->dwFlags &= ~WHDR_PREPARED;
+  }
+  return r;
+}
+
 void Post(HWND window, UINT message, HWAVEOUT handle, LPARAM lParam) {
   if (window != nullptr) {
     window->PostMessage(message, reinterpret_cast<WPARAM>(handle), lParam);

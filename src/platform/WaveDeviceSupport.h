@@ -22,6 +22,8 @@ MMRESULT CheckOpen(HWAVEOUT* phwo, UINT uDeviceID, const WAVEFORMATEX* pwfx, DWO
 MMRESULT CheckHeader(const WAVEHDR* pwh, UINT cbwh);
 MMRESULT CheckWritable(const WAVEHDR& header);
 MMRESULT CheckUnpreparable(const WAVEHDR& header);
+// An unprepare once the handle has passed: the header checks, then the header marked unprepared.
+MMRESULT Unprepare(WAVEHDR* pwh, UINT cbwh);
 
 // Marks a header finished (WHDR_DONE set, WHDR_INQUEUE cleared) and posts its MM_WOM_DONE.
 void FinishHeader(HWND window, HWAVEOUT handle, WAVEHDR* header);
