@@ -79,7 +79,7 @@ SettingsDialog::SettingsDialog(const CourseSettings& settings, std::int32_t char
   LessonLabel->setWordWrap(true);
   auto* kochForm = new QFormLayout(kochBox);
   kochForm->addRow(KochCheck);
-  auto* orderLabel = new QLabel(tr("&Порядок знаков:"), kochBox);
+  auto* orderLabel = new QLabel(tr("Поря&док знаков:"), kochBox);
   orderLabel->setBuddy(OrderCombo);
   kochForm->addRow(orderLabel, OrderCombo);
   auto* customLabel = new QLabel(tr("&Свой список:"), kochBox);

@@ -29,7 +29,7 @@ SpokenAnswersMenu::SpokenAnswersMenu(MainMenu& menu, QWidget& window,
     : QObject(&window), window_(window), apply_(std::move(apply)), level_(std::move(level)) {
   QMenu* service = menu.ServiceMenu();
   service->addSeparator();
-  speak_ = menu.AddCommand(service, SpokenAnswersMenu::tr("&Озвучивать группы"),
+  speak_ = menu.AddCommand(service, SpokenAnswersMenu::tr("О&звучивать группы"),
                            QKeySequence(Qt::Key_F7), [this] { Apply(); });
   speak_->setCheckable(true);
 

@@ -237,6 +237,7 @@ class EnglishScreenTest : public testing::ConfigFixture {
     platform::SelectWaveDevice(nullptr);
     ConfigFixture::TearDown();
   }
+  void ExpectAcceleratorsUnique();
   void Play() {
     for (int i = 0; i < 100000 && (device_.IsOpen() || window_->Engine().Playing()); ++i) {
       device_.CompleteNext();
@@ -339,8 +340,17 @@ TEST_F(EnglishScreenTest, NoRussianTextOfOursIsShownInALessonWithADamagedHistory
 }
 
 // Each window's accelerators (Alt with the underlined letter) are its own: no two controls of one
-// window, and no two commands of one menu, share a letter.
+// window, and no two commands of one menu, share a letter. In both languages.
 TEST_F(EnglishScreenTest, NoTwoAcceleratorsOfAWindowOrMenuShareALetter) {
+  ExpectAcceleratorsUnique();
+}
+
+TEST_F(EnglishScreenTest, NoTwoAcceleratorsOfAWindowOrMenuShareALetterInRussian) {
+  ApplyInterfaceLanguage(InterfaceLanguage::Russian);
+  ExpectAcceleratorsUnique();
+}
+
+void EnglishScreenTest::ExpectAcceleratorsUnique() {
   window_ = std::make_unique<TMorseMain>();
   SettingsDialog dialog(CourseSettings{}, 12, 0, window_.get());
   MainMenu& menu = window_->Menu();

@@ -117,7 +117,7 @@ TEST_F(SoundExportTest, SpokenAnswersGoIntoTheFileAsTheWindowPlayedThem) {
   TMorseMain& w = *window_;
   QAction* speak = nullptr;
   for (QAction* action : w.findChildren<QAction*>()) {
-    if (action->text() == QStringLiteral("&Озвучивать группы")) {
+    if (action->text() == QStringLiteral("О&звучивать группы")) {
       speak = action;
     }
   }

@@ -208,7 +208,7 @@ Up and Down arrows — the speed, pause, tone or level slider</translation>
         <translation>Lesson</translation>
     </message>
     <message>
-        <source>&amp;Порядок знаков:</source>
+        <source>Поря&amp;док знаков:</source>
         <translation>&amp;Order:</translation>
     </message>
     <message>
@@ -296,7 +296,7 @@ Up and Down arrows — the speed, pause, tone or level slider</translation>
         <translation>%1 s</translation>
     </message>
     <message>
-        <source>&amp;Озвучивать группы</source>
+        <source>О&amp;звучивать группы</source>
         <translation>&amp;Speak the groups</translation>
     </message>
     <message>
