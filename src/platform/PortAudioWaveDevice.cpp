@@ -439,11 +439,7 @@ MMRESULT PortAudioWaveDevice::Write(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
   if (s == nullptr) {
     return MMSYSERR_INVALHANDLE;
   }
-  MMRESULT r = ws::CheckHeader(pwh, cbwh);
-  if (r == MMSYSERR_NOERROR) {
-    r = ws::CheckWritable(*pwh);
-  }
-  if (r != MMSYSERR_NOERROR) {
+  if (MMRESULT r = ws::CheckWrite(pwh, cbwh)) {
     return r;
   }
   const std::uint64_t written = s->written.load(std::memory_order_relaxed);

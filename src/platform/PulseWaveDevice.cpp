@@ -751,11 +751,7 @@ MMRESULT PulseOutput::Write(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
   if (s == nullptr) {
     return MMSYSERR_INVALHANDLE;
   }
-  MMRESULT r = ws::CheckHeader(pwh, cbwh);
-  if (r == MMSYSERR_NOERROR) {
-    r = ws::CheckWritable(*pwh);
-  }
-  if (r != MMSYSERR_NOERROR) {
+  if (MMRESULT r = ws::CheckWrite(pwh, cbwh)) {
     return r;
   }
   if (s->phase == Phase::Failed) {

@@ -122,10 +122,7 @@ MMRESULT VirtualWaveDevice::Write(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
   if (const MMRESULT injected = s.Injected("write")) {
     return s.Record("write", pwh, injected);
   }
-  MMRESULT r = ws::CheckHeader(pwh, cbwh);
-  if (r == MMSYSERR_NOERROR) {
-    r = ws::CheckWritable(*pwh);
-  }
+  MMRESULT r = ws::CheckWrite(pwh, cbwh);
   if (r == MMSYSERR_NOERROR) {
     r = s.failure;
   }

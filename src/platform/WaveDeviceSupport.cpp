@@ -56,7 +56,11 @@ MMRESULT CheckHeader(const WAVEHDR* pwh, UINT cbwh) {
   return MMSYSERR_NOERROR;
 }
 
-MMRESULT CheckWritable(const WAVEHDR& header) {
+MMRESULT CheckWrite(const WAVEHDR* pwh, UINT cbwh) {
+  if (MMRESULT r = CheckHeader(pwh, cbwh)) {
+    return r;
+  }
+  const WAVEHDR& header = *pwh;
   if ((header.dwFlags & WHDR_PREPARED) == 0) {
     return WAVERR_UNPREPARED;
   }
@@ -66,19 +70,15 @@ MMRESULT CheckWritable(const WAVEHDR& header) {
   return MMSYSERR_NOERROR;
 }
 
-MMRESULT CheckUnpreparable(const WAVEHDR& header) {
-  return (header.dwFlags & WHDR_INQUEUE) != 0 ? WAVERR_STILLPLAYING : MMSYSERR_NOERROR;
-}
-
 MMRESULT Unprepare(WAVEHDR* pwh, UINT cbwh) {
-  MMRESULT r = CheckHeader(pwh, cbwh);
-  if (r == MMSYSERR_NOERROR) {
-    r = CheckUnpreparable(*pwh);
+  if (MMRESULT r = CheckHeader(pwh, cbwh)) {
+    return r;
   }
-  if (r == MMSYSERR_NOERROR) {
-    pwh->dwFlags &= ~WHDR_PREPARED;
+  if ((pwh->dwFlags & WHDR_INQUEUE) != 0) {
+    return WAVERR_STILLPLAYING;
   }
-  return r;
+  pwh->dwFlags &= ~WHDR_PREPARED;
+  return MMSYSERR_NOERROR;
 }
 
 void Post(HWND window, UINT message, HWAVEOUT handle, LPARAM lParam) {

@@ -18,10 +18,9 @@ bool IsPlayableFormat(const WAVEFORMATEX& format);
 MMRESULT CheckOpen(HWAVEOUT* phwo, UINT uDeviceID, const WAVEFORMATEX* pwfx, DWORD_PTR dwCallback,
                    DWORD fdwOpen, HWND* window);
 
-// Header checks shared by prepare, write and unprepare (the handle is checked by the caller).
+// Header checks of prepare and write (the handle is checked by the caller).
 MMRESULT CheckHeader(const WAVEHDR* pwh, UINT cbwh);
-MMRESULT CheckWritable(const WAVEHDR& header);
-MMRESULT CheckUnpreparable(const WAVEHDR& header);
+MMRESULT CheckWrite(const WAVEHDR* pwh, UINT cbwh);
 // An unprepare once the handle has passed: the header checks, then the header marked unprepared.
 MMRESULT Unprepare(WAVEHDR* pwh, UINT cbwh);
 
