@@ -18,6 +18,10 @@
 //   capture_check paused EXPECTED.raw CAPTURE.raw
 //       As resumed, and the prefix ends between two characters: the character sounding at the
 //       pause was heard whole, and nothing of the one after it.
+//   capture_check gapped EXPECTED.raw CAPTURE.raw
+//       The capture must hold the whole expected sound in order, nothing lost, repeated or
+//       added, with stretches of silence inserted at any places (a stream that ran dry while
+//       the server stood still, and went on where it was).
 
 #include <cstdint>
 #include <cstdio>
@@ -255,6 +259,66 @@ int Resumed(const std::string& expectedPath, const std::string& capturePath, boo
   return 1;
 }
 
+// The capture goes on with the expected sound at `e` after some inserted silence at `c`: how
+// much silence, or 0 when it does not.
+std::size_t InsertedSilence(const Samples& capture, std::size_t c, const Samples& expected,
+                            std::size_t e, std::size_t eEnd) {
+  constexpr std::size_t kLongestGap = 8000 * 10;
+  // So many samples must follow the silence as expected, so that a chance match is not taken
+  // for the test going on.
+  constexpr std::size_t kResumeRun = 32;
+  for (std::size_t g = 1; g <= kLongestGap && c + g <= capture.size() && capture[c + g - 1] == 0;
+       ++g) {
+    const std::size_t m = MatchLength(capture, c + g, expected, e);
+    if (m >= kResumeRun || e + m >= eEnd) {
+      return g;
+    }
+  }
+  return 0;
+}
+
+int Gapped(const std::string& expectedPath, const std::string& capturePath) {
+  const Samples expected = ReadRaw(expectedPath);
+  const Samples capture = ReadRaw(capturePath);
+  const std::size_t e0 = FirstNonzero(expected, 0);
+  const std::size_t eEnd = LastNonzeroEnd(expected);
+  std::size_t c = FirstNonzero(capture, 0);
+  if (c >= capture.size() || e0 >= eEnd) {
+    std::cerr << "capture or expected sound is silent\n";
+    return 1;
+  }
+  std::size_t e = e0;
+  std::size_t gaps = 0;
+  std::size_t inserted = 0;
+  for (;;) {
+    const std::size_t n = MatchLength(capture, c, expected, e);
+    c += n;
+    e += n;
+    if (e >= eEnd) {
+      break;
+    }
+    // Where the two part, the capture must be silent (the expected sound is not, there).
+    const std::size_t g =
+        c < capture.size() && capture[c] == 0 ? InsertedSilence(capture, c, expected, e, eEnd) : 0;
+    if (g == 0) {
+      std::cerr << "capture differs from the expected sound at expected sample " << e << " of "
+                << eEnd << " (capture sample " << c << ") other than by inserted silence\n";
+      return 1;
+    }
+    ++gaps;
+    inserted += g;
+    c += g;
+  }
+  const std::size_t extra = FirstNonzero(capture, c);
+  if (extra < capture.size()) {
+    std::cerr << "capture holds more sound after the expected end, at sample " << extra << '\n';
+    return 1;
+  }
+  std::cout << "capture holds the whole test with " << gaps << " stretch(es) of silence inserted, "
+            << inserted << " samples in all\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -273,6 +337,9 @@ int main(int argc, char** argv) {
   }
   if (mode == "paused" && argc == 4) {
     return Resumed(argv[2], argv[3], true);
+  }
+  if (mode == "gapped" && argc == 4) {
+    return Gapped(argv[2], argv[3]);
   }
   std::cerr << "usage: capture_check render FILE SPEED SPACING PITCH VOLUME OUT.raw\n"
                "       capture_check compare|whole|resumed|paused EXPECTED.raw CAPTURE.raw\n";

@@ -14,6 +14,10 @@
 #                   before_start.
 #   exit_mid_test   frozen while a test plays, Exit at once: the program ends within the close
 #                   query's bound and stores the settings.
+#   short_freeze    frozen for a second while a file test plays, shorter than the device waits
+#                   for a stream that stands still: no warning, the test goes on to its end, and
+#                   the capture holds the whole test with silence where the server stood still,
+#                   nothing of it lost or played twice.
 #   thawed_after_open_error
 #                   frozen before Start, the open error; the server thaws: nothing of the open
 #                   that gave up stays on it, and the next Start plays.
@@ -32,7 +36,7 @@ if [ "$1" != "--inner" ]; then
   mkdir -p "$work/config/vardoke2"
   # The file test for the scenario whose sound is checked, the digits test for the others.
   test_type=00000000
-  [ "$scenario" = mid_test ] && test_type=00000003
+  case "$scenario" in mid_test | short_freeze) test_type=00000003 ;; esac
   cat >"$work/config/vardoke2/registry.reg" <<EOF
 Windows Registry Editor Version 5.00
 
@@ -46,9 +50,10 @@ EOF
   printf 'cq de vrd\r\nparis 73\r\n' >"$work/text.txt"
   "$check" render "$work/text.txt" 40 1 7 1 "$work/expected.raw" >"$work/duration_ms"
   "$root/scripts/with-xvfb.sh" dbus-run-session -- "$0" --inner "$@"
-  if [ "$scenario" = mid_test ]; then
-    exec "$check" resumed "$work/expected.raw" "$work/capture.raw"
-  fi
+  case "$scenario" in
+    mid_test) exec "$check" resumed "$work/expected.raw" "$work/capture.raw" ;;
+    short_freeze) exec "$check" gapped "$work/expected.raw" "$work/capture.raw" ;;
+  esac
   exit 0
 fi
 shift
@@ -81,7 +86,7 @@ cleanup() {
 trap cleanup EXIT
 
 capture=/dev/null
-[ "$scenario" = mid_test ] && capture="$work/capture.raw"
+case "$scenario" in mid_test | short_freeze) capture="$work/capture.raw" ;; esac
 pulse_start "$capture" || fail "the private PulseAudio server did not start"
 /usr/libexec/at-spi-bus-launcher --launch-immediately &
 bus=$!
@@ -152,7 +157,7 @@ expect_stopped() {
   [ "$(read_ui button Продолжить)" = enabled ] || fail "Continue is not offered"
 }
 
-if [ "$scenario" = mid_test ]; then
+if [ "$scenario" = mid_test ] || [ "$scenario" = short_freeze ]; then
   # The file test: its file chosen through the file dialog.
   click 476 336
   dialog=$(wait_for_window 'Select text file for test' 10) && [ -n "$dialog" ] ||
@@ -201,6 +206,21 @@ case "$scenario" in
         fail "the test did not end after Continue: '$(read_ui status)'"
       import -window root "$work/finished.png"
     fi
+    ;;
+  short_freeze)
+    start_btn
+    wait_for 10 playing || fail "the test did not start playing"
+    wait_for 20 echo_shown || fail "nothing was echoed"
+    freeze
+    frozen_at=$(now_ms)
+    a_second_passed() { [ $(($(now_ms) - frozen_at)) -ge 1000 ]; }
+    answering_until 10 a_second_passed || fail "the second of freezing did not pass"
+    thaw
+    warning_up && fail "a warning came for a server that stood still for a second"
+    ended_or_warned() { warning_up || status_is "Тест закончен"; }
+    wait_for $((duration_s + 20)) ended_or_warned || fail "the test did not end: '$(read_ui status)'"
+    warning_up && fail "a warning came after the server went on: $(warning_text)"
+    import -window root "$work/finished.png"
     ;;
   before_start | before_launch | thawed_after_open_error | thawed_after_long_freeze)
     [ "$scenario" = before_launch ] || freeze
