@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# copy_check_e2e.sh VARDOKE2 CAPTURE_CHECK WORKDIR
+# copy_check_e2e.sh VARDOKE2 CAPTURE_CHECK WORKDIR [ru|en]
 # A trainee's whole copy check, on the real program: under a private X server, a private sound
 # server and a private accessibility bus, F5 plays a digits test; once it has ended, the groups
 # are read from the text window as a screen reader reads them, the capture must be their sound,
 # Ctrl+K opens the copy window, the copy is typed with a group skipped and a digit wrong, and
 # the result read over the bus must give exactly the counts those two errors make. The scored
-# test must be in the history file afterwards.
+# test must be in the history file afterwards. With en, the same in the English interface: every
+# text read is the English one.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 if [ "${1:-}" != "--inner" ]; then
-  vardoke2=$1 check=$2 work=$3
+  vardoke2=$1 check=$2 work=$3 language=${4:-ru}
   rm -rf "$work"
   mkdir -p "$work/config/vardoke2" "$work/data"
   cat >"$work/config/vardoke2/registry.reg" <<'REG'
@@ -24,14 +25,29 @@ Windows Registry Editor Version 5.00
 "Pitch"=dword:00000007
 "Volume"=dword:00000001
 REG
+  if [ "$language" = en ]; then
+    printf '"Language"=dword:00000001\n' >>"$work/config/vardoke2/registry.reg"
+  fi
   "$root/scripts/with-pulse.sh" "$work/capture.raw" "$root/scripts/with-xvfb.sh" \
-    dbus-run-session -- "$0" --inner "$vardoke2" "$check" "$work"
+    dbus-run-session -- "$0" --inner "$vardoke2" "$check" "$work" "$language"
   # The sound played is the sound of the groups the text window showed.
   "$check" render "$work/sent.txt" 40 0 7 1 "$work/expected.raw" >/dev/null
   exec "$check" compare "$work/expected.raw" "$work/capture.raw"
 fi
 shift
-vardoke2=$1 check=$2 work=$3
+vardoke2=$1 check=$2 work=$3 language=$4
+# The texts read, in the interface's language.
+if [ "$language" = en ]; then
+  t_finished="Test finished" t_copy_window="Copy check" t_result="Result of the check"
+  t_totals="Characters sent: 50, correct: 44, substituted: 1, missed: 5, extra: 0."
+  t_accuracy="Accuracy: 88.0 %." t_group="Group" t_missed="missed" t_copied="copied"
+  t_errors="errors"
+else
+  t_finished="Тест закончен" t_copy_window="Проверка приёма" t_result="Результат проверки"
+  t_totals="Передано знаков: 50, верно: 44, заменено: 1, пропущено: 5, лишних: 0."
+  t_accuracy="Точность: 88,0 %." t_group="Группа" t_missed="пропущена" t_copied="принято"
+  t_errors="ошибок"
+fi
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" QT_QPA_PLATFORM=xcb
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
 read_ui() { /usr/bin/python3 "$here/atspi_read.py" "$@"; }
@@ -64,7 +80,7 @@ xdotool windowfocus --sync "$win"
 started() { xdotool key F5; sleep 0.2; [ "$(read_ui status)" != "" ]; }
 wait_for 15 started || fail "F5 did not start a test"
 status_is() { [ "$(read_ui status)" = "$1" ]; }
-wait_for 60 status_is "Тест закончен" || fail "the test did not end: '$(read_ui status)'"
+wait_for 60 status_is "$t_finished" || fail "the test did not end: '$(read_ui status)'"
 import -window root "$work/finished.png"
 
 echo=$(read_ui echo) || fail "the text window cannot be read"
@@ -87,26 +103,26 @@ for i in "${!groups[@]}"; do
 done
 
 xdotool key ctrl+k
-copywin=$(timeout 10 xdotool search --sync --onlyvisible --name '^Проверка приёма$' | head -n1) ||
+copywin=$(timeout 10 xdotool search --sync --onlyvisible --name "^$t_copy_window\$" | head -n1) ||
   fail "Ctrl+K did not open the copy window"
 xdotool windowfocus --sync "$copywin"
 xdotool type --delay 20 "$copy"
 xdotool key ctrl+Return
-has_result() { read_ui text "Результат проверки" | grep -q 'Передано знаков'; }
+has_result() { read_ui text "$t_result" | grep -qF "${t_totals%%:*}"; }
 wait_for 10 has_result || fail "no result after Ctrl+Enter"
 import -window root "$work/scored.png"
-result=$(read_ui text "Результат проверки")
+result=$(read_ui text "$t_result")
 printf '%s\n' "$result" >"$work/result.txt"
 
 expect_line() {
   grep -qxF "$1" <<<"$result" || fail "the result lacks '$1'; it reads:
 $result"
 }
-expect_line "Передано знаков: 50, верно: 44, заменено: 1, пропущено: 5, лишних: 0."
-expect_line "Точность: 88,0 %."
-expect_line "Группа 3: ${groups[2]}, пропущена"
+expect_line "$t_totals"
+expect_line "$t_accuracy"
 marked="${sixth:0:1}[$wrong_typed]${sixth:2}"
-expect_line "Группа 6: $sixth, принято $marked; ошибок: 1 ($wrong_sent→$wrong_typed)"
+expect_line "$t_group 3: ${groups[2]}, $t_missed"
+expect_line "$t_group 6: $sixth, $t_copied $marked; $t_errors: 1 ($wrong_sent→$wrong_typed)"
 
 # Escape closes the copy window; the exit button ends the program, which keeps the test.
 xdotool key Escape
