@@ -8,6 +8,7 @@
 #include "app/ErrorHandling.h"
 #include "app/MainForm.h"
 #include "app/Splash.h"
+#include "platform/WaveDevice.h"
 
 namespace vardoke::app::testing {
 
@@ -65,6 +66,42 @@ void ShowAndDismissSplash(TMorseMain& w) {
   ASSERT_TRUE(QTest::qWaitFor(
       [&answer] { return answer.Answered() && QApplication::activeModalWidget() == nullptr; },
       30000));
+}
+
+void WindowFixture::SetUp() {
+  SetUpWithoutWindow();
+  MakeWindow();
+}
+
+void WindowFixture::SetUpWithoutWindow() {
+  ConfigFixture::SetUp();
+  platform::SelectWaveDevice(&device_);
+}
+
+void WindowFixture::MakeWindow() {
+  window_ = std::make_unique<TMorseMain>();
+}
+
+void WindowFixture::TearDown() {
+  window_.reset();
+  platform::SelectWaveDevice(nullptr);
+  ConfigFixture::TearDown();
+}
+
+void WindowFixture::ShowActive() {
+  ModalAnswerer answer([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitFor([&answer] { return answer.Answered(); }, 2000));
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+}
+
+void WindowFixture::Play(int buffers) {
+  for (int i = 0; i < buffers && (device_.IsOpen() || window_->Engine().Playing()); ++i) {
+    device_.CompleteNext();
+    QCoreApplication::processEvents();
+  }
+  QCoreApplication::processEvents();
 }
 
 }  // namespace vardoke::app::testing

@@ -6,14 +6,13 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "app/MainForm.h"
+#include "platform/VirtualWaveDevice.h"
 #include "support/ConfigHome.h"
-
-namespace vardoke::app {
-class TMorseMain;
-}
 
 namespace vardoke::app::testing {
 
@@ -48,5 +47,29 @@ class ModalAnswerer {
 // Shows the window and closes the splash that its first activation brings up; returns once the
 // splash is gone. A test fails when no splash comes.
 void ShowAndDismissSplash(TMorseMain& w);
+
+// A main window playing on the virtual wave device, in a fresh settings folder.
+class WindowFixture : public ConfigFixture {
+ protected:
+  // The settings folder, the device selected, and the window made on it.
+  void SetUp() override;
+  void TearDown() override;
+  // For a suite that prepares something the window reads when it is made (the language, a
+  // history): the settings folder and the device only; MakeWindow() makes the window later.
+  void SetUpWithoutWindow();
+  void MakeWindow();
+  // Shown, past the splash, and the active window, so that its shortcuts are live.
+  void ShowActive();
+  // Completes up to `buffers` buffers on the device while a run is open or the engine plays,
+  // handling the window's events after each, then once more (the closed notification).
+  void Play(int buffers);
+  // Plays the run until the device has closed and the window has handled the closed
+  // notification; `limit` only bounds a failure.
+  void PlayToTheEnd(int limit) { Play(limit); }
+  std::string Status() const { return window_->StatusText().toStdString(); }
+
+  platform::VirtualWaveDevice device_;
+  std::unique_ptr<TMorseMain> window_;
+};
 
 }  // namespace vardoke::app::testing

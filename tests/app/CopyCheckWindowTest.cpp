@@ -13,38 +13,12 @@
 #include "AppTestSupport.h"
 #include "app/MainForm.h"
 #include "history/History.h"
-#include "platform/VirtualWaveDevice.h"
-#include "platform/WaveDevice.h"
 
 namespace vardoke::app {
 namespace {
 
-class CopyCheckWindowTest : public testing::ConfigFixture {
+class CopyCheckWindowTest : public testing::WindowFixture {
  protected:
-  void SetUp() override {
-    ConfigFixture::SetUp();
-    platform::SelectWaveDevice(&device_);
-    window_ = std::make_unique<TMorseMain>();
-  }
-  void TearDown() override {
-    window_.reset();
-    platform::SelectWaveDevice(nullptr);
-    ConfigFixture::TearDown();
-  }
-  void ShowActive() {
-    testing::ModalAnswerer answer([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitFor([&answer] { return answer.Answered(); }, 2000));
-    window_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-  }
-  void Play(int buffers = 100000) {
-    for (int i = 0; i < buffers && (device_.IsOpen() || window_->Engine().Playing()); ++i) {
-      device_.CompleteNext();
-      QCoreApplication::processEvents();
-    }
-    QCoreApplication::processEvents();  // the closed notification
-  }
   // The groups of the test sent, without the closing spaces.
   std::vector<std::string> SentGroups() const {
     std::vector<std::string> groups;
@@ -59,9 +33,6 @@ class CopyCheckWindowTest : public testing::ConfigFixture {
     return opened.history ? opened.history->TestsSince(0) : std::vector<history::TestRecord>{};
   }
   QString Result() { return window_->CopyCheck().ResultView()->toPlainText(); }
-
-  platform::VirtualWaveDevice device_;
-  std::unique_ptr<TMorseMain> window_;
 };
 
 TEST_F(CopyCheckWindowTest, CtrlKOpensItBesideTheMainWindowWithTheCopyFieldFocused) {
@@ -87,14 +58,14 @@ TEST_F(CopyCheckWindowTest, CtrlKOpensItBesideTheMainWindowWithTheCopyFieldFocus
   // F5 from the copy window starts a test: the trainee need not leave the copy field.
   QTest::keyClick(copy.CopyEdit(), Qt::Key_F5);
   EXPECT_TRUE(window_->Engine().Playing() || device_.IsOpen());
-  Play();
+  PlayToTheEnd(100000);
 }
 
 TEST_F(CopyCheckWindowTest, ACopyWithASkippedGroupAndAWrongDigitIsScoredAndKept) {
   ShowActive();
   window_->SpeedTrackBar->setValue(20);
   window_->StartBtnClick();
-  Play();
+  PlayToTheEnd(100000);
   const std::vector<std::string> groups = SentGroups();
   ASSERT_EQ(groups.size(), 10u);
   // The copy: group 3 skipped, the second digit of group 6 wrong, lower-case nowhere to matter.
@@ -149,12 +120,12 @@ TEST_F(CopyCheckWindowTest, ACopyWithASkippedGroupAndAWrongDigitIsScoredAndKept)
 
 TEST_F(CopyCheckWindowTest, ACopyLeftUncheckedIsScoredBeforeTheNextTest) {
   window_->StartBtnClick();
-  Play();
+  PlayToTheEnd(100000);
   const std::vector<std::string> groups = SentGroups();
   window_->CopyCheck().CopyEdit()->setPlainText(QString::fromStdString(groups[0]));
   window_->StartBtnClick();
   EXPECT_TRUE(window_->CopyCheck().CopyEdit()->toPlainText().isEmpty());
-  Play();
+  PlayToTheEnd(100000);
   const std::vector<history::TestRecord> stored = Stored();
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0].correct, 5);
@@ -169,7 +140,7 @@ TEST_F(CopyCheckWindowTest, TheEchoIsHiddenUntilTheTestEndsOnlyWhenAskedFor) {
   Play(3);
   EXPECT_TRUE(window_->TextWin->isVisible());
   EXPECT_FALSE(copy.EchoHidden());
-  Play();
+  PlayToTheEnd(100000);
 
   copy.HideEchoBox()->setChecked(true);
   EXPECT_FALSE(copy.EchoHidden());  // the finished test's echo stays in view
@@ -177,14 +148,14 @@ TEST_F(CopyCheckWindowTest, TheEchoIsHiddenUntilTheTestEndsOnlyWhenAskedFor) {
   EXPECT_TRUE(copy.EchoHidden());
   EXPECT_FALSE(window_->TextWin->isVisible());
   window_->PauseBtnClick();  // stopped, not ended: still hidden
-  Play();
+  PlayToTheEnd(100000);
   EXPECT_TRUE(copy.EchoHidden());
   EXPECT_EQ(copy.StateLabel()->text(),
             QStringLiteral("Тест остановлен: проверяется переданное до остановки."));
   copy.Check();
   EXPECT_TRUE(Result().startsWith(QStringLiteral("Тест передан не весь")));
   window_->PauseBtnClick();  // Continue, to the end
-  Play();
+  PlayToTheEnd(100000);
   EXPECT_FALSE(copy.EchoHidden());
   EXPECT_TRUE(window_->TextWin->isVisible());
   EXPECT_EQ(window_->TextWin->toPlainText().toStdString(), window_->Engine().Test().TestText);

@@ -13,18 +13,14 @@
 #include "app/CopyCheckWindow.h"
 #include "app/MainForm.h"
 #include "history/History.h"
-#include "platform/VirtualWaveDevice.h"
-#include "platform/WaveDevice.h"
 
 namespace vardoke::app {
 namespace {
 
-class CourseProgressTest : public testing::ConfigFixture {
+class CourseProgressTest : public testing::WindowFixture {
  protected:
   void SetUp() override {
-    ConfigFixture::SetUp();
-    platform::SelectWaveDevice(&device_);
-    window_ = std::make_unique<TMorseMain>();
+    WindowFixture::SetUp();
     CourseSettings course;
     course.kochOn = true;
     course.lesson = 1;
@@ -32,19 +28,10 @@ class CourseProgressTest : public testing::ConfigFixture {
     window_->SetCourseSettings(course);
     window_->SpeedTrackBar->setValue(40);
   }
-  void TearDown() override {
-    window_.reset();
-    platform::SelectWaveDevice(nullptr);
-    ConfigFixture::TearDown();
-  }
   // Plays a whole test.
   void PlayATest() {
     window_->StartBtnClick();
-    for (int i = 0; i < 100000 && (device_.IsOpen() || window_->Engine().Playing()); ++i) {
-      device_.CompleteNext();
-      QCoreApplication::processEvents();
-    }
-    QCoreApplication::processEvents();
+    PlayToTheEnd(100000);
   }
   // The test as sent, without its closing spaces, with `wrong` of its characters miscopied.
   std::string CopyOfTheTest(int wrong) const {
@@ -64,9 +51,6 @@ class CourseProgressTest : public testing::ConfigFixture {
     window.Check();
     return window.ResultView()->toPlainText();
   }
-
-  platform::VirtualWaveDevice device_;
-  std::unique_ptr<TMorseMain> window_;
 };
 
 TEST_F(CourseProgressTest, APassedLessonOffersTheNextOne) {

@@ -46,8 +46,6 @@
 #include "app/SettingsDialog.h"
 #include "app/StatisticsWindow.h"
 #include "history/History.h"
-#include "platform/VirtualWaveDevice.h"
-#include "platform/WaveDevice.h"
 
 namespace vardoke::app {
 namespace {
@@ -224,27 +222,18 @@ void ExpectNoRussian(const ScreenTexts& texts) {
                                  << russian.join(QLatin1Char('\n')).toStdString();
 }
 
-class EnglishScreenTest : public testing::ConfigFixture {
+class EnglishScreenTest : public testing::WindowFixture {
  protected:
   void SetUp() override {
-    ConfigFixture::SetUp();
-    platform::SelectWaveDevice(&device_);
+    SetUpWithoutWindow();
     ApplyInterfaceLanguage(InterfaceLanguage::English);
   }
   void TearDown() override {
     window_.reset();
     ApplyInterfaceLanguage(InterfaceLanguage::Russian);
-    platform::SelectWaveDevice(nullptr);
-    ConfigFixture::TearDown();
+    WindowFixture::TearDown();
   }
   void ExpectAcceleratorsUnique();
-  void Play() {
-    for (int i = 0; i < 100000 && (device_.IsOpen() || window_->Engine().Playing()); ++i) {
-      device_.CompleteNext();
-      QCoreApplication::processEvents();
-    }
-    QCoreApplication::processEvents();
-  }
   // Runs `open` and reads the modal window it brings up before closing it (No, Cancel).
   void ReadModal(const std::function<void()>& open, ScreenTexts& texts, const std::string& what) {
     testing::ModalAnswerer answer([&texts](QWidget* modal) {
@@ -266,7 +255,7 @@ class EnglishScreenTest : public testing::ConfigFixture {
   // window read.
   ScreenTexts ReadEverything(bool lesson) {
     ScreenTexts texts;
-    window_ = std::make_unique<TMorseMain>();
+    MakeWindow();
     testing::ShowAndDismissSplash(*window_);
     if (lesson) {
       CourseSettings course;
@@ -275,7 +264,7 @@ class EnglishScreenTest : public testing::ConfigFixture {
       window_->SetCourseSettings(course);
     }
     window_->StartBtnClick();
-    Play();
+    PlayToTheEnd(100000);
     CopyCheckWindow& copy = window_->CopyCheck();
     copy.Open();
     const std::string sent = CopyCheckWindow::SentPart(window_->Engine().Test());
@@ -313,9 +302,6 @@ class EnglishScreenTest : public testing::ConfigFixture {
     ReadModal(window_->SaveAsSoundAction(), texts);
     return texts;
   }
-
-  platform::VirtualWaveDevice device_;
-  std::unique_ptr<TMorseMain> window_;
 };
 
 TEST_F(EnglishScreenTest, NoRussianTextOfOursIsShownWithAHistory) {
@@ -351,7 +337,7 @@ TEST_F(EnglishScreenTest, NoTwoAcceleratorsOfAWindowOrMenuShareALetterInRussian)
 }
 
 void EnglishScreenTest::ExpectAcceleratorsUnique() {
-  window_ = std::make_unique<TMorseMain>();
+  MakeWindow();
   SettingsDialog dialog(CourseSettings{}, 12, 0, window_.get());
   MainMenu& menu = window_->Menu();
   const std::vector<QMenu*> menus = {menu.TestMenu(), menu.ServiceMenu(), menu.HelpMenu()};

@@ -15,8 +15,6 @@
 
 #include "AppTestSupport.h"
 #include "app/MainForm.h"
-#include "platform/VirtualWaveDevice.h"
-#include "platform/WaveDevice.h"
 
 namespace vardoke::app {
 namespace {
@@ -29,40 +27,13 @@ QStringList Texts(const QMenu* menu) {
   return texts;
 }
 
-class MainMenuTest : public testing::ConfigFixture {
+class MainMenuTest : public testing::WindowFixture {
  protected:
-  void SetUp() override {
-    ConfigFixture::SetUp();
-    platform::SelectWaveDevice(&device_);
-    window_ = std::make_unique<TMorseMain>();
-  }
-  void TearDown() override {
-    window_.reset();
-    platform::SelectWaveDevice(nullptr);
-    ConfigFixture::TearDown();
-  }
-  // Shown, past the splash, and the active window, so that its shortcuts are live.
-  void ShowActive() {
-    testing::ModalAnswerer answer([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitFor([&answer] { return answer.Answered(); }, 2000));
-    window_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-  }
   void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(window_.get(), static_cast<Qt::Key>(key), modifiers);
     QCoreApplication::processEvents();
   }
   MainMenu& Menu() { return window_->Menu(); }
-  void PlayToTheEnd() {
-    for (int i = 0; i < 1000 && (device_.IsOpen() || window_->Engine().Playing()); ++i) {
-      device_.CompleteNext();
-      QCoreApplication::processEvents();
-    }
-  }
-
-  platform::VirtualWaveDevice device_;
-  std::unique_ptr<TMorseMain> window_;
 };
 
 TEST_F(MainMenuTest, MenusHoldTheirCommandsWithMnemonicsAndLayoutFreeKeys) {
@@ -141,7 +112,7 @@ TEST_F(MainMenuTest, F5AndF6StartPauseAndContinueAsTheButtonsDo) {
     QCoreApplication::processEvents();
   }
   Key(Qt::Key_F6);
-  PlayToTheEnd();  // the device stops at the next buffer's end
+  PlayToTheEnd(1000);  // the device stops at the next buffer's end
   EXPECT_EQ(window_->PauseBtn->text(), QStringLiteral("&Продолж."));
   // The menu names the command the button now carries.
   emit menu.TestMenu()->aboutToShow();
@@ -152,7 +123,7 @@ TEST_F(MainMenuTest, F5AndF6StartPauseAndContinueAsTheButtonsDo) {
   EXPECT_EQ(window_->StatusText().toStdString(), "Продолжение теста");
   emit menu.TestMenu()->aboutToShow();
   EXPECT_EQ(menu.PauseAction()->text(), QStringLiteral("&Пауза"));
-  PlayToTheEnd();
+  PlayToTheEnd(1000);
 }
 
 TEST_F(MainMenuTest, MenuCommandsDoWhatTheButtonsDo) {
@@ -161,7 +132,7 @@ TEST_F(MainMenuTest, MenuCommandsDoWhatTheButtonsDo) {
   Menu().StartAction()->trigger();
   EXPECT_EQ(starts.count(), 1);
   EXPECT_EQ(window_->StatusText().toStdString(), "Старт теста");
-  PlayToTheEnd();
+  PlayToTheEnd(1000);
   Menu().ExitAction()->trigger();
   EXPECT_FALSE(window_->isVisible());
 }

@@ -12,33 +12,12 @@
 
 #include "AppTestSupport.h"
 #include "app/MainForm.h"
-#include "platform/VirtualWaveDevice.h"
-#include "platform/WaveDevice.h"
 
 namespace vardoke::app {
 namespace {
 
-class PlaybackWiringTest : public testing::ConfigFixture {
+class PlaybackWiringTest : public testing::WindowFixture {
  protected:
-  void SetUp() override {
-    ConfigFixture::SetUp();
-    platform::SelectWaveDevice(&device_);
-    window_ = std::make_unique<TMorseMain>();
-  }
-  void TearDown() override {
-    window_.reset();
-    platform::SelectWaveDevice(nullptr);
-    ConfigFixture::TearDown();
-  }
-  // Plays buffers until the device has closed and the window has handled the closed message.
-  void PlayToTheEnd() {
-    for (int i = 0; i < 1000 && (device_.IsOpen() || window_->Engine().Playing()); ++i) {
-      device_.CompleteNext();
-      QCoreApplication::processEvents();
-    }
-    QCoreApplication::processEvents();
-  }
-  std::string Status() const { return window_->StatusText().toStdString(); }
   // An answer for the next modal window: it must be a message box, whose text and icon are kept.
   static std::function<void(QWidget*)> ReadMessageBox(QString& text, QMessageBox::Icon& icon) {
     return [&text, &icon](QWidget* modal) {
@@ -49,9 +28,6 @@ class PlaybackWiringTest : public testing::ConfigFixture {
       box->accept();
     };
   }
-
-  platform::VirtualWaveDevice device_;
-  std::unique_ptr<TMorseMain> window_;
 };
 
 TEST_F(PlaybackWiringTest, ATestPlaysAndEchoesThroughTheWindow) {
@@ -63,7 +39,7 @@ TEST_F(PlaybackWiringTest, ATestPlaysAndEchoesThroughTheWindow) {
   QCoreApplication::processEvents();  // the opened notification writes two characters
   EXPECT_EQ(device_.Outstanding(), 2u);
 
-  PlayToTheEnd();
+  PlayToTheEnd(1000);
   EXPECT_EQ(Status(), "Тест закончен");
   EXPECT_EQ(w.TextWin->toPlainText().toStdString(), w.Engine().Test().TestText);
   EXPECT_EQ(w.Engine().Test().TestText.size(), 61u);
@@ -92,7 +68,7 @@ TEST_F(PlaybackWiringTest, PauseAndContinue) {
   QTest::mouseClick(w.PauseBtn, Qt::LeftButton);
   EXPECT_EQ(Status(), "Продолжение теста");
   EXPECT_EQ(w.PauseBtn->text().toStdString(), "&Пауза");
-  PlayToTheEnd();
+  PlayToTheEnd(1000);
   EXPECT_EQ(Status(), "Тест закончен");
   EXPECT_EQ(w.TextWin->toPlainText().toStdString(), w.Engine().Test().TestText);
 }

@@ -19,8 +19,6 @@
 
 #include "AppTestSupport.h"
 #include "app/MainForm.h"
-#include "platform/VirtualWaveDevice.h"
-#include "platform/WaveDevice.h"
 #include "text/Cp1251.h"
 
 namespace vardoke::app {
@@ -46,29 +44,19 @@ std::string ReadText(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class SoundExportTest : public testing::ConfigFixture {
+class SoundExportTest : public testing::WindowFixture {
  protected:
   void SetUp() override {
-    ConfigFixture::SetUp();
-    platform::SelectWaveDevice(&device_);
-    window_ = std::make_unique<TMorseMain>();
+    WindowFixture::SetUp();
     std::string pattern = (fs::temp_directory_path() / "vardoke-sound-export-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
   }
   void TearDown() override {
     window_.reset();
-    platform::SelectWaveDevice(nullptr);
     std::error_code ec;
     fs::remove_all(dir_, ec);
-    ConfigFixture::TearDown();
-  }
-  void PlayToTheEnd() {
-    for (int i = 0; i < 10000 && (device_.IsOpen() || window_->Engine().Playing()); ++i) {
-      device_.CompleteNext();
-      QCoreApplication::processEvents();
-    }
-    QCoreApplication::processEvents();
+    WindowFixture::TearDown();
   }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
@@ -81,8 +69,6 @@ class SoundExportTest : public testing::ConfigFixture {
   QString Path(const char* name) const { return QString::fromStdString((dir_ / name).string()); }
   SoundExport& Exporter() { return window_->SoundExporter(); }
 
-  platform::VirtualWaveDevice device_;
-  std::unique_ptr<TMorseMain> window_;
   fs::path dir_;
 };
 
@@ -94,7 +80,7 @@ TEST_F(SoundExportTest, FileHoldsExactlyWhatTheWindowPlayed) {
   w.VolTrackBar->setValue(3);
   w.CheckBox1->setChecked(true);
   QTest::mouseClick(w.StartBtn, Qt::LeftButton);
-  PlayToTheEnd();
+  PlayToTheEnd(10000);
   ASSERT_EQ(w.StatusText(), QStringLiteral("Тест закончен"));
   const std::string played = w.Engine().Test().TestText;
 
@@ -127,7 +113,7 @@ TEST_F(SoundExportTest, SpokenAnswersGoIntoTheFileAsTheWindowPlayedThem) {
   speak->trigger();
   ASSERT_TRUE(speak->isChecked());
   QTest::mouseClick(w.StartBtn, Qt::LeftButton);
-  PlayToTheEnd();
+  PlayToTheEnd(10000);
   ASSERT_EQ(w.StatusText(), QStringLiteral("Тест закончен"));
 
   SoundExport::Job job = w.SoundExportJob();

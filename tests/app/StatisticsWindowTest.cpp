@@ -14,8 +14,6 @@
 #include "AppTestSupport.h"
 #include "app/MainForm.h"
 #include "history/History.h"
-#include "platform/VirtualWaveDevice.h"
-#include "platform/WaveDevice.h"
 
 namespace vardoke::app {
 namespace {
@@ -38,11 +36,10 @@ history::TestRecord Stored(std::int64_t daysAgo, double accuracy,
   return r;
 }
 
-class StatisticsWindowTest : public testing::ConfigFixture {
+class StatisticsWindowTest : public testing::WindowFixture {
  protected:
   void SetUp() override {
-    ConfigFixture::SetUp();
-    platform::SelectWaveDevice(&device_);
+    SetUpWithoutWindow();
     {
       history::History::Opened opened = history::History::Open(history::History::DefaultPath());
       ASSERT_NE(opened.history, nullptr);
@@ -50,15 +47,8 @@ class StatisticsWindowTest : public testing::ConfigFixture {
       opened.history->Add(Stored(2, 80.0, {{"6", 10, 3}, {"9", 10, 4}, {"1", 10, 1}}));
       opened.history->Add(Stored(1, 90.0, {{"3", 10, 2}, {"8", 10, 1}, {"0", 2, 2}, {"5", 10, 1}}));
     }
-    window_ = std::make_unique<TMorseMain>();
+    MakeWindow();
   }
-  void TearDown() override {
-    window_.reset();
-    platform::SelectWaveDevice(nullptr);
-    ConfigFixture::TearDown();
-  }
-  platform::VirtualWaveDevice device_;
-  std::unique_ptr<TMorseMain> window_;
 };
 
 TEST_F(StatisticsWindowTest, ShowsTheHistoryOfThePeriodAndNamesTheWeakestCharacters) {
@@ -105,18 +95,11 @@ TEST_F(StatisticsWindowTest, ThePractiseCommandStartsATestWeightedTowardTheWeake
   }
   // Half the draws from the five, and their share of the rest: 0.75 of 500.
   EXPECT_GT(weak, 300);
-  for (int i = 0; i < 100000 && (device_.IsOpen() || window_->Engine().Playing()); ++i) {
-    device_.CompleteNext();
-    QCoreApplication::processEvents();
-  }
-  QCoreApplication::processEvents();
+  PlayToTheEnd(100000);
   // The next Start is a plain test again.
   window_->StartBtnClick();
   EXPECT_EQ(window_->Engine().Test().TestText.size(), 6u * 100 + 1);
-  for (int i = 0; i < 100000 && (device_.IsOpen() || window_->Engine().Playing()); ++i) {
-    device_.CompleteNext();
-    QCoreApplication::processEvents();
-  }
+  PlayToTheEnd(100000);
 }
 
 }  // namespace
