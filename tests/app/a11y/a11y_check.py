@@ -21,6 +21,7 @@ import gi
 
 gi.require_version("Atspi", "2.0")
 import pyatspi  # noqa: E402
+from gi.repository import GLib  # noqa: E402
 
 SETTINGS_HEADER = (
     "Windows Registry Editor Version 5.00\n\n"
@@ -116,10 +117,13 @@ class Program:
 
     def _splash_showing(self):
         for i in range(self.app.childCount):
-            child = self.app.getChildAtIndex(i)
-            if child is not None and child.getRole() == pyatspi.ROLE_DIALOG \
-                    and has(child, pyatspi.STATE_SHOWING):
-                return True
+            try:
+                child = self.app.getChildAtIndex(i)
+                if child is not None and child.getRole() == pyatspi.ROLE_DIALOG \
+                        and has(child, pyatspi.STATE_SHOWING):
+                    return True
+            except GLib.GError:
+                continue  # a window that closed while it was being looked at is not showing
         return False
 
     def main_window(self):
