@@ -29,24 +29,24 @@ player=$!
 sleep 2
 # CPU time [ns] of all the process's threads, from the scheduler's own accounting (clock ticks
 # are too coarse for a fraction of a percent).
-ticks() { cat /proc/"$1"/task/*/schedstat | awk '{ n += $1 } END { printf "%d", n }'; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ n += $1 } END { printf "%d", n }'; }
 # Context switches of all the process's threads: how often it wakes, whatever the CPU clock says.
 switches() { cat /proc/"$1"/task/*/status | awk '/ctxt_switches/ { n += $2 } END { print n }'; }
-hz=1000000000
-t0=$(ticks $app) p0=$(ticks $player) w0=$(switches $app) q0=$(switches $player)
+ns_per_s=1000000000
+t0=$(cpu_ns $app) p0=$(cpu_ns $player) w0=$(switches $app) q0=$(switches $player)
 declare -A thread0
 for task in /proc/"$app"/task/*; do thread0[${task##*/}]=$(awk '{ print $1 }' "$task/schedstat"); done
 sleep "$seconds"
-t1=$(ticks $app) p1=$(ticks $player) w1=$(switches $app) q1=$(switches $player)
+t1=$(cpu_ns $app) p1=$(cpu_ns $player) w1=$(switches $app) q1=$(switches $player)
 # Which of the trainer's threads the time went to, over the same seconds.
 for task in /proc/"$app"/task/*; do
   id=${task##*/}
   awk -v name="$(cat "$task/comm")" -v before="${thread0[$id]:-0}" \
     '{ printf "  thread %-16s %.3f s\n", name, ($1 - before) / 1e9 }' "$task/schedstat"
 done
-awk -v d=$((t1 - t0)) -v hz="$hz" -v s="$seconds" \
-  'BEGIN { printf "CPU of the trainer while playing: %.2f s in %d s = %.2f%% of one core\n", d / hz, s, 100 * d / hz / s }'
-awk -v d=$((p1 - p0)) -v hz="$hz" -v s="$seconds" \
-  'BEGIN { printf "CPU of paplay beside it:          %.2f s in %d s = %.2f%% of one core\n", d / hz, s, 100 * d / hz / s }'
+awk -v d=$((t1 - t0)) -v ns="$ns_per_s" -v s="$seconds" \
+  'BEGIN { printf "CPU of the trainer while playing: %.2f s in %d s = %.2f%% of one core\n", d / ns, s, 100 * d / ns / s }'
+awk -v d=$((p1 - p0)) -v ns="$ns_per_s" -v s="$seconds" \
+  'BEGIN { printf "CPU of paplay beside it:          %.2f s in %d s = %.2f%% of one core\n", d / ns, s, 100 * d / ns / s }'
 awk -v t=$((w1 - w0)) -v p=$((q1 - q0)) -v s="$seconds" \
   'BEGIN { printf "context switches a second: trainer %.1f, paplay %.1f\n", t / s, p / s }'
