@@ -24,7 +24,7 @@ ensure_packages "${vardoke_build_packages[@]}" "${vardoke_test_packages[@]}"
 jobs=$(build_jobs)
 if [ $sanitize -eq 1 ]; then
   build="$root/build-sanitize"
-  cmake -S "$root" -B "$build" -DVARDOKE_SANITIZE=ON -DVARDOKE_BUILD_BENCH=OFF \
+  cmake -S "$root" -B "$build" -DVARDOKE_WERROR=ON -DVARDOKE_SANITIZE=ON -DVARDOKE_BUILD_BENCH=OFF \
     -DCMAKE_BUILD_TYPE=Debug >/dev/null
   # The end-to-end tests drive the real program through servers in real time, and the package
   # test builds the package without sanitizers; the sanitizer run covers the unit and widget tests.
@@ -34,7 +34,7 @@ if [ $sanitize -eq 1 ]; then
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp}
 else
   build="$root/build"
-  cmake -S "$root" -B "$build" >/dev/null
+  cmake -S "$root" -B "$build" -DVARDOKE_WERROR=ON >/dev/null
 fi
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure -j "$jobs" "${ctest_args[@]}"

@@ -139,7 +139,10 @@ bool NumberIn(const OptionEntry& entry, std::string_view value, std::int32_t lo,
 std::string FormatChoices() {
   std::string choices;
   for (const AudioFileFormat format : kAudioFileFormats) {
-    choices += (choices.empty() ? "" : "|") + std::string(AudioFileFormatName(format));
+    if (!choices.empty()) {
+      choices += '|';
+    }
+    choices += AudioFileFormatName(format);
   }
   return choices;
 }

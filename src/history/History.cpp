@@ -251,7 +251,10 @@ std::string Describe(const Notice& notice, const NoticeTexts& texts) {
 std::string Describe(const std::vector<Notice>& notices, const NoticeTexts& texts) {
   std::string described;
   for (const Notice& notice : notices) {
-    described += (described.empty() ? "" : " ") + Describe(notice, texts);
+    if (!described.empty()) {
+      described += ' ';
+    }
+    described += Describe(notice, texts);
   }
   return described;
 }
