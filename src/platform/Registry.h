@@ -10,20 +10,23 @@
 //   "Name"="text"
 //
 // The file is $XDG_CONFIG_HOME/vardoke2/registry.reg (~/.config/vardoke2/registry.reg when
-// XDG_CONFIG_HOME is unset or not absolute), looked up afresh at every call.
+// XDG_CONFIG_HOME is unset or not absolute), looked up afresh at every call. When it is a
+// symbolic link, the file the link leads to is read and written, and the link stays.
 //
 // Contract:
 //  1. Key and value names compare case-insensitively (ASCII letters). Key paths are split at '\'.
 //  2. A missing file, key or value reads as absent (ERROR_FILE_NOT_FOUND). A file that cannot be
 //     parsed reads as empty; the first write after that keeps it as registry.reg.bad. Anything
-//     but a regular file at the file's place (a FIFO, a device, a folder) is never opened for
-//     reading or written over: every open fails with ERROR_BAD_FILE_TYPE and stderr says so once.
+//     but a regular file at the file's place (a FIFO, a device, a folder, a loop of links, a
+//     link into a missing folder) is never opened for reading or written over: every open fails
+//     with ERROR_BAD_FILE_TYPE and stderr says so once.
 //  3. Access follows the file's permissions: without read permission every open is
 //     ERROR_ACCESS_DENIED; without write permission only read rights (KEY_READ) can be had.
-//  4. Every write takes an exclusive lock (registry.reg.lock, waiting 5 s at most), re-reads the
-//     file, changes it and replaces it atomically (temporary file, fsync, rename). A failed write
-//     leaves the old file whole and returns an error code. Lines the reader does not understand
-//     are kept. Outside a batch (below) each creating open and each set value is one such write.
+//  4. Every write takes an exclusive lock (registry.reg.lock, which exists only while a write
+//     runs; waiting 5 s at most), re-reads the file, changes it and replaces it atomically
+//     (temporary file, fsync, rename). A failed write leaves the old file whole and returns an
+//     error code. Lines the reader does not understand are kept. Outside a batch (below) each
+//     creating open and each set value is one such write.
 //  5. The file is parsed once per change of it, however many calls read it, in time linear in
 //     its size and in memory near its size.
 //  6. Failures are result codes, never crashes or exceptions.

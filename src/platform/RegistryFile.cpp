@@ -103,34 +103,66 @@ int MakeFolders(const std::string& path) {
   return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
-// An exclusive flock on the lock file, held while the object lives.
+// An exclusive flock on the lock file, held while the object lives; the file goes with the lock,
+// so that nothing is left in the folder between writes.
+//
+// Removing a lock file races with the writers that have it open and wait for it: once it is gone
+// they would lock a file that the next writer, creating it afresh, never sees, and two writers
+// would hold "the" lock at once. So the rule is: the lock counts only on the file that the path
+// names at the moment it is got. A writer that has its lock checks that the path still leads to
+// the file it locked; if not (the holder before it removed it), it drops that file and tries
+// again with the one there now. Only a holder removes the file, and before it lets go; a file
+// left by a writer that died is locked and removed by the next one. (An flock on the folder
+// itself would leave nothing at all, but it fails on NFS homes, where flock becomes a POSIX lock
+// that needs a file open for writing.)
 class WriteLock {
  public:
-  explicit WriteLock(const std::string& path)
-      : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-    if (fd_.get() < 0) {
-      error_ = FromErrno(errno);
-      return;
-    }
+  explicit WriteLock(std::string path) : path_(std::move(path)), fd_(-1) {
     const auto deadline = std::chrono::steady_clock::now() + kLockWait;
     auto pause = std::chrono::microseconds(200);
-    while (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
-      if (errno != EWOULDBLOCK && errno != EINTR) {
+    for (;;) {
+      fd_.Reset(::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+      if (fd_.get() < 0) {
         error_ = FromErrno(errno);
         return;
       }
-      if (std::chrono::steady_clock::now() >= deadline) {
-        error_ = ERROR_LOCK_VIOLATION;
+      while (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+          error_ = FromErrno(errno);
+          return;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+          error_ = ERROR_LOCK_VIOLATION;
+          return;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(20000));
+      }
+      struct stat locked {};
+      struct stat named {};
+      if (::fstat(fd_.get(), &locked) != 0) {
+        error_ = FromErrno(errno);
         return;
       }
-      std::this_thread::sleep_for(pause);
-      pause = std::min(pause * 2, std::chrono::microseconds(20000));
+      if (::stat(path_.c_str(), &named) == 0 && named.st_dev == locked.st_dev &&
+          named.st_ino == locked.st_ino) {
+        error_ = ERROR_SUCCESS;
+        return;
+      }
+      // Removed by the holder before us: that lock protects nothing any more.
     }
-    error_ = ERROR_SUCCESS;
   }
+  ~WriteLock() {
+    if (error_ == ERROR_SUCCESS) {
+      ::unlink(path_.c_str());  // while still held: see above
+    }
+  }
+  WriteLock(const WriteLock&) = delete;
+  WriteLock& operator=(const WriteLock&) = delete;
   LONG error() const { return error_; }
 
  private:
+  std::string path_;
   FileDescriptor fd_;
   LONG error_ = ERROR_REGISTRY_IO_FAILED;
 };
@@ -154,8 +186,9 @@ const char* KindOf(mode_t mode) {
   return "not a regular file";
 }
 
-// The one line on stderr about an object that is not a regular file; once for each place.
-LONG RefuseNotRegular(const Location& where, mode_t mode) {
+// The one line on stderr about what is at the file's place when it is not a settings file; once
+// for each place.
+LONG RefuseObject(const Location& where, const std::string& kind) {
   static std::mutex mutex;
   static std::string said;
   std::lock_guard lock(mutex);
@@ -164,10 +197,71 @@ LONG RefuseNotRegular(const Location& where, mode_t mode) {
     std::fprintf(stderr,
                  "vardoke2: %s is %s, not a settings file: it is left alone, and the settings "
                  "are neither read from it nor stored in it.\n",
-                 where.file.c_str(), KindOf(mode));
+                 where.file.c_str(), kind.c_str());
     std::fflush(stderr);
   }
   return ERROR_BAD_FILE_TYPE;
+}
+
+LONG RefuseNotRegular(const Location& where, mode_t mode) {
+  return RefuseObject(where, KindOf(mode));
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    return ".";
+  }
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// As many links as the kernel follows in one path.
+constexpr int kMaxLinks = 40;
+
+// The file that the settings file's symbolic links lead to, followed one link at a time (a
+// relative link from the folder the link is in), so that a change replaces that file, in its own
+// folder, and the links stay. Without links it is the settings file itself; the file it names
+// need not exist. A loop, and a link into a folder that does not exist (an editor would not
+// create it either), are refused; they are said once.
+LONG FollowLinks(const Location& where, std::string& target) {
+  std::string at = where.file;
+  for (int links = 0;; ++links) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0) {
+      const int err = errno;
+      if (err == ELOOP) {
+        return RefuseObject(where, "a loop of symbolic links");
+      }
+      if (err != ENOENT && err != ENOTDIR) {
+        return FromErrno(err);
+      }
+      struct stat folder {};
+      if (links > 0 && (::stat(FolderOf(at).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))) {
+        return RefuseObject(where,
+                            "a symbolic link into a folder that does not exist (" + at + ")");
+      }
+      target = at;  // nothing there yet
+      return ERROR_SUCCESS;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      target = at;
+      return ERROR_SUCCESS;
+    }
+    if (links == kMaxLinks) {
+      return RefuseObject(where, "a loop of symbolic links");
+    }
+    std::vector<char> text(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    ssize_t n = 0;
+    while ((n = ::readlink(at.c_str(), text.data(), text.size())) >= 0 &&
+           static_cast<std::size_t>(n) == text.size()) {
+      text.resize(text.size() * 2);  // grown since the lstat
+    }
+    if (n < 0) {
+      return FromErrno(errno);
+    }
+    const std::string link(text.data(), static_cast<std::size_t>(n));
+    at = (!link.empty() && link[0] == '/') ? link : FolderOf(at) + "/" + link;
+  }
 }
 
 // What tells one state of the file from another.
@@ -221,17 +315,24 @@ void Forget() {
   kept.file.clear();
 }
 
-// Opens the file without blocking on a FIFO or device, and only when it is a regular file.
-// `fd` stays closed (and the result ERROR_SUCCESS) when there is no file.
-LONG OpenRegular(const Location& where, FileDescriptor& fd, struct stat& st) {
+// Opens the file that the settings file is or leads to (`target`), without blocking on a FIFO
+// or device, and only when it is a regular file. `fd` stays closed (and the result ERROR_SUCCESS)
+// when there is no file.
+LONG OpenRegular(const Location& where, std::string& target, FileDescriptor& fd, struct stat& st) {
+  if (const LONG rc = FollowLinks(where, target); rc != ERROR_SUCCESS) {
+    return rc;
+  }
   // Looked at first, so that a device is never even opened.
-  if (::stat(where.file.c_str(), &st) != 0) {
+  if (::stat(target.c_str(), &st) != 0) {
+    if (errno == ELOOP) {
+      return RefuseObject(where, "a loop of symbolic links");
+    }
     return (errno == ENOENT) ? ERROR_SUCCESS : FromErrno(errno);
   }
   if (!S_ISREG(st.st_mode)) {
     return RefuseNotRegular(where, st.st_mode);
   }
-  fd.Reset(::open(where.file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  fd.Reset(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (fd.get() < 0) {
     return (errno == ENOENT) ? ERROR_SUCCESS : FromErrno(errno);
   }
@@ -333,7 +434,8 @@ LONG Load(const Location& where, std::shared_ptr<const Snapshot>& out) {
   out.reset();
   FileDescriptor fd(-1);
   struct stat st {};
-  if (const LONG rc = OpenRegular(where, fd, st); rc != ERROR_SUCCESS) {
+  std::string target;
+  if (const LONG rc = OpenRegular(where, target, fd, st); rc != ERROR_SUCCESS) {
     return rc;
   }
   if (fd.get() < 0) {
@@ -365,10 +467,14 @@ LONG Load(const Location& where, std::shared_ptr<const Snapshot>& out) {
 }
 
 bool MayWrite(const Location& where) {
-  if (::access(where.file.c_str(), F_OK) == 0 && ::access(where.file.c_str(), W_OK) != 0) {
+  std::string target;
+  if (FollowLinks(where, target) != ERROR_SUCCESS) {
     return false;
   }
-  return ::access(where.folder.c_str(), W_OK | X_OK) == 0;
+  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) {
+    return false;
+  }
+  return ::access(FolderOf(target).c_str(), W_OK | X_OK) == 0;
 }
 
 LONG MakeFolder(const Location& where) {
@@ -395,7 +501,8 @@ LONG Update(const std::function<LONG(Document&)>& change) {
   Forget();
   FileDescriptor old(-1);
   struct stat st {};
-  if (const LONG rc = OpenRegular(where, old, st); rc != ERROR_SUCCESS) {
+  std::string target;  // the file replaced: the settings file, or where its links lead
+  if (const LONG rc = OpenRegular(where, target, old, st); rc != ERROR_SUCCESS) {
     return rc;
   }
   Snapshot snap;
@@ -407,7 +514,7 @@ LONG Update(const std::function<LONG(Document&)>& change) {
     }
     old.Reset(-1);
     // rename() would replace a read-only file too; its permission bits say no.
-    if (::access(where.file.c_str(), W_OK) != 0) {
+    if (::access(target.c_str(), W_OK) != 0) {
       return FromErrno(errno);
     }
   }
@@ -420,8 +527,9 @@ LONG Update(const std::function<LONG(Document&)>& change) {
     return changed;
   }
 
-  // The new file written beside it and flushed to disk.
-  const std::string temp = where.file + ".tmp";
+  // The new file written beside it (in the same folder, so that the rename is one step) and
+  // flushed to disk.
+  const std::string temp = target + ".tmp";
   ::unlink(temp.c_str());  // left by a crash, if at all
   FileDescriptor fd(
       ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
@@ -441,20 +549,20 @@ LONG Update(const std::function<LONG(Document&)>& change) {
   }
   // A damaged old file is kept aside, not overwritten.
   if (err == 0 && snap.damaged) {
-    const std::string bad = where.file + ".bad";
-    if (::rename(where.file.c_str(), bad.c_str()) != 0) {
+    const std::string bad = target + ".bad";
+    if (::rename(target.c_str(), bad.c_str()) != 0) {
       err = errno;
     }
   }
   // The new file takes the old one's place in one step.
-  if (err == 0 && ::rename(temp.c_str(), where.file.c_str()) != 0) {
+  if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) {
     err = errno;
   }
   if (err != 0) {
     ::unlink(temp.c_str());
     return FromErrno(err);
   }
-  FileDescriptor folder(::open(where.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  FileDescriptor folder(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() >= 0) {
     ::fsync(folder.get());
   }

@@ -1,9 +1,13 @@
 #pragma once
 // The registry file on disk: where it lives, reading it, and changing it safely.
 //
+// The settings file may be a symbolic link (a dotfiles repository): its links are followed to
+// the file they lead to, which is read and replaced in its own folder, and the links stay. A
+// link to a file not yet there creates it, as an editor would, when its folder exists.
 // Reading opens the file without blocking and takes it only if it is a regular file: a FIFO,
-// device, socket or folder at its place is left alone (never read, renamed or written over),
-// every open fails with ERROR_BAD_FILE_TYPE, and stderr says so once. A reading is
+// device, socket or folder at its place, a loop of links and a link into a folder that does not
+// exist are left alone (never read, renamed or written over), every open fails with
+// ERROR_BAD_FILE_TYPE, and stderr says so once. A reading is
 // kept and used again for as long as the file has the same identity (device and inode), size,
 // modification and change times; any change of those reads and parses it again, and so does
 // every call while the file is younger than 50 ms (its times may not have moved yet).
@@ -11,13 +15,15 @@
 // A change runs in these steps:
 //  1. Create the folder if needed (mode 0700) and take an exclusive flock on registry.reg.lock,
 //     waiting 5 s at most (then ERROR_LOCK_VIOLATION). The data file itself is not locked, as
-//     the rename below replaces it.
-//  2. Read and parse the file again, whatever was kept, so that changes made by another process
-//     since are kept; an object that is not a regular file ends the change here.
-//  3. Apply the change and write the whole text to registry.reg.tmp in pieces, with the old
-//     file's permission bits; fsync it.
-//  4. If the old file could not be parsed, rename it to registry.reg.bad.
-//  5. Rename the temporary file over registry.reg and fsync the folder.
+//     the rename below replaces it. The lock file exists only while a change runs: its holder
+//     removes it (the protocol that makes this safe is at WriteLock).
+//  2. Follow the links to the file to replace (TARGET below; registry.reg without links). Read
+//     and parse it again, whatever was kept, so that changes made by another process since are
+//     kept; an object that is not a regular file ends the change here.
+//  3. Apply the change and write the whole text to TARGET.tmp in pieces, with the old file's
+//     permission bits; fsync it.
+//  4. If the old file could not be parsed, rename it to TARGET.bad.
+//  5. Rename the temporary file over TARGET and fsync its folder.
 // A failure before step 5 removes the temporary file, so the old file stays as it was. Several
 // changes made in one Update land together: after a crash at any moment the file holds all of
 // them or none.

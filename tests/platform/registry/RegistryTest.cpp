@@ -349,6 +349,15 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceKeepEachOthersValues) {
     }
   }
   EXPECT_FALSE(ReadFile(home_.File() + ".bad"));
+  EXPECT_FALSE(std::filesystem::exists(home_.File() + ".lock")) << "the last writer removes it";
+}
+
+TEST_F(RegistryTest, AStaleLockFileIsTakenAndRemoved) {
+  // Left by a writer that was killed while it held the lock: the lock went with the process.
+  WriteFile(home_.File() + ".lock", "");
+  ASSERT_EQ(SetDword(kKey, "Speed", 20), ERROR_SUCCESS);
+  EXPECT_EQ(Query(kKey, "Speed").data, (Bytes{20, 0, 0, 0}));
+  EXPECT_FALSE(std::filesystem::exists(home_.File() + ".lock"));
 }
 
 TEST_F(RegistryTest, ABatchStoresEverythingInOneWriteAtItsEnd) {
@@ -415,6 +424,94 @@ TEST_F(RegistryTest, AFileChangedByAnotherProgramIsReadAgain) {
   }
 }
 
+struct LinkCase {
+  const char* label;
+  // Makes the settings file a symbolic link and returns the path of the file it leads to.
+  std::function<std::string(const std::string& settingsFile, const std::string& root)> make;
+  const char* before;  // the target's text, or null for none
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) {
+  *os << c.label;
+}
+
+class RegistryLinkedFile : public RegistryTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(RegistryLinkedFile, IsWrittenWhereTheLinkLeadsAndTheLinkStays) {
+  const LinkCase& c = GetParam();
+  const std::string pitchLine = "\"Pitch\"=dword:00000009";
+  const std::string valid =
+      std::string("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\") + kKey + "]\n" +
+      pitchLine + "\n";
+  std::filesystem::create_directories(home_.Folder());
+  const std::string target = c.make(home_.File(), home_.Root());
+  if (c.before != nullptr) {
+    WriteFile(target, std::string(c.before) == "valid" ? valid : c.before);
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+  }
+  const std::string link = std::filesystem::read_symlink(home_.File());
+
+  ASSERT_EQ(SetDword(kKey, "Speed", 20), ERROR_SUCCESS);
+
+  ASSERT_TRUE(std::filesystem::is_symlink(home_.File())) << "the link is kept";
+  EXPECT_EQ(std::filesystem::read_symlink(home_.File()), link);
+  const std::string after = ReadFile(target).value_or("");
+  EXPECT_NE(after.find("\"Speed\"=dword:00000014\n"), std::string::npos) << after;
+  EXPECT_EQ(Query(kKey, "Speed").data, (Bytes{20, 0, 0, 0}));
+  struct stat st {};
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  if (c.before != nullptr) {
+    EXPECT_EQ(st.st_mode & 07777, 0640u) << "the target's mode is kept";
+  }
+  if (c.before != nullptr && std::string(c.before) == "valid") {
+    EXPECT_NE(after.find(pitchLine), std::string::npos) << "its values are kept";
+  }
+  if (c.before != nullptr && std::string(c.before) != "valid") {
+    EXPECT_EQ(ReadFile(target + ".bad"), c.before) << "a damaged target is kept beside it";
+  }
+  for (const std::string& left : {target + ".tmp", target + ".lock", home_.File() + ".tmp",
+                                  home_.File() + ".lock", home_.File() + ".bad"}) {
+    EXPECT_FALSE(std::filesystem::exists(left)) << left;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SymbolicLinks, RegistryLinkedFile,
+    ::testing::Values(LinkCase{"RelativeIntoDotfiles",
+                               [](const std::string& file, const std::string& root) {
+                                 std::filesystem::create_directories(root + "/dotfiles");
+                                 std::filesystem::create_symlink("../dotfiles/vardoke2.reg", file);
+                                 return root + "/dotfiles/vardoke2.reg";
+                               },
+                               "valid"},
+                      LinkCase{"ChainOfAbsoluteAndRelativeLinks",
+                               [](const std::string& file, const std::string& root) {
+                                 std::filesystem::create_directories(root + "/links");
+                                 std::filesystem::create_directories(root + "/dotfiles/sub");
+                                 std::filesystem::create_symlink(root + "/links/first.reg", file);
+                                 std::filesystem::create_symlink("../dotfiles/sub/vardoke2.reg",
+                                                                 root + "/links/first.reg");
+                                 return root + "/dotfiles/sub/vardoke2.reg";
+                               },
+                               "valid"},
+                      LinkCase{"DanglingIntoAnExistingFolder",
+                               [](const std::string& file, const std::string& root) {
+                                 std::filesystem::create_directories(root + "/dotfiles");
+                                 std::filesystem::create_symlink("../dotfiles/new.reg", file);
+                                 return root + "/dotfiles/new.reg";
+                               },
+                               nullptr},
+                      LinkCase{"ToADamagedFile",
+                               [](const std::string& file, const std::string& root) {
+                                 std::filesystem::create_directories(root + "/dotfiles");
+                                 std::filesystem::create_symlink(root + "/dotfiles/vardoke2.reg",
+                                                                 file);
+                                 return root + "/dotfiles/vardoke2.reg";
+                               },
+                               "garbage"}),
+    [](const auto& tc) { return std::string(tc.param.label); });
+
 struct OddObjectCase {
   const char* label;
   const char* kind;  // as stderr names it
@@ -453,6 +550,7 @@ TEST_P(RegistryOddObject, IsLeftAloneWithoutBlockingAndSaidOnce) {
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_FALSE(std::filesystem::exists(home_.File() + ".bad"));
   EXPECT_FALSE(std::filesystem::exists(home_.File() + ".tmp"));
+  EXPECT_FALSE(std::filesystem::exists(home_.File() + ".lock"));
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   EXPECT_NE(said.find(home_.File() + " is " + c.kind), std::string::npos) << said;
 }
@@ -480,6 +578,16 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const std::string& path) {
                         std::filesystem::create_directory(path);
                         WriteFile(path + "/inside", "kept");
+                      }},
+        OddObjectCase{"SymlinkLoop", "a loop of symbolic links",
+                      [](const std::string& path) {
+                        ASSERT_EQ(symlink("other.reg", path.c_str()), 0);
+                        const std::string other = path.substr(0, path.rfind('/')) + "/other.reg";
+                        ASSERT_EQ(symlink("registry.reg", other.c_str()), 0);
+                      }},
+        OddObjectCase{"SymlinkIntoNoFolder", "a symbolic link into a folder that does not exist",
+                      [](const std::string& path) {
+                        ASSERT_EQ(symlink("../nowhere/registry.reg", path.c_str()), 0);
                       }}),
     [](const auto& tc) { return std::string(tc.param.label); });
 
