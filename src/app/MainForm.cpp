@@ -462,19 +462,34 @@ void TMorseMain::FormDestroy() {
     return;
   }
   destroyed_ = true;
-  // The placement and the five settings, with the learning settings when they are in use,
-  // stored together.
-  {
-    StoreTogether together;
-    SaveFormPlacement(kSettingsKey, kPlacementValue, placement_);
-    for (const Setting& setting : kSettings) {
-      WriteRegInt(kSettingsKey, setting.name, setting.get(*this));
-    }
-    WriteCourseSettings(kSettingsKey, course_);
-  }
+  StoreSettings();
   // Nothing more is written to the device; the buffers and headers go, then the sine table.
   engine_.ReleaseResources();
   synth_.ReleaseSineTable();
+}
+
+void TMorseMain::StoreOnSuddenExit() {
+  if (destroyed_) {
+    return;
+  }
+  // The controls are read as they stand; the placement as the server last reported it.
+  placement_.Freeze();
+  StoreSettings();
+}
+
+void TMorseMain::StoreSettings() {
+  if (settingsStored_) {
+    return;
+  }
+  settingsStored_ = true;
+  // The placement and the five settings, with the learning settings when they are in use,
+  // stored together.
+  StoreTogether together;
+  SaveFormPlacement(kSettingsKey, kPlacementValue, placement_);
+  for (const Setting& setting : kSettings) {
+    WriteRegInt(kSettingsKey, setting.name, setting.get(*this));
+  }
+  WriteCourseSettings(kSettingsKey, course_);
 }
 
 void TMorseMain::FormActivate() {

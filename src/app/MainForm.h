@@ -83,6 +83,11 @@ class TMorseMain : public QWidget, public playback::PlaybackView {
   // Saves the placement and the settings and releases the resources; runs once, whoever calls
   // it first (the program entry after its loop, or the destructor).
   void FormDestroy();
+  // For a program that ends while the window is up, without returning to the entry (Qt's xcb
+  // plugin calls exit() when the X connection is lost): stores the placement and the settings as
+  // FormDestroy does, without asking the window system anything. The settings are stored once:
+  // FormDestroy after it only releases the resources, and it does nothing after FormDestroy.
+  void StoreOnSuddenExit();
   void FormActivate();
 
   // Control handlers; the track-bar handlers also run from FormCreate and before every test.
@@ -170,6 +175,8 @@ class TMorseMain : public QWidget, public playback::PlaybackView {
   // Opens the window where the user left it when that spot is on a screen, else centred on
   // the desktop.
   void PlaceOnFirstShow();
+  // Stores the placement and the settings together; once.
+  void StoreSettings();
 
   MainMenu* menu_ = nullptr;
   SoundExport* soundExport_ = nullptr;
@@ -204,6 +211,7 @@ class TMorseMain : public QWidget, public playback::PlaybackView {
   bool activated_ = false;
   bool splashShown_ = false;
   bool destroyed_ = false;
+  bool settingsStored_ = false;
   bool sineTableHeld_ = false;
   CourseSettings course_;
 };

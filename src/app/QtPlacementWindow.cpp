@@ -1,28 +1,15 @@
 #include "app/QtPlacementWindow.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
 namespace vardoke::app {
+namespace {
 
-// For a top-level widget pos() and move() address the outer frame; the frame's size is the
-// client size plus the decoration, known once the window manager has framed the window.
-int QtPlacementWindow::Top() const {
-  return window_.frameGeometry().top();
-}
-int QtPlacementWindow::Left() const {
-  return window_.frameGeometry().left();
-}
-int QtPlacementWindow::Width() const {
-  return window_.frameGeometry().width();
-}
-int QtPlacementWindow::Height() const {
-  return window_.frameGeometry().height();
-}
-
-WindowState QtPlacementWindow::State() const {
-  const Qt::WindowStates states = window_.windowState();
+WindowState StateOf(const QWidget& window) {
+  const Qt::WindowStates states = window.windowState();
   if (states & Qt::WindowMinimized) {
     return WindowState::Minimized;
   }
@@ -30,6 +17,56 @@ WindowState QtPlacementWindow::State() const {
     return WindowState::Maximized;
   }
   return WindowState::Normal;
+}
+
+}  // namespace
+
+QtPlacementWindow::QtPlacementWindow(QWidget& window) : window_(window) {
+  Keep();
+  window_.installEventFilter(&watcher_);
+}
+
+bool QtPlacementWindow::Watcher::eventFilter(QObject* /*watched*/, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange:
+    case QEvent::Show:
+      owner_.Keep();
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+// Qt has just taken the new geometry and frame margins from the window system: reading the frame
+// now asks the server nothing.
+void QtPlacementWindow::Keep() {
+  if (frozen_) {
+    return;
+  }
+  kept_ = window_.frameGeometry();
+  keptState_ = StateOf(window_);
+}
+
+// For a top-level widget pos() and move() address the outer frame; the frame's size is the
+// client size plus the decoration, known once the window manager has framed the window.
+int QtPlacementWindow::Top() const {
+  return frozen_ ? kept_.top() : window_.frameGeometry().top();
+}
+int QtPlacementWindow::Left() const {
+  return frozen_ ? kept_.left() : window_.frameGeometry().left();
+}
+int QtPlacementWindow::Width() const {
+  return frozen_ ? kept_.width() : window_.frameGeometry().width();
+}
+int QtPlacementWindow::Height() const {
+  return frozen_ ? kept_.height() : window_.frameGeometry().height();
+}
+
+WindowState QtPlacementWindow::State() const {
+  return frozen_ ? keptState_ : StateOf(window_);
 }
 
 void QtPlacementWindow::SetTop(int top) {

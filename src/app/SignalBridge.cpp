@@ -12,6 +12,8 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <utility>
 
 namespace vardoke::app {
 namespace {
@@ -20,6 +22,10 @@ constexpr std::array<int, 3> kSignals = {SIGTERM, SIGHUP, SIGINT};
 constexpr int kRetryMs = 10;
 
 int signalPipe[2] = {-1, -1};
+
+// The bridge whose store function the atexit hook runs; the hook stays registered.
+SignalBridge* exitBridge = nullptr;
+bool atExitRegistered = false;
 
 // Async-signal-safe: one write, errno kept.
 void OnSignal(int number) {
@@ -31,7 +37,17 @@ void OnSignal(int number) {
 
 }  // namespace
 
-SignalBridge::SignalBridge(QWidget* window) : QObject(window), window_(window) {
+SignalBridge::SignalBridge(QWidget* window, std::function<void()> storeOnExit)
+    : QObject(window),
+      window_(window),
+      storeOnExit_(std::move(storeOnExit)),
+      loopThread_(std::this_thread::get_id()) {
+  // Registered after everything the store uses has been made (the registry's state among it),
+  // so the hook runs before any of that is destroyed.
+  exitBridge = this;
+  if (!atExitRegistered) {
+    atExitRegistered = std::atexit(&SignalBridge::AtExit) == 0;
+  }
   if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     signalPipe[0] = signalPipe[1] = -1;
   } else {
@@ -54,6 +70,9 @@ SignalBridge::SignalBridge(QWidget* window) : QObject(window), window_(window) {
 }
 
 SignalBridge::~SignalBridge() {
+  if (exitBridge == this) {
+    exitBridge = nullptr;
+  }
   if (QCoreApplication* app = QCoreApplication::instance()) {
     app->removeNativeEventFilter(this);
   }
@@ -68,6 +87,16 @@ SignalBridge::~SignalBridge() {
     ::close(signalPipe[1]);
     signalPipe[0] = signalPipe[1] = -1;
   }
+}
+
+void SignalBridge::AtExit() {
+  SignalBridge* bridge = exitBridge;
+  if (bridge == nullptr || !bridge->storeOnExit_ ||
+      std::this_thread::get_id() != bridge->loopThread_) {
+    return;
+  }
+  exitBridge = nullptr;
+  bridge->storeOnExit_();
 }
 
 void SignalBridge::SignalArrived() {

@@ -10,6 +10,12 @@
 //  3. The X server's report that the window has been destroyed makes the same request. The
 //     errors that follow for the dead window's id (Qt still unmaps and destroys it while the
 //     window closes) are dropped instead of printed.
+//  4. The X connection lost (the server gone, or the connection closed by another client's
+//     xdotool windowkill): Qt's xcb plugin says "The X11 connection broke" and calls exit() from
+//     inside the event loop, so the program never returns to its entry. An atexit hook runs the
+//     bridge's store function then: on the thread of the event loop only, and only while the
+//     bridge lives (the normal end destroys it with the window, before the entry returns). That
+//     function must not touch the window system; the connection is gone.
 // A signal that was ignored when the program started (nohup, a shell's background job) stays
 // ignored. One bridge exists at a time; it restores the default actions when it goes.
 
@@ -18,6 +24,8 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <functional>
+#include <thread>
 
 class QSocketNotifier;
 
@@ -25,7 +33,8 @@ namespace vardoke::app {
 
 class SignalBridge : public QObject, public QAbstractNativeEventFilter {
  public:
-  explicit SignalBridge(QWidget* window);
+  // `storeOnExit` runs if the program ends through exit() while the bridge lives (step 4).
+  explicit SignalBridge(QWidget* window, std::function<void()> storeOnExit = {});
   ~SignalBridge() override;
   SignalBridge(const SignalBridge&) = delete;
   SignalBridge& operator=(const SignalBridge&) = delete;
@@ -37,12 +46,15 @@ class SignalBridge : public QObject, public QAbstractNativeEventFilter {
 
  private:
   void SignalArrived();
+  static void AtExit();
 
   QPointer<QWidget> window_;
   QSocketNotifier* notifier_ = nullptr;
   quintptr destroyedId_ = 0;  // the window's X id once the server has destroyed it
   bool pending_ = false;
   std::array<bool, 3> caught_{};  // which of SIGTERM, SIGHUP, SIGINT have our handler
+  std::function<void()> storeOnExit_;
+  std::thread::id loopThread_;
 };
 
 }  // namespace vardoke::app

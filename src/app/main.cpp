@@ -39,8 +39,9 @@ int main(int argc, char** argv) {
 
   auto* window = new vardoke::app::TMorseMain();
   window->show();
-  // SIGTERM, SIGHUP, SIGINT and the window destroyed from outside end the program as Exit does.
-  new vardoke::app::SignalBridge(window);
+  // SIGTERM, SIGHUP, SIGINT and the window destroyed from outside end the program as Exit does;
+  // so does the X connection lost, as far as the settings go.
+  new vardoke::app::SignalBridge(window, [window] { window->StoreOnSuddenExit(); });
   const int result = QApplication::exec();
   window->FormDestroy();
   delete window;
