@@ -24,7 +24,9 @@ int main(int argc, char** argv) {
   // The application's title names the program to the desktop (its taskbar entry); it is not
   // set as Qt's display name, which some platforms append to every window title.
   QCoreApplication::setApplicationName(QString::fromUtf8(vardoke::app::kApplicationTitle));
-  QGuiApplication::setDesktopFileName(QStringLiteral("vardoke2"));
+  // The desktop entry's id: under Wayland it is the window's app_id, by which the desktop finds
+  // the entry's name and icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vardoke2.Vardoke2"));
   QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/vardoke2.png")));
   // The layout is in pixels: one style everywhere keeps the controls inside their places.
   if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # validate_desktop_files.sh SOURCE_DIR DATA_BUILD_DIR VERSION
-# The desktop entry and the metainfo as the validators see them, the version they and the manual
-# page state, and the rendered icons' sizes.
+# The desktop entry and the metainfo as the validators see them, the licence files, the manual
+# pages as man formats them, the version they all state, and the rendered icons' sizes.
 set -uo pipefail
 src=$1
 built=$2
@@ -9,19 +9,49 @@ version=$3
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
+id=io.github.vardoke2.Vardoke2
+desktop="$src/data/$id.desktop"
+metainfo="$src/data/$id.metainfo.xml"
+
 # desktop-file-validate prints hints too; only errors and warnings fail it.
-out=$(desktop-file-validate "$src/data/vardoke2.desktop" 2>&1) || fail "desktop entry: $out"
+out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop entry: $out"
 grep -E ': (error|warning):' <<<"$out" && fail "desktop entry: $out"
+# An entry that offers to open a file type must pass the file on.
+if grep -q '^MimeType=' "$desktop"; then
+  grep -Eq '^Exec=.* %[fFuU]( |$)' "$desktop" ||
+    fail "the desktop entry has a MimeType but its Exec takes no file: $(grep '^Exec=' "$desktop")"
+fi
 
-# The component id stays the program's plain name until the project has a domain of its own for
-# a reverse-DNS one (see README, Installing); every other finding fails.
-out=$(appstreamcli validate --no-net --pedantic --override=cid-desktopapp-is-not-rdns=info \
-  "$src/data/vardoke2.metainfo.xml" 2>&1) || fail "metainfo: $out"
+# The metainfo on its own, then beside the desktop entry as they are installed, where its
+# launchable must name that entry. --strict fails on anything above a pedantic hint.
+out=$(appstreamcli validate --no-net --strict "$metainfo" 2>&1) || fail "metainfo: $out"
+tree=$(mktemp -d)
+trap 'rm -rf "$tree"' EXIT
+mkdir -p "$tree/usr/share/applications" "$tree/usr/share/metainfo"
+cp "$desktop" "$tree/usr/share/applications/"
+cp "$metainfo" "$tree/usr/share/metainfo/"
+out=$(appstreamcli validate-tree --no-net --strict "$tree" 2>&1) || fail "metainfo with the entry: $out"
 
-release=$(grep -o -m1 '<release version="[^"]*"' "$src/data/vardoke2.metainfo.xml" | cut -d'"' -f2)
+# The licence: the full GPL-3 text, and the same licence in the package's and the AppStream
+# metadata.
+cmp -s "$src/LICENSE" /usr/share/common-licenses/GPL-3 || fail "LICENSE is not the text of the GPL-3"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" ||
+  fail "the metainfo's project_license is not GPL-3.0-or-later"
+[ "$(sed -n '/^Files: \*$/,/^$/s/^License: //p' "$src/debian/copyright")" = "GPL-3+" ] ||
+  fail "debian/copyright does not license Files: * under GPL-3+"
+
+# The manual pages format without a warning from groff or man.
+for page in "$src"/man/*.1; do
+  out=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+  [ -z "$out" ] || fail "$(basename "$page"): $out"
+done
+
+release=$(grep -o -m1 '<release version="[^"]*"' "$metainfo" | cut -d'"' -f2)
 [ "$release" = "$version" ] || fail "the metainfo's newest release is '$release', the build's $version"
-grep -q "^\.TH VARDOKE2 1 .* \"Vardoke2 $version\"" "$src/man/vardoke2.1" ||
-  fail "the manual page does not state version $version: $(grep '^\.TH' "$src/man/vardoke2.1")"
+for page in "$src"/man/*.1; do
+  grep -q "^\.TH [A-Z0-9-]* 1 .* \"Vardoke2 $version\"" "$page" ||
+    fail "$(basename "$page") does not state version $version: $(grep '^\.TH' "$page")"
+done
 changelog=$(head -n1 "$src/debian/changelog" | sed -n 's/^vardoke2 (\([^)]*\)).*/\1/p')
 [ "$changelog" = "$version" ] || fail "debian/changelog's newest entry is '$changelog', the build's $version"
 
@@ -42,11 +72,5 @@ for size in 16 22 24 32 48 64 128 256; do
   [ "$got" = "${size}x${size}" ] || fail "icon $png is '$got'"
 done
 
-# The screenshot the metainfo names is the one in the tree, at the size it states.
-shot=$(png_size "$src/data/screenshots/main-window.png")
-stated=$(sed -n 's/.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)".*/\1x\2/p' \
-  "$src/data/vardoke2.metainfo.xml")
-[ "$shot" = "$stated" ] || fail "the screenshot is '$shot', the metainfo says '$stated'"
-
 [ "$failures" -eq 0 ] || exit 1
-echo "desktop entry, metainfo ($release), manual page and icons valid"
+echo "desktop entry, metainfo ($release), licence, manual pages and icons valid"

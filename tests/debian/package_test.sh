@@ -49,11 +49,11 @@ changes=$(find "$work/build" -maxdepth 1 -name "vardoke2_${version}_*.changes" |
 grep -Eq 'tests passed, 0 tests failed|No tests were found' "$work/build.log" ||
   grep -q 'nocheck' <<<"${DEB_BUILD_OPTIONS:-}" || fail "dh_auto_test ran no tests"
 
-# 3. lintian on both: clean apart from the one finding that waits for the authors' choice of a
-#    licence (README, Installing).
-lintian --fail-on error,warning --suppress-tags license-problem-undefined-license \
+# 3. lintian on both: any warning or error fails; its informational tags stay in the log.
+lintian --fail-on error,warning --display-info \
   "$work/build/vardoke2_$version.dsc" "$changes" >"$work/lintian.log" 2>&1 ||
   { cat "$work/lintian.log" >&2; fail "lintian"; }
+grep -E '^[EW]: ' "$work/lintian.log" && fail "lintian: $(cat "$work/lintian.log")"
 
 # 4. The package's own metadata: the version, and dependencies taken from what it links.
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version)"
@@ -84,19 +84,27 @@ if [ -f "$tree/man/vardoke2-export.1" ]; then
 fi
 
 share="$root/usr/share"
+id=io.github.vardoke2.Vardoke2
 [ -f "$share/man/man1/vardoke2.1.gz" ] || fail "vardoke2.1 not installed"
-out=$(desktop-file-validate "$share/applications/vardoke2.desktop" 2>&1) || fail "desktop entry: $out"
+out=$(desktop-file-validate "$share/applications/$id.desktop" 2>&1) || fail "desktop entry: $out"
 grep -E ': (error|warning):' <<<"$out" && fail "desktop entry: $out"
-out=$(appstreamcli validate --no-net --override=cid-desktopapp-is-not-rdns=info \
-  "$share/metainfo/vardoke2.metainfo.xml" 2>&1) || fail "metainfo: $out"
+# The metainfo as installed, beside the desktop entry it launches; anything above a pedantic
+# hint fails.
+out=$(appstreamcli validate --no-net --strict "$share/metainfo/$id.metainfo.xml" 2>&1) ||
+  fail "metainfo: $out"
+out=$(appstreamcli validate-tree --no-net --strict "$root" 2>&1) || fail "installed metadata: $out"
 [ -f "$share/icons/hicolor/scalable/apps/vardoke2.svg" ] || fail "no scalable icon"
 for size in 16 22 24 32 48 64 128 256; do
   [ -s "$share/icons/hicolor/${size}x${size}/apps/vardoke2.png" ] || fail "no ${size}x${size} icon"
 done
-icon=$(sed -n 's/^Icon=//p' "$share/applications/vardoke2.desktop")
+icon=$(sed -n 's/^Icon=//p' "$share/applications/$id.desktop")
 launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' \
-  "$share/metainfo/vardoke2.metainfo.xml")
+  "$share/metainfo/$id.metainfo.xml")
 [ -f "$share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "the desktop entry's icon '$icon' is not installed"
 [ -f "$share/applications/$launchable" ] || fail "the metainfo's launchable '$launchable' is not installed"
+# Under Wayland the window's app_id, the desktop file name the program gives Qt, is how the
+# desktop finds the entry; Qt keeps it as a UTF-16 literal in the program.
+strings -el "$root/usr/bin/vardoke2" | grep -qx "$id" ||
+  fail "the program does not name its desktop entry $id"
 
 echo "$(basename "$deb"): $(dpkg-deb -f "$deb" Installed-Size) KiB installed; lintian clean"
