@@ -53,7 +53,6 @@ grep -Eq 'tests passed, 0 tests failed|No tests were found' "$work/build.log" ||
 lintian --fail-on error,warning --display-info \
   "$work/build/vardoke2_$version.dsc" "$changes" >"$work/lintian.log" 2>&1 ||
   { cat "$work/lintian.log" >&2; fail "lintian"; }
-grep -E '^[EW]: ' "$work/lintian.log" && fail "lintian: $(cat "$work/lintian.log")"
 
 # 4. The package's own metadata: the version, and dependencies taken from what it links.
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version)"
