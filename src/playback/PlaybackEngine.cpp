@@ -18,7 +18,7 @@
 
 #include "playback/PlaybackEngine.h"
 
-#include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "playback/mmErrMsg.h"
@@ -90,7 +90,7 @@ void FillHeader(platform::WAVEHDR& header, std::int16_t* buffer, std::uint32_t b
 }  // namespace
 
 PlaybackEngine::PlaybackEngine(PlaybackView& view, render::ToneSynthesizer& synth)
-    : view_(view), synth_(synth), sound_(synth, state_.Timing) {}
+    : view_(view), sound_(synth, state_.Timing) {}
 
 PlaybackEngine::~PlaybackEngine() {
   ReleaseResources();

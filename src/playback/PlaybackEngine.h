@@ -1,6 +1,7 @@
 #pragma once
-// The playback engine: sends a test through the wave output device, one character per buffer
-// with two buffers queued, and echoes the text sent each time a space has finished sounding.
+// The playback engine: sends a test through the wave output device, buffer by buffer as
+// render::TestSound yields them (one character each, and the parts of spoken answers), with two
+// buffers queued, and echoes the text sent each time a space has finished sounding.
 // It runs entirely on the window's thread. The window pushes it what it needs (the timing its
 // track bars stand for, the text of each test) and hands it every notification the device posts
 // through OnWaveMessage.
@@ -8,11 +9,8 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "platform/GlobalMemory.h"
 #include "platform/WaveOut.h"
@@ -109,7 +107,6 @@ class PlaybackEngine {
   void Echo(std::int32_t n);
 
   PlaybackView& view_;
-  render::ToneSynthesizer& synth_;
   TestState state_;
 
   platform::WAVEHDR* p_wave_hdr1 = nullptr;

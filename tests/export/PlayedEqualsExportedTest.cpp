@@ -156,6 +156,10 @@ std::vector<Case> Cases() {
        true,
        {{kStream, 1}, {kStream, 17}, {kPause, 26}}},
       {"the shortest text", "  ", Timing(12, 0), false, {}},
+      // Texts the generator never makes: one buffer alone is heard whole, and a group closed by
+      // the last character has its answer cut instead of that character.
+      {"a single space", " ", Timing(12, 0), false, {}},
+      {"a group closed by the last character", "AB ", Timing(12, 0), true, {}},
       {"one letter", "E  ", Timing(12, 0), true, {{kPause, 0}}},
   };
 }
