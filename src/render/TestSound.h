@@ -88,7 +88,8 @@ class TestSound {
   // Renders the next buffer into `buffer` (kPlaybackBufferBytes) from index 0 and returns its
   // samples; with a null buffer it only measures it. Returns -1, writing nothing, at the end.
   std::int32_t Next(std::int16_t* buffer);
-  // Goes on from `position`, a place this test has passed (the start of a buffer Next rendered).
+  // Goes on from `position`: where a buffer that Next rendered began, or the start of a
+  // character's buffer ({characters}, counting its samples from there).
   void Seek(const SoundPosition& position);
   // The next buffer is the one that the reset at the end of the test cuts (item 2).
   bool NextIsCut();
