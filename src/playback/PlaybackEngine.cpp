@@ -1,23 +1,24 @@
 // The playback engine. A run goes like this:
 //  1. OpenWaveDevice opens device 0 with a window callback; the device posts MM_WOM_OPEN.
 //  2. MMWomOpen prepares both headers (once per run, at full capacity) and queues the first two
-//     characters: each is rendered into its header's buffer, appended to EchoText and written.
-//  3. Each MM_WOM_DONE counts the finished buffer, echoes the text up to it when its character is
-//     a space, then refills that buffer with the next character.
-//  4. When a buffer finishes after the last character was written, or after a stop was asked
-//     for, the device is reset (which cuts the buffer queued behind), both headers are
+//     buffers of the test's sound (render::TestSound): each is rendered into its header's buffer
+//     and written; a character's is appended to EchoText.
+//  3. Each MM_WOM_DONE counts the finished buffer when it holds a character, echoes the text up
+//     to it when that character is a space, then refills that buffer with the next one.
+//  4. When a buffer finishes after the sound's last buffer was written, or after a stop was
+//     asked for, the device is reset (which cuts the buffer queued behind), both headers are
 //     unprepared while the handle is still valid, and the device is closed. The done
 //     notifications still to come only count and echo.
 //  5. MM_WOM_CLOSE locks the header blocks again and shows a finished or a stopped test
 //     (FinishRun).
-// Continue moves the positions back by the character the reset cut and opens again.
+// Continue seeks the sound back to the start of the buffer the reset cut and opens again.
 // A device call that fails during a run stops it (DeviceCallFailed): a buffer that was not
 // written never comes back, so the run is closed from the buffers that do, or ended at once when
 // even the close failed; the failure is shown once the run has ended.
 
 #include "playback/PlaybackEngine.h"
 
-#include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "playback/mmErrMsg.h"
@@ -89,7 +90,7 @@ void FillHeader(platform::WAVEHDR& header, std::int16_t* buffer, std::uint32_t b
 }  // namespace
 
 PlaybackEngine::PlaybackEngine(PlaybackView& view, render::ToneSynthesizer& synth)
-    : view_(view), synth_(synth) {}
+    : view_(view), sound_(synth, state_.Timing) {}
 
 PlaybackEngine::~PlaybackEngine() {
   ReleaseResources();
@@ -135,11 +136,7 @@ void PlaybackEngine::SetTiming(const render::MorseTiming& timing) {
 }
 
 void PlaybackEngine::SetSpokenAnswers(AnswerSource source) {
-  answers_ = std::move(source);
-  if (answers_) {
-    // Room for a long answer, so that a test allocates nothing as it goes.
-    answer_.reserve(16 * 8000);
-  }
+  sound_.SetAnswers(std::move(source));
 }
 
 bool PlaybackEngine::ReadyToStart() {
@@ -158,12 +155,15 @@ void PlaybackEngine::StartBtnClick(std::string testText, std::int32_t textPos) {
   state_.TextPos = textPos;
   state_.EchoText.clear();
   echoShown_ = 0;
-  answer_.clear();
-  answerWritten_ = 0;
+  sound_.SetText(state_.TestText);
   view_.ClearTextWindow();
   if (state_.TestText.empty()) {
     return;
   }
+  if (textPos > 1) {
+    sound_.Seek(render::SoundPosition{static_cast<std::size_t>(textPos - 1)});
+  }
+  continueFrom_ = sound_.Position();
   view_.SetStatusText(kStatusStart);
   view_.SetPauseCaption(kCaptionPause);
   view_.SetPauseEnabled(true);
@@ -180,19 +180,11 @@ void PlaybackEngine::PauseBtnClick() {
   if (state_.TextPos > static_cast<std::int32_t>(state_.TestText.size())) {
     return;
   }
-  // Resend the character the reset cut, but only when the last run wrote one: after a run that
-  // never started nothing was cut, and the positions must not move back again.
-  if (runWrote_ && lastWasAnswer_) {
-    // The cut buffer held a part of a spoken answer: that part again, from its start.
-    answerWritten_ = lastAnswerFrom_;
-  } else if (runWrote_ && state_.TextPos > 1 && !state_.EchoText.empty()) {
-    --state_.TextPos;
-    done_count = std::max(done_count - 1, 0);
-    state_.EchoText.pop_back();
-    // A closing space sent again brings its answer again.
-    answer_.clear();
-    answerWritten_ = 0;
-  }
+  // Resend the buffer the reset cut, from its start. After a run that wrote nothing this is
+  // where that run began, so the positions never move back twice.
+  sound_.Seek(continueFrom_);
+  ShowSentThrough(continueFrom_.characters);
+  done_count = static_cast<std::int32_t>(continueFrom_.characters);
   view_.SetStatusText(kStatusContinue);
   view_.SetPauseCaption(kCaptionPause);
   view_.SetStartEnabled(false);
@@ -208,7 +200,6 @@ void PlaybackEngine::OpenWaveDevice() {
   if (playing) {
     StopAndWait();
   }
-  runWrote_ = false;
   if (!LockHeadersForRun()) {
     OfferRetry();
     return;
@@ -230,7 +221,7 @@ void PlaybackEngine::OpenWaveDevice() {
     device_closed = false;
     awaitingClose_ = true;
     runDones_ = 0;
-    resumeFrom_ = 0;
+    givenBack_.reset();
     return;
   }
   playing = false;
@@ -282,72 +273,44 @@ bool PlaybackEngine::LockHeadersForRun() {
          (p_wave_hdr2 != nullptr || LockHeader(h_wave_hdr2, p_wave_hdr2, kRelockError2));
 }
 
-bool& PlaybackEngine::HoldsAnswer(const platform::WAVEHDR* header) {
-  return header == p_wave_hdr1 ? answerInHeader1_ : answerInHeader2_;
+PlaybackEngine::Written& PlaybackEngine::WrittenIn(const platform::WAVEHDR* header) {
+  return header == p_wave_hdr1 ? written1_ : written2_;
 }
 
-void PlaybackEngine::QueueNextCharacter(platform::WAVEHDR* header) {
-  if (stop_requested) {
-    return;
+// EchoText and TextPos for a test sent up to and including `characters` characters.
+void PlaybackEngine::ShowSentThrough(std::size_t characters) {
+  std::string& echo = state_.EchoText;
+  if (characters < echo.size()) {
+    echo.resize(characters);
+  } else {
+    echo.append(state_.TestText, echo.size(), characters - echo.size());
   }
-  if (answerWritten_ < answer_.size()) {
-    QueueAnswerPart(header);
-    return;
+  state_.TextPos = static_cast<std::int32_t>(characters) + 1;
+}
+
+// Writes the next buffer of the sound into `header`; false when nothing was written.
+bool PlaybackEngine::QueueNextBuffer(platform::WAVEHDR* header) {
+  if (stop_requested || sound_.AtEnd()) {
+    return false;
   }
-  HoldsAnswer(header) = false;
-  if (state_.TextPos < 1 || state_.TextPos > static_cast<std::int32_t>(state_.TestText.size())) {
-    return;
-  }
-  const auto position = static_cast<std::size_t>(state_.TextPos);
-  header->dwBufferLength = static_cast<platform::DWORD>(
-      render::RenderTestBuffer(synth_, state_.Timing, state_.TestText, position,
-                               reinterpret_cast<std::int16_t*>(header->lpData)));
+  const render::SoundPosition from = sound_.Position();
+  const std::int32_t samples = sound_.Next(reinterpret_cast<std::int16_t*>(header->lpData));
+  header->dwBufferLength = static_cast<platform::DWORD>(samples) * sizeof(std::int16_t);
   const platform::MMRESULT r = platform::waveOutWrite(h_wave_out, header, kWaveHeaderBytes);
-  if (r == platform::MMSYSERR_NODRIVER) {
-    StreamFailed(r);
-    return;
-  }
   if (r != platform::MMSYSERR_NOERROR) {
-    // Not played: Continue starts from this character.
-    DeviceCallFailed(kWriteErrorText, r);
-    return;
-  }
-  state_.EchoText.push_back(state_.TestText[position - 1]);
-  ++state_.TextPos;
-  runWrote_ = true;
-  lastWasAnswer_ = false;
-  if (answers_) {
-    const std::string_view group =
-        GroupClosedAt(state_.TestText, static_cast<std::size_t>(state_.TextPos - 2));
-    if (!group.empty()) {
-      answer_.clear();
-      answerWritten_ = 0;
-      answers_(group, answer_);
+    // Not played: the sound goes on from this buffer.
+    sound_.Seek(from);
+    if (r == platform::MMSYSERR_NODRIVER) {
+      StreamFailed(header, r);
+    } else {
+      DeviceCallFailed(kWriteErrorText, r);
     }
+    return false;
   }
-}
-
-// The next part of the answer, as much as a buffer holds.
-void PlaybackEngine::QueueAnswerPart(platform::WAVEHDR* header) {
-  const std::size_t capacity = buffer_size / sizeof(std::int16_t);
-  const std::size_t count = std::min(capacity, answer_.size() - answerWritten_);
-  std::copy_n(answer_.begin() + static_cast<std::ptrdiff_t>(answerWritten_), count,
-              reinterpret_cast<std::int16_t*>(header->lpData));
-  header->dwBufferLength = static_cast<platform::DWORD>(count * sizeof(std::int16_t));
-  HoldsAnswer(header) = true;
-  const platform::MMRESULT r = platform::waveOutWrite(h_wave_out, header, kWaveHeaderBytes);
-  if (r == platform::MMSYSERR_NODRIVER) {
-    StreamFailed(r);
-    return;
-  }
-  if (r != platform::MMSYSERR_NOERROR) {
-    DeviceCallFailed(kWriteErrorText, r);
-    return;
-  }
-  lastWasAnswer_ = true;
-  lastAnswerFrom_ = answerWritten_;
-  answerWritten_ += count;
-  runWrote_ = true;
+  WrittenIn(header) = Written{from, sound_.Position()};
+  continueFrom_ = from;
+  ShowSentThrough(sound_.Position().characters);
+  return true;
 }
 
 void PlaybackEngine::StopAndWait() {
@@ -397,9 +360,10 @@ void PlaybackEngine::ResetAndClose() {
 // The device's stream failed under the run (the sound server went away or stopped answering): the
 // device gives back every buffer unplayed and refuses more. The run stops like a pause, and
 // Continue resends from the first character given back, once the device can be opened again.
-void PlaybackEngine::StreamFailed(platform::MMRESULT result) {
-  if (resumeFrom_ == 0 && runDones_ > 0) {
-    resumeFrom_ = done_count;
+void PlaybackEngine::StreamFailed(platform::WAVEHDR* header, platform::MMRESULT result) {
+  if (!givenBack_ && runDones_ > 0) {
+    // The device failed while giving this header's buffer back: the first not heard.
+    givenBack_ = WrittenIn(header);
   }
   DeviceCallFailed(runDones_ <= 1 ? kOpenErrorText : kStoppedErrorText, result);
 }
@@ -414,33 +378,33 @@ void PlaybackEngine::DeviceCallFailed(const char* what, platform::MMRESULT resul
 }
 
 void PlaybackEngine::MMWomOpen() {
-  answerInHeader1_ = false;
-  answerInHeader2_ = false;
+  bool wrote = false;
   FillHeader(*p_wave_hdr1, p_buffer1, buffer_size);
   FillHeader(*p_wave_hdr2, p_buffer2, buffer_size);
   for (platform::WAVEHDR* header : {p_wave_hdr1, p_wave_hdr2}) {
     const platform::MMRESULT r =
         platform::waveOutPrepareHeader(h_wave_out, header, kWaveHeaderBytes);
     if (r == platform::MMSYSERR_NODRIVER) {
-      StreamFailed(r);
+      StreamFailed(header, r);
     } else if (r != platform::MMSYSERR_NOERROR) {
       DeviceCallFailed(kPrepareErrorText, r);
     }
-    QueueNextCharacter(header);
+    wrote = QueueNextBuffer(header) || wrote;
   }
   // A stop asked for before this notification was handled leaves nothing written, so no done
   // notification will ever act on it: close the device here.
-  if (!runWrote_) {
+  if (!wrote) {
     stop_requested = true;
     ResetAndClose();
   }
 }
 
 void PlaybackEngine::MMWomDone(platform::LPARAM header) {
+  auto* const finished = reinterpret_cast<platform::WAVEHDR*>(header);
   ++runDones_;
   // A part of a spoken answer is neither counted nor echoed: the count stays the position of
   // the character whose buffer comes back next.
-  if (!std::exchange(HoldsAnswer(reinterpret_cast<platform::WAVEHDR*>(header)), false)) {
+  if (WrittenIn(finished).Character()) {
     ++done_count;
     Echo(done_count);
   }
@@ -448,12 +412,11 @@ void PlaybackEngine::MMWomDone(platform::LPARAM header) {
     return;
   }
   if (!stop_requested) {
-    if (state_.TextPos > static_cast<std::int32_t>(state_.TestText.size()) &&
-        answerWritten_ >= answer_.size()) {
+    if (sound_.AtEnd()) {
       stop_requested = true;
       playing = false;
     } else {
-      QueueNextCharacter(reinterpret_cast<platform::WAVEHDR*>(header));
+      QueueNextBuffer(finished);
     }
   }
   if (stop_requested) {
@@ -501,15 +464,14 @@ void PlaybackEngine::MMWomClose() {
 // The end of every run: after its MM_WOM_CLOSE, or at once when the close failed.
 void PlaybackEngine::FinishRun() {
   awaitingClose_ = false;
-  if (resumeFrom_ > 0 && resumeFrom_ < state_.TextPos) {
+  if (givenBack_) {
     // What the failed stream gave back was not heard: the positions stand as if the first of
-    // those characters had been cut by the stop, so that Continue resends from it.
-    state_.TextPos = resumeFrom_ + 1;
-    done_count = resumeFrom_;
-    state_.EchoText.resize(static_cast<std::size_t>(resumeFrom_));
-    runWrote_ = true;
+    // those buffers had been cut by the stop, so that Continue resends from it.
+    continueFrom_ = givenBack_->from;
+    ShowSentThrough(givenBack_->to.characters);
+    done_count = static_cast<std::int32_t>(givenBack_->to.characters);
+    givenBack_.reset();
   }
-  resumeFrom_ = 0;
   LockHeader(h_wave_hdr1, p_wave_hdr1, kRelockError1);
   LockHeader(h_wave_hdr2, p_wave_hdr2, kRelockError2);
   h_wave_out = nullptr;

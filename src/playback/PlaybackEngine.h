@@ -1,6 +1,7 @@
 #pragma once
-// The playback engine: sends a test through the wave output device, one character per buffer
-// with two buffers queued, and echoes the text sent each time a space has finished sounding.
+// The playback engine: sends a test through the wave output device, buffer by buffer as
+// render::TestSound yields them (one character each, and the parts of spoken answers), with two
+// buffers queued, and echoes the text sent each time a space has finished sounding.
 // It runs entirely on the window's thread. The window pushes it what it needs (the timing its
 // track bars stand for, the text of each test) and hands it every notification the device posts
 // through OnWaveMessage.
@@ -8,10 +9,8 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "platform/GlobalMemory.h"
 #include "platform/WaveOut.h"
@@ -80,18 +79,27 @@ class PlaybackEngine {
   const platform::WAVEHDR* WaveHeader2() const { return p_wave_hdr2; }
 
  private:
+  // Where a buffer written to the device begins and ends in the sound. A buffer that takes the
+  // sound past a character is that character's, counted and echoed when done; one that does not
+  // is a part of a spoken answer.
+  struct Written {
+    render::SoundPosition from;
+    render::SoundPosition to;
+    bool Character() const { return to.characters > from.characters; }
+  };
+
   void MMWomOpen();
   void MMWomDone(platform::LPARAM header);
   void MMWomClose();
 
   void OpenWaveDevice();
-  void QueueNextCharacter(platform::WAVEHDR* header);
-  void QueueAnswerPart(platform::WAVEHDR* header);
-  bool& HoldsAnswer(const platform::WAVEHDR* header);
+  bool QueueNextBuffer(platform::WAVEHDR* header);
+  void ShowSentThrough(std::size_t characters);
+  Written& WrittenIn(const platform::WAVEHDR* header);
   void StopAndWait();
   void ResetAndClose();
   void DeviceCallFailed(const char* what, platform::MMRESULT result);
-  void StreamFailed(platform::MMRESULT result);
+  void StreamFailed(platform::WAVEHDR* header, platform::MMRESULT result);
   void FinishRun();
   bool LockHeader(platform::HGLOBAL handle, platform::WAVEHDR*& header, const char* error);
   bool LockHeadersForRun();
@@ -99,7 +107,6 @@ class PlaybackEngine {
   void Echo(std::int32_t n);
 
   PlaybackView& view_;
-  render::ToneSynthesizer& synth_;
   TestState state_;
 
   platform::WAVEHDR* p_wave_hdr1 = nullptr;
@@ -120,32 +127,25 @@ class PlaybackEngine {
   // The reset and close of the current run have been asked for; the handle must not be used
   // again, and the done notifications still to come only count and echo. Cleared at each open.
   bool closeRequested_ = false;
-  // The current (or last) run wrote at least one character, so its last one may have been cut
-  // by the reset and Continue must resend it. Cleared whenever an open is attempted, so a run
-  // that never started (failed open, stop while opening) does not move the positions back again.
-  bool runWrote_ = false;
   // Bytes of EchoText that the text window already shows; the echo appends only what is new.
   std::size_t echoShown_ = 0;
   int echoDelay_ = 0;  // [ms] how long after its done notification a buffer is heard
   // What went wrong with the device during the current run, shown once the run has ended.
   std::string deviceError_;
   bool releasing_ = false;  // ReleaseResources is closing the device
-  // Spoken answers: the source (empty: off), the answer of the group whose closing space was
-  // written last, how many of its samples have been written, which header holds a part of it,
-  // and whether the last buffer written was such a part and from where (Continue resends it).
-  AnswerSource answers_;
-  std::vector<std::int16_t> answer_;
-  std::size_t answerWritten_ = 0;  // [samples]
-  bool answerInHeader1_ = false;
-  bool answerInHeader2_ = false;
-  bool lastWasAnswer_ = false;
-  std::size_t lastAnswerFrom_ = 0;  // [samples]
+  // The sound of the test; the engine writes the buffers it yields, in order.
+  render::TestSound sound_;
+  // Where in the sound the buffer each header holds begins and ends.
+  Written written1_;
+  Written written2_;
+  // Where Continue goes on: the start of the last buffer written, which the reset may have cut.
+  render::SoundPosition continueFrom_;
   // Done notifications of the current run; a device that fails before the first one has never
   // been heard, so the failure is reported as one of the open.
   std::int32_t runDones_ = 0;
-  // Set when the device's stream failed under the run: the position of the first character it
-  // gave back unplayed, from which Continue resends; 0 when none.
-  std::int32_t resumeFrom_ = 0;
+  // Set when the device's stream failed under the run: the first buffer it gave back unplayed,
+  // from whose start Continue resends.
+  std::optional<Written> givenBack_;
   // A run is open: its closed notification is still to come.
   bool awaitingClose_ = false;
   std::chrono::milliseconds closeWait_{3000};

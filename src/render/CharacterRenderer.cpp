@@ -1,36 +1,44 @@
 #include "render/CharacterRenderer.h"
 
-#include <string_view>
-
-#include "render/MorseTable.h"
+#include <algorithm>
 
 namespace vardoke::render {
+
+std::int32_t CharacterUnits(unsigned char character, std::int32_t extraSpacing) {
+  std::int32_t units = 0;
+  ForEachUnitSpan(character, extraSpacing,
+                  [&](const UnitSpan& span) { units += span.toneUnits + span.silenceUnits; });
+  return units;
+}
+
+std::int32_t LongestCharacterUnits() {
+  static const std::int32_t longest = [] {
+    std::int32_t units = 0;
+    for (unsigned code = 0; code <= 255; ++code) {
+      units = std::max(units, CharacterUnits(static_cast<unsigned char>(code), 0));
+    }
+    return units;
+  }();
+  return longest;
+}
+
+std::int32_t CharacterSamples(const MorseTiming& timing, unsigned char character) {
+  return CharacterUnits(character, timing.ExtraSpacing) * timing.DotSamples +
+         ClosingGapStretch(timing, character);
+}
 
 std::int32_t RenderCharacter(ToneSynthesizer& synth, const MorseTiming& timing,
                              std::int16_t* buffer, unsigned char character) {
   const std::int32_t dot = timing.DotSamples;
   std::int32_t position = 0;
-  if (character >= kMorseFirstCode && character <= kMorseLastCode) {
-    for (const char symbol : MorseCodeFor(character)) {
-      switch (symbol) {
-        case '-':
-          synth.AppendTone(buffer, position, 3 * dot);
-          synth.AppendSilence(buffer, position, dot);
-          break;
-        case '.':
-          synth.AppendTone(buffer, position, dot);
-          synth.AppendSilence(buffer, position, dot);
-          break;
-        default:  // the word space
-          synth.AppendSilence(buffer, position, 3 * dot);
-          break;
-      }
+  ForEachUnitSpan(character, timing.ExtraSpacing, [&](const UnitSpan& span) {
+    if (span.toneUnits > 0) {
+      synth.AppendTone(buffer, position, span.toneUnits * dot);
     }
-  }
-  // The gap closing every character, also one without a code, stretched for the effective speed.
-  const std::int32_t stretch =
-      character == ' ' ? timing.WordSpaceExtraSamples : timing.CharacterGapExtraSamples;
-  synth.AppendSilence(buffer, position, (timing.ExtraSpacing + 2) * dot + stretch);
+    // The closing gap is stretched for the effective speed.
+    const std::int32_t stretch = span.closingGap ? ClosingGapStretch(timing, character) : 0;
+    synth.AppendSilence(buffer, position, span.silenceUnits * dot + stretch);
+  });
   return position * 2;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "render/MorseTable.h"
 #include "render/ToneSynthesizer.h"
 
 namespace vardoke::render {
@@ -32,14 +33,55 @@ constexpr std::int32_t VolumeLevelAtPosition(std::int32_t position) {
   return 8 - position;
 }
 
+// The Morse timing in whole units. A character is one span per symbol of its code (a dot is 1
+// unit of tone and 1 of silence, a dash 3 and 1, the space's symbol 3 of silence), then the gap
+// of 2 + extraSpacing units of silence that closes every character, one without a code too.
+// ForEachUnitSpan is the one place that says so: the renderer, every length and every rule that
+// depends on a length (the effective speed, the scoring) take it from here.
+struct UnitSpan {
+  std::int32_t toneUnits = 0;
+  std::int32_t silenceUnits = 0;
+  bool closingGap = false;  // the gap every character ends with
+};
+
+template <typename SpanFunction>
+void ForEachUnitSpan(unsigned char character, std::int32_t extraSpacing, SpanFunction&& span) {
+  for (const char symbol : MorseCodeFor(character)) {
+    switch (symbol) {
+      case '-':
+        span(UnitSpan{3, 1});
+        break;
+      case '.':
+        span(UnitSpan{1, 1});
+        break;
+      default:  // the word space
+        span(UnitSpan{0, 3});
+        break;
+    }
+  }
+  span(UnitSpan{0, 2 + extraSpacing, true});
+}
+
+// How many units a character and its gaps take.
+std::int32_t CharacterUnits(unsigned char character, std::int32_t extraSpacing);
+// The units of the longest character ("0" and ","), closing gap included, at extra spacing 0.
+std::int32_t LongestCharacterUnits();
+// Silence added to a character's closing gap for the effective speed [samples].
+constexpr std::int32_t ClosingGapStretch(const MorseTiming& timing, unsigned char character) {
+  return character == ' ' ? timing.WordSpaceExtraSamples : timing.CharacterGapExtraSamples;
+}
+// The length of one character's sound and its trailing gap, as RenderCharacter writes it
+// [samples].
+std::int32_t CharacterSamples(const MorseTiming& timing, unsigned char character);
+
 // Writes the character's sound and trailing gap into buffer from index 0 and returns the bytes
 // written (samples x 2). Codes without a Morse code render as one character gap of silence.
-// The buffer must hold (22 + ExtraSpacing) x DotSamples + CharacterGapExtraSamples samples, and
-// (5 + ExtraSpacing) x DotSamples + WordSpaceExtraSamples for the space.
+// The buffer must hold CharacterSamples(timing, character) samples.
 std::int32_t RenderCharacter(ToneSynthesizer& synth, const MorseTiming& timing,
                              std::int16_t* buffer, unsigned char character);
 
-// Capacity of each playback buffer [bytes]: the longest character at 5 wpm with spacing 7.
+// Capacity of each playback buffer [bytes]: the longest character at 5 wpm (1920 samples a unit)
+// with spacing 7, that is (LongestCharacterUnits() + 7) x 1920 samples, with 320 to spare.
 inline constexpr std::uint32_t kPlaybackBufferBytes = 112000;
 
 }  // namespace vardoke::render

@@ -1,6 +1,7 @@
 #include "render/EffectiveSpeed.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "render/ToneSynthesizer.h"
 
@@ -10,10 +11,8 @@ namespace {
 constexpr std::int64_t kBufferSamples = kPlaybackBufferBytes / 2;
 // Samples in 60 s: the time of one word at 1 wpm.
 constexpr std::int64_t kMinuteSamples = 60 * ToneSynthesizer::kSampleRate;
-// Units of the longest character ("0" and ",") and of the space, closing gap included, at
-// extra spacing 0.
-constexpr std::int64_t kLongestCharacterUnits = 22;
-constexpr std::int64_t kSpaceUnits = 5;
+// The standard word: PARIS and its space.
+constexpr std::string_view kParis = "PARIS ";
 
 // n / d rounded to the nearest whole number, halves up; n >= 0, d > 0.
 std::int64_t RoundedQuotient(std::int64_t n, std::int64_t d) {
@@ -39,8 +38,8 @@ void ApplyEffectiveSpeed(MorseTiming& timing, std::int32_t characterWpm,
   // Held back, keeping the shares' 3:4, where a buffer would overflow.
   const std::int64_t dot = timing.DotSamples;
   const std::int64_t extra = timing.ExtraSpacing;
-  const std::int64_t characterRoom = kBufferSamples - (kLongestCharacterUnits + extra) * dot;
-  const std::int64_t spaceRoom = kBufferSamples - (kSpaceUnits + extra) * dot;
+  const std::int64_t characterRoom = kBufferSamples - (LongestCharacterUnits() + extra) * dot;
+  const std::int64_t spaceRoom = kBufferSamples - (CharacterUnits(' ', 0) + extra) * dot;
   const std::int64_t shareRoom =
       std::max<std::int64_t>(0, std::min(characterRoom / 3, spaceRoom / 4));
   if (character > 3 * shareRoom || space > 4 * shareRoom) {
@@ -52,11 +51,11 @@ void ApplyEffectiveSpeed(MorseTiming& timing, std::int32_t characterWpm,
 }
 
 std::int64_t ParisWordSamples(const MorseTiming& timing) {
-  // 31 units of elements, 5 closing gaps of 3 units, the space's 5 units; 6 characters in all,
-  // each with the extra spacing.
-  const std::int64_t dot = timing.DotSamples;
-  return (51 + 6 * std::int64_t{timing.ExtraSpacing}) * dot +
-         5 * std::int64_t{timing.CharacterGapExtraSamples} + timing.WordSpaceExtraSamples;
+  std::int64_t samples = 0;
+  for (const char c : kParis) {
+    samples += CharacterSamples(timing, static_cast<unsigned char>(c));
+  }
+  return samples;
 }
 
 double EffectiveWpm(const MorseTiming& timing) {

@@ -1,11 +1,15 @@
 #include "render/TestSound.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
-#include <vector>
 
 namespace vardoke::render {
+
+namespace {
+
+constexpr std::size_t kBufferSamples = kPlaybackBufferBytes / sizeof(std::int16_t);
+
+}  // namespace
 
 std::string_view GroupClosedAt(std::string_view text, std::size_t index) {
   if (index >= text.size() || text[index] != ' ') {
@@ -23,8 +27,14 @@ std::size_t BufferCount(std::string_view testText) {
 }
 
 std::size_t HeardBufferCount(std::string_view testText) {
-  const std::size_t buffers = BufferCount(testText);
-  return buffers == 0 ? 0 : buffers - 1;
+  ToneSynthesizer unused;
+  const MorseTiming timing;
+  TestSound sound(unused, timing, testText);
+  std::size_t heard = 0;
+  while (sound.RenderNext(nullptr) >= 0) {
+    ++heard;
+  }
+  return heard;
 }
 
 std::int32_t RenderTestBuffer(ToneSynthesizer& synth, const MorseTiming& timing,
@@ -33,76 +43,136 @@ std::int32_t RenderTestBuffer(ToneSynthesizer& synth, const MorseTiming& timing,
   return RenderCharacter(synth, timing, buffer, static_cast<unsigned char>(testText[position - 1]));
 }
 
-// A buffer's length does not depend on the tone, only on the timing and the character, so it is
-// measured by rendering the character with a synthesizer that holds no sine table (its tones are
-// silence): the renderer itself is the only place that knows the timing.
 std::int32_t TestBufferSamples(const MorseTiming& timing, std::string_view testText,
                                std::size_t position) {
-  ToneSynthesizer silent;
-  std::vector<std::int16_t> scratch(kPlaybackBufferBytes / 2);
-  return RenderTestBuffer(silent, timing, testText, position, scratch.data()) / 2;
+  return CharacterSamples(timing, static_cast<unsigned char>(testText[position - 1]));
 }
 
 TestSound::TestSound(ToneSynthesizer& synth, const MorseTiming& timing, std::string_view testText,
                      AnswerSource answers)
-    : synth_(synth),
-      timing_(timing),
-      text_(testText),
-      heard_(HeardBufferCount(testText)),
-      answers_(std::move(answers)) {}
+    : synth_(synth), timing_(timing), text_(testText) {
+  SetAnswers(std::move(answers));
+}
 
-// Every buffer is one character, so the total is the length of each distinct character, found
-// once, times the number of its buffers.
-std::int64_t TestSound::TotalSamples() const {
-  std::array<std::int64_t, 256> count{};
-  for (std::size_t k = 0; k < heard_; ++k) {
-    ++count[static_cast<unsigned char>(text_[k])];
-  }
-  std::int64_t total = 0;
-  for (std::size_t c = 0; c < count.size(); ++c) {
-    if (count[c] != 0) {
-      const char character = static_cast<char>(c);
-      total += count[c] * TestBufferSamples(timing_, std::string_view(&character, 1), 1);
-    }
-  }
+void TestSound::SetText(std::string_view testText) {
+  text_ = testText;
+  at_ = {};
+  answer_.clear();
+  answerOf_ = 0;
+  fetchedAhead_ = 0;
+}
+
+void TestSound::SetAnswers(AnswerSource answers) {
+  answers_ = std::move(answers);
   if (answers_) {
-    // Every answer follows a heard buffer: the space that closes the text's last group is
-    // buffer L - 1 at the latest.
-    std::vector<std::int16_t> answer;
-    for (std::size_t k = 0; k < heard_; ++k) {
-      const std::string_view group = GroupClosedAt(text_, k);
-      if (!group.empty()) {
-        answer.clear();
-        answers_(group, answer);
-        total += static_cast<std::int64_t>(answer.size());
+    // Room for a long answer, so that a test allocates nothing as it goes.
+    answer_.reserve(16 * ToneSynthesizer::kSampleRate);
+  }
+}
+
+bool TestSound::AtEnd() const {
+  return !at_.inAnswer && at_.characters >= text_.size();
+}
+
+std::int32_t TestSound::Next(std::int16_t* buffer) {
+  std::int32_t samples = 0;
+  if (at_.inAnswer) {
+    const std::size_t count = std::min(kBufferSamples, answer_.size() - at_.answerSamples);
+    if (buffer != nullptr) {
+      std::copy_n(answer_.begin() + static_cast<std::ptrdiff_t>(at_.answerSamples), count, buffer);
+    }
+    at_.answerSamples += count;
+    at_.inAnswer = at_.answerSamples < answer_.size();
+    samples = static_cast<std::int32_t>(count);
+  } else if (at_.characters < text_.size()) {
+    const std::size_t position = at_.characters + 1;
+    samples = buffer != nullptr ? RenderTestBuffer(synth_, timing_, text_, position, buffer) / 2
+                                : TestBufferSamples(timing_, text_, position);
+    const std::string_view group = GroupClosedAt(text_, position - 1);
+    bool answered = false;
+    if (!group.empty()) {
+      answered = fetchedAhead_ == position;
+      if (!answered && answers_) {
+        FetchAnswer(group, position);
+        answered = true;
       }
     }
+    fetchedAhead_ = 0;
+    at_.characters = position;
+    at_.answerSamples = 0;
+    at_.inAnswer = answered && !answer_.empty();
+  } else {
+    return -1;
+  }
+  at_.sample += samples;
+  return samples;
+}
+
+void TestSound::Seek(const SoundPosition& position) {
+  at_ = position;
+  at_.characters = std::min(at_.characters, text_.size());
+  fetchedAhead_ = 0;
+  if (at_.inAnswer && answerOf_ != at_.characters) {
+    // Back into an answer that another one has replaced since: it is said again.
+    const std::string_view group = GroupClosedAt(text_, at_.characters - 1);
+    if (!group.empty() && answers_) {
+      FetchAnswer(group, at_.characters);
+    }
+    at_.inAnswer = answerOf_ == at_.characters;
+  }
+  if (at_.inAnswer) {
+    at_.answerSamples = std::min(at_.answerSamples, answer_.size());
+    at_.inAnswer = at_.answerSamples < answer_.size();
+  }
+}
+
+bool TestSound::NextIsCut() {
+  if (AtEnd() || (at_.characters == 0 && !at_.inAnswer)) {
+    return false;  // no buffer, or the first: nothing stands before it to be finished first
+  }
+  if (at_.inAnswer) {
+    return at_.characters == text_.size() && answer_.size() - at_.answerSamples <= kBufferSamples;
+  }
+  return at_.characters + 1 == text_.size() && !AnswerFollows(text_.size());
+}
+
+// Whether an answer follows `character` (1-based) when it is rendered next; the answer is
+// fetched now, and rendering the character keeps it.
+bool TestSound::AnswerFollows(std::size_t character) {
+  const std::string_view group = GroupClosedAt(text_, character - 1);
+  if (group.empty()) {
+    return false;
+  }
+  if (fetchedAhead_ != character) {
+    if (!answers_) {
+      return false;
+    }
+    FetchAnswer(group, character);
+    fetchedAhead_ = character;
+  }
+  return !answer_.empty();
+}
+
+void TestSound::FetchAnswer(std::string_view group, std::size_t character) {
+  answer_.clear();
+  answers_(group, answer_);
+  answerOf_ = character;
+}
+
+std::int64_t TestSound::TotalSamples() const {
+  TestSound walk(synth_, timing_, text_, answers_);
+  std::int64_t total = 0;
+  for (std::int32_t samples; (samples = walk.RenderNext(nullptr)) >= 0;) {
+    total += samples;
   }
   return total;
 }
 
 std::int32_t TestSound::RenderNext(std::int16_t* buffer) {
-  if (answerWritten_ < answer_.size()) {
-    const std::size_t count =
-        std::min(kPlaybackBufferBytes / sizeof(std::int16_t), answer_.size() - answerWritten_);
-    std::copy_n(answer_.begin() + static_cast<std::ptrdiff_t>(answerWritten_), count, buffer);
-    answerWritten_ += count;
-    return static_cast<std::int32_t>(count);
-  }
-  if (next_ > heard_) {
+  if (NextIsCut()) {
     return -1;
   }
-  const std::size_t position = next_++;
-  const std::int32_t samples = RenderTestBuffer(synth_, timing_, text_, position, buffer) / 2;
-  if (answers_) {
-    const std::string_view group = GroupClosedAt(text_, position - 1);
-    if (!group.empty()) {
-      answer_.clear();
-      answerWritten_ = 0;
-      answers_(group, answer_);
-    }
-  }
-  return samples;
+  return Next(buffer);
 }
 
 }  // namespace vardoke::render

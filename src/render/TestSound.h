@@ -1,24 +1,28 @@
 #pragma once
-// The sound of one whole test, buffer by buffer, exactly as the trainer plays it.
+// The sound of one test, buffer by buffer: the one walker of a test. The playback engine plays
+// the buffers it yields and the audio export writes them, so a file and the trainer cannot
+// differ.
 //
-// The trainer plays a test text of L characters as L buffers, one character each, in order:
-// buffer k (1-based) is character k rendered by RenderCharacter with the synthesizer's state and
-// the timing as they stand when it is queued. Two buffers are queued at a time. When buffer
-// L - 1 has finished, every character has been queued and the device is reset, which cuts
-// buffer L, the closing space of the text: what is heard of a finished test is buffers
-// 1 .. L - 1 in full, then silence. (A non-empty test text always ends in two spaces, so the
-// cut buffer is silence and buffer L - 1 ends with a word gap.)
+// 1. A test text of L characters is a sequence of buffers: character k (1-based) in a buffer of
+//    its own, rendered by RenderCharacter with the synthesizer's state and the timing as they
+//    stand when it is rendered. With spoken answers, right behind each space that closes a group
+//    (GroupClosedAt) come the samples of its answer, in buffers of at most kPlaybackBufferBytes.
+// 2. The trainer writes the sequence two buffers at a time. When a buffer finishes after the
+//    whole sequence has been written (AtEnd), the device is reset, which cuts the buffer queued
+//    behind it: the last one. What is heard of a finished test is every buffer but the last. A
+//    non-empty test text ends in two spaces, so the cut buffer is its closing space, silence
+//    only. A sequence of one buffer has nothing queued behind it and is heard whole.
+// 3. A place between two buffers is a SoundPosition. The engine keeps where each buffer it wrote
+//    began: Continue seeks to the start of the buffer the reset cut, and after a failed stream
+//    to the start of the first buffer the device gave back unplayed.
+// 4. The export asks only for the heard buffers (RenderNext) and measures them by the same walk
+//    without a tone (TotalSamples).
 //
-// The playback engine queues every buffer through RenderTestBuffer; the audio export writes
-// the buffers that TestSound walks, which are the same calls in the same order. Anything that
-// changes what a test sounds like belongs here, so that a file and the trainer never differ:
-//   - a different timing for a buffer (for example wider gaps between characters) goes into the
-//     MorseTiming passed in, or into RenderTestBuffer;
-//   - a buffer that is not a character of the text (the spoken answer after each group) is
-//     added in TestSound::RenderNext and TotalSamples together, and the engine queues it the
-//     same way (after the closing space, in buffers of at most kPlaybackBufferBytes).
-// TestBufferSamples measures a buffer with RenderTestBuffer itself, so lengths and sound agree
-// whatever the timing becomes.
+// Anything that changes what a test sounds like belongs here. A different timing for a buffer
+// goes into the MorseTiming or into RenderTestBuffer; a sound laid over the test (band noise,
+// interference, a second voice) goes into Next, over the samples of each buffer, taken from the
+// buffer's place in the whole sound (SoundPosition::sample) so that it comes out the same after
+// any seek, in the trainer and in a file alike.
 
 #include <cstddef>
 #include <cstdint>
@@ -40,54 +44,77 @@ using AnswerSource =
 // before it; empty when text[index] is no space or no group stands before it.
 std::string_view GroupClosedAt(std::string_view text, std::size_t index);
 
-// The buffers the trainer queues for testText: one per character.
+// The buffers the trainer queues for testText without spoken answers: one per character.
 std::size_t BufferCount(std::string_view testText);
-// The buffers heard in full when the test is played to its end: all but the last, which the
-// reset at the end cuts. 0 for an empty text.
+// Of those, the buffers heard when the test is played to its end (item 2 above).
 std::size_t HeardBufferCount(std::string_view testText);
 
-// Renders buffer `position` (1-based, 1 .. BufferCount) into `buffer` from index 0 and returns
-// the bytes written (samples x 2). The buffer must hold kPlaybackBufferBytes.
+// Renders character `position` (1-based, 1 .. BufferCount) of testText into `buffer` from
+// index 0 and returns the bytes written (samples x 2). The buffer must hold
+// kPlaybackBufferBytes.
 std::int32_t RenderTestBuffer(ToneSynthesizer& synth, const MorseTiming& timing,
                               std::string_view testText, std::size_t position,
                               std::int16_t* buffer);
-// The samples RenderTestBuffer writes for that buffer, measured without a tone.
+// The samples RenderTestBuffer writes for that buffer, known without rendering it.
 std::int32_t TestBufferSamples(const MorseTiming& timing, std::string_view testText,
                                std::size_t position);
 
-// Walks the heard buffers of one test in order, with one timing for the whole test (as the
-// trainer plays it when no control is moved during the test).
-//
-// With spoken answers, the sequence is the playback engine's with the same source: after the
-// buffer of each space that closes a group (GroupClosedAt) come the samples of its answer, in
-// buffers of at most kPlaybackBufferBytes, then the next character. The engine stops once the
-// last character has been queued and the last answer has sounded, so the cut buffer is still
-// the closing space of the text, and the last group's answer is heard in full.
+// A place in the sound of a test, between two buffers.
+struct SoundPosition {
+  std::size_t characters = 0;     // characters of the text before this place
+  bool inAnswer = false;          // the next buffer is a part of the answer after the last of them
+  std::size_t answerSamples = 0;  // [samples] of that answer before this place
+  std::int64_t sample = 0;        // [samples] of the whole sound before this place
+};
+
 class TestSound {
  public:
-  // Keeps references: synth, timing and testText must outlive the object. An empty `answers`
-  // leaves every buffer as without spoken answers.
-  TestSound(ToneSynthesizer& synth, const MorseTiming& timing, std::string_view testText,
+  // Keeps references: synth, timing and testText must outlive their use. The timing is read at
+  // every buffer, so a change applies from the next buffer rendered. An empty `answers` leaves
+  // every buffer as without spoken answers.
+  TestSound(ToneSynthesizer& synth, const MorseTiming& timing, std::string_view testText = {},
             AnswerSource answers = {});
 
-  // Samples of the whole heard sound.
+  // A new test from its start.
+  void SetText(std::string_view testText);
+  // Spoken answers from the next closing space on; empty turns them off. An answer under way
+  // is finished all the same.
+  void SetAnswers(AnswerSource answers);
+
+  // Where the next buffer begins.
+  const SoundPosition& Position() const { return at_; }
+  // Every buffer of the sequence has been rendered.
+  bool AtEnd() const;
+  // Renders the next buffer into `buffer` (kPlaybackBufferBytes) from index 0 and returns its
+  // samples; with a null buffer it only measures it. Returns -1, writing nothing, at the end.
+  std::int32_t Next(std::int16_t* buffer);
+  // Goes on from `position`: where a buffer that Next rendered began, or the start of a
+  // character's buffer ({characters}, counting its samples from there).
+  void Seek(const SoundPosition& position);
+  // The next buffer is the one that the reset at the end of the test cuts (item 2).
+  bool NextIsCut();
+
+  // The heard sound, as the export writes it. Samples of the whole heard sound, from the start
+  // of the test whatever this object has rendered:
   std::int64_t TotalSamples() const;
-  // Renders the next heard buffer into `buffer` (kPlaybackBufferBytes) and returns its samples;
-  // returns -1, writing nothing, once every heard buffer has been rendered.
+  // The next heard buffer, as Next; -1, writing nothing, once every heard buffer is rendered.
   std::int32_t RenderNext(std::int16_t* buffer);
-  // Buffers rendered so far.
-  std::size_t Rendered() const { return next_ - 1; }
-  std::size_t HeardBuffers() const { return heard_; }
+  // Characters rendered so far.
+  std::size_t Rendered() const { return at_.characters; }
 
  private:
+  bool AnswerFollows(std::size_t character);
+  void FetchAnswer(std::string_view group, std::size_t character);
+
   ToneSynthesizer& synth_;
   const MorseTiming& timing_;
   std::string_view text_;
-  std::size_t heard_;
-  std::size_t next_ = 1;
   AnswerSource answers_;
-  std::vector<std::int16_t> answer_;  // the answer being rendered
-  std::size_t answerWritten_ = 0;     // [samples] of answer_
+  SoundPosition at_;
+  std::vector<std::int16_t> answer_;  // the answer after character answerOf_
+  std::size_t answerOf_ = 0;          // 0: none
+  // NextIsCut fetched the answer after this character before it was rendered; 0: none.
+  std::size_t fetchedAhead_ = 0;
 };
 
 }  // namespace vardoke::render

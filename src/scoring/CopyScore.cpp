@@ -318,17 +318,6 @@ std::string_view ScoredPart(std::string_view testText) {
   return testText;
 }
 
-std::int64_t CharacterSamples(const render::MorseTiming& timing, unsigned char character) {
-  const std::int64_t dot = timing.DotSamples;
-  std::int64_t units = timing.ExtraSpacing + 2;
-  for (const char symbol : render::MorseCodeFor(character)) {
-    units += symbol == '-' ? 4 : symbol == '.' ? 2 : 3;
-  }
-  const std::int64_t stretch =
-      character == ' ' ? timing.WordSpaceExtraSamples : timing.CharacterGapExtraSamples;
-  return units * dot + stretch;
-}
-
 CopyScore ScoreCopy(std::string_view sentCp1251, std::string_view copyUtf8,
                     const render::MorseTiming& timing) {
   const std::string_view sent = ScoredPart(sentCp1251);
@@ -336,7 +325,7 @@ CopyScore ScoreCopy(std::string_view sentCp1251, std::string_view copyUtf8,
   const std::vector<Token> c = CopyTokens(copyUtf8);
   CopyScore score;
   for (const char ch : sent) {
-    score.soundSamples += CharacterSamples(timing, static_cast<unsigned char>(ch));
+    score.soundSamples += render::CharacterSamples(timing, static_cast<unsigned char>(ch));
   }
 
   // The sent groups, and the group of each sent token.

@@ -93,7 +93,4 @@ std::string_view ScoredPart(std::string_view testText);
 CopyScore ScoreCopy(std::string_view sentCp1251, std::string_view copyUtf8,
                     const render::MorseTiming& timing = {});
 
-// The length of one character's sound and its trailing gap, as the renderer makes it [samples].
-std::int64_t CharacterSamples(const render::MorseTiming& timing, unsigned char character);
-
 }  // namespace vardoke::scoring
