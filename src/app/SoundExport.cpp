@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "export/AudioFileWriter.h"
-#include "export/ReplacingFile.h"
+#include "export/OutputFile.h"
 
 namespace vardoke::app {
 

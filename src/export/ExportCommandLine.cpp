@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "export/AudioFileWriter.h"
-#include "export/ReplacingFile.h"
+#include "export/OutputFile.h"
 #include "export/TestExport.h"
 #include "render/EffectiveSpeed.h"
 #include "speech/GroupSpeaker.h"
