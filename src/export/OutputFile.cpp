@@ -171,6 +171,7 @@ void OutputFile::RemoveTemporariesOnSignals() {
 
 OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
   if (path_ == "-") {
+    path_ = "standard output";
     fd_ = STDOUT_FILENO;
     ownsDescriptor_ = false;
     stream_ = true;

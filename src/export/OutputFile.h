@@ -40,7 +40,7 @@ class OutputFile {
   // Written in order, without going back: standard output, a FIFO or a device.
   bool IsStream() const { return stream_; }
   int Descriptor() const { return fd_; }
-  // As the user named it, for messages.
+  // As the user named it, for messages ("standard output" for "-").
   const std::string& Path() const { return path_; }
   // The file's temporary name until Commit; empty for a stream.
   const std::string& TemporaryPath() const { return temporary_; }
