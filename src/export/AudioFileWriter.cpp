@@ -199,7 +199,7 @@ AudioFileWriter::AudioFileWriter(const std::string& path, AudioFileFormat format
   }
   if (d_->file.IsStream()) {
     if (!CanStream(format)) {
-      throw ExportError(path + ": " + std::string(AudioFileFormatTitle(format)) +
+      throw ExportError(d_->file.Path() + ": " + std::string(AudioFileFormatTitle(format)) +
                         " cannot be written into a stream (standard output, a pipe, a device): "
                         "write it to a file, or choose WAV, FLAC or Ogg Vorbis");
     }

@@ -238,9 +238,12 @@ void OutputFile::CreateTemporary(const std::string& target, bool replacing, unsi
   int err = 0;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     temporary_ = TemporaryNameFor(target_);
+    // Known to the signal handler before it exists, so that no moment leaves it unknown.
+    signalSlot_ = RegisterTemporary(temporary_);
     fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ < 0) {
       err = errno;
+      UnregisterTemporary(std::exchange(signalSlot_, -1));
       if (err == EEXIST) {
         continue;
       }
@@ -256,10 +259,10 @@ void OutputFile::CreateTemporary(const std::string& target, bool replacing, unsi
       if (replacing) {
         ::fchmod(fd_, mode);
       }
-      signalSlot_ = RegisterTemporary(temporary_);
       return;
     }
     ::close(std::exchange(fd_, -1));
+    UnregisterTemporary(std::exchange(signalSlot_, -1));
     err = EEXIST;
   }
   temporary_.clear();
