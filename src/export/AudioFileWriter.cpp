@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <limits>
@@ -233,12 +234,16 @@ void AudioFileWriter::Write(const std::int16_t* samples, std::size_t count) {
     if (static_cast<std::int64_t>(count) > d_->wavSamplesLeft) {
       throw ExportError(d_->file.Path() + ": more samples than the header announced");
     }
-    std::string bytes;
-    bytes.reserve(count * 2);
-    for (std::size_t i = 0; i < count; ++i) {
-      Put16(bytes, static_cast<std::uint16_t>(samples[i]));
+    if constexpr (std::endian::native == std::endian::little) {
+      d_->file.WriteAll(samples, count * sizeof *samples);
+    } else {
+      std::string bytes;
+      bytes.reserve(count * 2);
+      for (std::size_t i = 0; i < count; ++i) {
+        Put16(bytes, static_cast<std::uint16_t>(samples[i]));
+      }
+      d_->file.WriteAll(bytes.data(), bytes.size());
     }
-    d_->file.WriteAll(bytes.data(), bytes.size());
     d_->wavSamplesLeft -= static_cast<std::int64_t>(count);
     return;
   }
