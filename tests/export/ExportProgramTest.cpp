@@ -310,8 +310,9 @@ TEST(ExportProgramTest, SignalsLeaveNoTemporaryFile) {
 TEST(ExportProgramTest, ProgressOnATerminal) {
   int master = -1, slave = -1;
   ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  // FLAC's encoder takes a few seconds over this test.
   const pid_t pid =
-      Start({"--groups", "100000", "--wpm", "80", "--format", "wav", "-o", "/dev/null"}, slave);
+      Start({"--groups", "5000", "--wpm", "20", "--format", "flac", "-o", "/dev/null"}, slave);
   ::close(slave);
   std::string shown;
   char block[4096];
