@@ -262,9 +262,8 @@ void TMorseMain::CreateMenu() {
                         QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveAsSoundClick(); });
   connect(soundExport_, &SoundExport::Finished, this,
           [this](bool written, const QString& path, const QString&) {
-            if (written) {
-              StatusBar->showMessage(tr("Звук сохранён: ") + QFileInfo(path).fileName());
-            }
+            StatusBar->showMessage((written ? tr("Звук сохранён: ") : tr("Звук не сохранён: ")) +
+                                   QFileInfo(path).fileName());
           });
   menu_->AddCommand(menu_->ServiceMenu(), tr("&Курс и скорость…"), QKeySequence(Qt::Key_F8),
                     [this] { OpenSettingsDialog(); });
@@ -316,22 +315,46 @@ void TMorseMain::StartWeightedTest(const std::vector<std::string>& weakUtf8) {
 }
 
 SoundExport::Job TMorseMain::SoundExportJob() {
+  if (engine_.Test().TestText.empty()) {
+    return NextTestExportJob();
+  }
+  SoundExport::Job job = NextTestExportJob(false);
+  job.testText = engine_.Test().TestText;
+  job.lines = testLines_;
+  if (job.lines.lineEnds.empty() || job.lines.lineEnds.back() >= job.testText.size()) {
+    job.lines = OneLineOf(job.testText);
+  }
+  return job;
+}
+
+SoundExport::Job TMorseMain::NextTestExportJob(bool withText) {
   SoundExport::Job job;
   job.settings.timing = timing_;
   job.settings.toneFrequency = synth_.ToneFrequency();
   job.settings.volumeLevel = synth_.VolumeLevel();
   job.answers = spokenAnswers_->ExportAnswers(job.settings.volumeLevel);
-  if (!engine_.Test().TestText.empty()) {
-    job.testText = engine_.Test().TestText;
-    job.lines = testLines_;
-    if (job.lines.lineEnds.empty() || job.lines.lineEnds.back() >= job.testText.size()) {
-      job.lines = OneLineOf(job.testText);
-    }
-    return job;
+  if (withText) {
+    std::int32_t textPos = 0;
+    GenerateTestText(job.testText, textPos, job.lines);
   }
-  std::int32_t textPos = 0;
-  GenerateTestText(job.testText, textPos, job.lines);
   return job;
+}
+
+QString TMorseMain::SelectedTestTitle() const {
+  if (course_.kochOn) {
+    return tr("курс Коха, урок %1").arg(course_.lesson);
+  }
+  const int type = TextType->ItemIndex();
+  if (type < 0 || type >= TextType->Count()) {
+    return {};
+  }
+  QString title = TextType->Item(type)->text().remove(QLatin1Char('&'));
+  if (type == text::kTextFile && !testFileName_.empty()) {
+    title += QStringLiteral(" (") +
+             QFileInfo(QFile::decodeName(QByteArray::fromStdString(testFileName_))).fileName() +
+             QStringLiteral(")");
+  }
+  return title;
 }
 
 void TMorseMain::SaveAsSoundClick() {
@@ -343,10 +366,25 @@ void TMorseMain::SaveAsSoundClick() {
     }
     return;
   }
-  SoundExport::Job job = SoundExportJob();
-  if (!job.testText.empty()) {
-    soundExport_->Ask(std::move(job));
+  SoundExport::Choice choice;
+  if (!engine_.Test().TestText.empty()) {
+    choice.last = SoundExportJob();
+    choice.lastTitle = lastTestTitle_;
   }
+  try {
+    choice.next = NextTestExportJob();
+  } catch (const text::InOutError&) {
+    if (!choice.last) {
+      throw;
+    }
+    choice.next.testText.clear();  // the selected file cannot be read: the last test still can
+  }
+  choice.nextTitle = SelectedTestTitle();
+  if (choice.next.testText.empty() && !choice.last) {
+    return;
+  }
+  choice.inputs = {testFileName_, lastTestFile_};
+  soundExport_->Ask(std::move(choice));
 }
 
 void TMorseMain::FollowTest(bool running) {
@@ -361,6 +399,9 @@ void TMorseMain::FollowTest(bool running) {
   // Start has just cleared the echo; Continue goes on with what was sent before.
   const bool newTest = engine_.Test().EchoText.empty();
   if (newTest) {
+    lastTestTitle_ = SelectedTestTitle();
+    lastTestFile_ =
+        !course_.kochOn && TextType->ItemIndex() == text::kTextFile ? testFileName_ : std::string();
     // A course's test is kept with its order and lesson.
     courseTest_.reset();
     std::optional<std::string> course;

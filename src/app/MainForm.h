@@ -144,12 +144,17 @@ class TMorseMain : public QWidget, public playback::PlaybackView {
   // The menu bar, where commands beyond the window's controls are added.
   MainMenu& Menu() const { return *menu_; }
 
-  // "Сохранить как звук…" in the "Тест" menu: asks for a file and writes SoundExportJob there.
+  // "Сохранить как звук…" in the "Тест" menu: asks for a file and writes there the test the
+  // window would play now (NextTestExportJob), or the last one played if the user chooses it.
   void SaveAsSoundClick();
-  // What it writes: the test last played, or a new one built from the controls when none has
-  // been (empty, with the status text set, when none can be built), with the settings the
-  // controls give now.
+  // The test last played, or a new one built from the controls when none has been (empty, with
+  // the status text set, when none can be built), with the settings the controls give now.
   SoundExport::Job SoundExportJob();
+  // A new test built from the controls, as Start would build it; withText false: only the
+  // settings. Throws text::InOutError when the file cannot be read.
+  SoundExport::Job NextTestExportJob(bool withText = true);
+  // What the controls ask for, as the save dialog names it: "Цифры", "Файл (story.txt)"...
+  QString SelectedTestTitle() const;
   SoundExport& SoundExporter() const { return *soundExport_; }
   QAction* SaveAsSoundAction() const { return saveAsSound_; }
   // "Проверка приёма" and the history it keeps.
@@ -206,6 +211,8 @@ class TMorseMain : public QWidget, public playback::PlaybackView {
   text::RandomSource random_{0};  // seeded from the clock by FormCreate
   render::MorseTiming timing_;    // what the speed and spacing track bars stand for
   std::string testFileName_;
+  QString lastTestTitle_;     // SelectedTestTitle when the last test started
+  std::string lastTestFile_;  // the file it was read from, for a file test
   playback::PlaybackEngine engine_{*this, synth_};
   bool firstShowDone_ = false;
   bool activated_ = false;

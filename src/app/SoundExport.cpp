@@ -6,12 +6,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QtConcurrent/QtConcurrent>
 #include <utility>
 
 #include "export/AudioFileWriter.h"
-#include "export/ReplacingFile.h"
+#include "export/FileIdentity.h"
+#include "export/OutputFile.h"
 
 namespace vardoke::app {
 
@@ -34,6 +36,17 @@ QString Filter(exporting::AudioFileFormat format) {
 
 std::string Local(const QString& path) {
   return QFile::encodeName(path).toStdString();
+}
+
+// Whether writing to `path` would write over one of `inputs`, however either is spelled.
+bool IsInput(const QString& path, const std::vector<std::string>& inputs) {
+  const auto written = exporting::IdentityOf(Local(path));
+  for (const std::string& input : inputs) {
+    if (written && !input.empty() && exporting::IdentityOf(input) == written) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -72,7 +85,15 @@ QString SoundExport::AnswersPathFor(const QString& soundPath) {
   return answers;
 }
 
-void SoundExport::Ask(Job job) {
+QString SoundExport::SpareAnswersPathFor(const QString& soundPath) {
+  const QFileInfo info(soundPath);
+  if (info.suffix().isEmpty()) {
+    return soundPath + QStringLiteral(".answers.txt");
+  }
+  return info.dir().filePath(info.completeBaseName() + QStringLiteral(".answers.txt"));
+}
+
+void SoundExport::Ask(Choice choice) {
   QFileDialog dialog(&window_, SoundExport::tr("Сохранить как звук"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -92,7 +113,25 @@ void SoundExport::Ask(Job job) {
   dialog.selectFile(QStringLiteral("test.") + suffixFor(filters.value(0)));
   auto* answers = new QCheckBox(SoundExport::tr("Сохранить рядом и ответы (текст теста, .txt)"));
   answers->setObjectName(QStringLiteral("answersBox"));
+  auto* last =
+      new QCheckBox(SoundExport::tr("Сохранить последний сыгранный тест вместо нового (%1)")
+                        .arg(choice.lastTitle));
+  last->setObjectName(QStringLiteral("lastTestBox"));
+  last->setVisible(choice.last.has_value());
+  const bool nextEmpty = choice.next.testText.empty();
+  last->setChecked(nextEmpty);
+  last->setEnabled(!nextEmpty);
+  auto* which = new QLabel;
+  which->setObjectName(QStringLiteral("whichTestLabel"));
+  auto sayWhich = [&choice, which](bool lastOne) {
+    which->setText(
+        SoundExport::tr("Будет сохранён: %1").arg(lastOne ? choice.lastTitle : choice.nextTitle));
+  };
+  sayWhich(last->isChecked());
+  connect(last, &QCheckBox::toggled, which, sayWhich);
   if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+    grid->addWidget(which, grid->rowCount(), 0, 1, -1);
+    grid->addWidget(last, grid->rowCount(), 0, 1, -1);
     grid->addWidget(answers, grid->rowCount(), 0, 1, -1);
   }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
@@ -114,13 +153,54 @@ void SoundExport::Ask(Job job) {
       return;
     }
   }
+  auto replaceAsked = [this](const QString& file) {
+    return !QFileInfo::exists(file) ||
+           QMessageBox::question(
+               &window_, SoundExport::tr("Сохранить как звук"),
+               QFileInfo(file).fileName() + SoundExport::tr(" уже существует. Заменить?")) ==
+               QMessageBox::Yes;
+  };
+  if (IsInput(path, choice.inputs)) {
+    QMessageBox::warning(&window_, SoundExport::tr("Сохранить как звук"),
+                         SoundExport::tr("%1 — файл, из которого читается тест: звук не будет "
+                                         "записан поверх него.")
+                             .arg(QFileInfo(path).fileName()));
+    return;
+  }
+  QString answersPath;
+  if (answers->isChecked()) {
+    answersPath = AnswersPathFor(path);
+    if (IsInput(answersPath, choice.inputs)) {
+      const QString spare = SpareAnswersPathFor(path);
+      if (QMessageBox::question(&window_, SoundExport::tr("Сохранить как звук"),
+                                SoundExport::tr("%1 — файл, из которого читается тест: ответы "
+                                                "не будут записаны поверх него. Сохранить их в "
+                                                "%2?")
+                                    .arg(QFileInfo(answersPath).fileName(),
+                                         QFileInfo(spare).fileName())) != QMessageBox::Yes) {
+        return;
+      }
+      answersPath = spare;
+    }
+    if (IsInput(answersPath, choice.inputs) || !replaceAsked(answersPath)) {
+      return;
+    }
+  }
   folder_ = QFileInfo(path).absolutePath();
-  Start(std::move(job), path, format.value_or(exporting::AudioFileFormat::kWav),
-        answers->isChecked());
+  Job job = last->isChecked() && choice.last ? std::move(*choice.last) : std::move(choice.next);
+  StartWithAnswersAt(std::move(job), path, format.value_or(exporting::AudioFileFormat::kWav),
+                     answersPath);
 }
 
 bool SoundExport::Start(Job job, const QString& path, exporting::AudioFileFormat format,
                         bool withAnswers) {
+  return StartWithAnswersAt(std::move(job), path, format,
+                            withAnswers ? AnswersPathFor(path) : QString());
+}
+
+bool SoundExport::StartWithAnswersAt(Job job, const QString& path,
+                                     exporting::AudioFileFormat format,
+                                     const QString& answersFile) {
   if (Running()) {
     return false;
   }
@@ -129,7 +209,7 @@ bool SoundExport::Start(Job job, const QString& path, exporting::AudioFileFormat
   total_ = 0;
   cancel_ = false;
   const std::string soundPath = Local(path);
-  const std::string answersPath = withAnswers ? Local(AnswersPathFor(path)) : std::string();
+  const std::string answersPath = answersFile.isEmpty() ? std::string() : Local(answersFile);
   watcher_.setFuture(
       QtConcurrent::run([this, job = std::move(job), soundPath, answersPath, format]() {
         Outcome outcome;

@@ -1,6 +1,6 @@
 #include "export/Answers.h"
 
-#include "export/ReplacingFile.h"
+#include "export/OutputFile.h"
 #include "text/Cp1251.h"
 
 namespace vardoke::exporting {
@@ -20,7 +20,7 @@ std::string AnswersText(std::string_view testText, const text::TestTextLines& li
 }
 
 void WriteTextFile(const std::string& path, std::string_view contents) {
-  ReplacingFile file(path);
+  OutputFile file(path);
   file.WriteAll(contents.data(), contents.size());
   file.Commit();
 }

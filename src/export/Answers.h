@@ -13,7 +13,7 @@ namespace vardoke::exporting {
 // characters are the test text's own (upper-cased and cleaned), in UTF-8.
 std::string AnswersText(std::string_view testText, const text::TestTextLines& lines);
 
-// Writes `contents` to `path` through a ReplacingFile; throws ExportError.
+// Writes `contents` to `path` through an OutputFile; throws ExportError.
 void WriteTextFile(const std::string& path, std::string_view contents);
 
 }  // namespace vardoke::exporting

@@ -1,13 +1,18 @@
 #include "export/ExportCommandLine.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <charconv>
 #include <string_view>
 
 #include "export/AudioFileWriter.h"
-#include "export/ReplacingFile.h"
+#include "export/ExportReport.h"
+#include "export/FileIdentity.h"
+#include "export/OutputFile.h"
 #include "export/TestExport.h"
 #include "render/EffectiveSpeed.h"
+#include "render/MorseTable.h"
 #include "speech/GroupSpeaker.h"
 #include "speech/SpokenAnswers.h"
 #include "text/Cp1251.h"
@@ -40,6 +45,7 @@ enum class Option {
   kLesson,
   kSpokenAnswers,
   kAnswerPause,
+  kQuiet,
   kHelp,
   kVersion
 };
@@ -51,7 +57,7 @@ struct OptionEntry {
   bool takesValue;
 };
 
-constexpr std::array<OptionEntry, 19> kOptions = {{
+constexpr std::array<OptionEntry, 20> kOptions = {{
     {Option::kOutput, "", 'o', true},
     {Option::kType, "type", 0, true},
     {Option::kFile, "file", 0, true},
@@ -69,6 +75,7 @@ constexpr std::array<OptionEntry, 19> kOptions = {{
     {Option::kLesson, "lesson", 0, true},
     {Option::kSpokenAnswers, "spoken-answers", 0, true},
     {Option::kAnswerPause, "answer-pause", 0, true},
+    {Option::kQuiet, "quiet", 'q', false},
     {Option::kHelp, "help", 0, false},
     {Option::kVersion, "version", 0, false},
 }};
@@ -151,8 +158,8 @@ struct Seen {
   bool type = false;
   bool groups = false;
   bool format = false;
-  std::string order;   // --order as given
-  std::string lesson;  // --lesson as given
+  std::string order;                  // --order as given
+  std::optional<std::string> lesson;  // --lesson as given
   bool answerPause = false;
 };
 
@@ -178,6 +185,10 @@ bool Apply(const OptionEntry& entry, std::string_view value, ParsedCommandLine& 
       return false;
     case Option::kFile:
       o.file = value;
+      if (o.file.empty()) {
+        error = "--file: the file name is empty";
+        return false;
+      }
       return true;
     case Option::kGroups:
       seen.groups = true;
@@ -267,6 +278,9 @@ bool Apply(const OptionEntry& entry, std::string_view value, ParsedCommandLine& 
     case Option::kAnswerPause:
       seen.answerPause = true;
       return NumberIn(entry, value, 0, kMaxAnswerPauseMs, o.answerPauseMs, error);
+    case Option::kQuiet:
+      o.quiet = true;
+      return true;
     case Option::kHelp:
       parsed.action = Action::kHelp;
       return true;
@@ -312,7 +326,7 @@ bool CheckTogether(ParsedCommandLine& parsed, const Seen& seen) {
     }
     o.format = *format;
   }
-  if (!o.koch && (!seen.order.empty() || !seen.lesson.empty())) {
+  if (!o.koch && (!seen.order.empty() || seen.lesson)) {
     error = std::string(seen.order.empty() ? "--lesson" : "--order") + " needs --type koch";
     return false;
   }
@@ -320,11 +334,11 @@ bool CheckTogether(ParsedCommandLine& parsed, const Seen& seen) {
     if (o.kochOrder.empty()) {
       o.kochOrder = course::BuiltInOrder(course::KochOrder::Lcwo);
     }
-    if (!seen.lesson.empty()) {
-      const auto lesson = WholeNumber<std::int64_t>(seen.lesson);
+    if (seen.lesson) {
+      const auto lesson = WholeNumber<std::int64_t>(*seen.lesson);
       const std::int32_t last = course::LessonCount(o.kochOrder);
       if (!lesson || *lesson < 1 || *lesson > last) {
-        error = "--lesson: '" + seen.lesson + "' is not a lesson of the order, 1 to " +
+        error = "--lesson: '" + *seen.lesson + "' is not a lesson of the order, 1 to " +
                 std::to_string(last);
         return false;
       }
@@ -345,6 +359,49 @@ bool CheckTogether(ParsedCommandLine& parsed, const Seen& seen) {
     return false;
   }
   return true;
+}
+
+// Two outputs, or an output and the input, that are one file however they are spelled: by
+// device and inode, so that "out.wav" and "./out.wav", a link and what it names, are one.
+std::string Collision(const ExportOptions& o) {
+  const auto output = IdentityOf(o.output);
+  const auto answers = o.answers.empty() ? std::nullopt : IdentityOf(o.answers);
+  const auto input = o.testType == text::kTextFile ? IdentityOf(o.file) : std::nullopt;
+  if (input && output && *input == *output) {
+    return "-o and --file name the same file";
+  }
+  if (input && answers && *input == *answers) {
+    return "--answers and --file name the same file";
+  }
+  if (output && answers && *output == *answers) {
+    return "--answers and -o name the same file";
+  }
+  return {};
+}
+
+// "PATH: is a folder, not a text file" and the like; empty for a file, or for a name the read
+// will report on itself (a missing file).
+std::string NotATextFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) {
+    return {};
+  }
+  const char* what = S_ISDIR(st.st_mode)    ? "a folder"
+                     : S_ISFIFO(st.st_mode) ? "a FIFO"
+                     : S_ISSOCK(st.st_mode) ? "a socket"
+                                            : "a device";
+  return path + ": is " + what + ", not a text file";
+}
+
+// Whether the test text after its preamble holds a character that sounds.
+bool SendsSomething(std::string_view testText, std::size_t preambleBytes) {
+  for (std::size_t i = preambleBytes; i < testText.size(); ++i) {
+    const auto c = static_cast<unsigned char>(testText[i]);
+    if (c != ' ' && !render::MorseCodeFor(c).empty()) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -404,7 +461,8 @@ std::string ExportUsage() {
          "Writes a Morse receiving test as an audio file, sample for sample the sound that the\n"
          "trainer vardoke2 plays for it (8000 Hz, 16-bit, mono).\n"
          "\n"
-         "  -o OUT                   the audio file to write\n"
+         "  -o OUT                   the audio file to write; - for standard output (WAV,\n"
+         "                           FLAC, Ogg Vorbis: an MP3 file needs a file name)\n"
          "  --type digits|latin|russian|file|koch\n"
          "                           five-character groups of digits, Latin or Russian\n"
          "                           letters, a text file, or a Koch course lesson's test\n"
@@ -429,6 +487,7 @@ std::string ExportUsage() {
          "  --answer-pause 0..60000  silence after each spoken group, in ms (default 1000)\n"
          "  --answers FILE           also write the test's text (UTF-8, one line per line of\n"
          "                           the test, without the tuning sequence)\n"
+         "  -q, --quiet              no summary at the end\n"
          "  --format " +
          FormatChoices() +
          "\n"
@@ -437,7 +496,8 @@ std::string ExportUsage() {
          "  --version                show the version and exit\n";
 }
 
-int RunExportProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunExportProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                     const ExportEnvironment& environment) {
   const std::string prefix = std::string(kExportProgramName) + ": ";
   const ParsedCommandLine parsed = ParseExportCommandLine(args);
   switch (parsed.action) {
@@ -454,10 +514,20 @@ int RunExportProgram(const std::vector<std::string>& args, std::ostream& out, st
       break;
   }
   const ExportOptions& o = parsed.options;
+  if (const std::string collision = Collision(o); !collision.empty()) {
+    err << prefix << collision << " (see --help)\n";
+    return 2;
+  }
   if (!AudioFileWriter::CanWrite(o.format)) {
     err << prefix << "this system's libsndfile cannot write " << AudioFileFormatTitle(o.format)
         << " files\n";
     return 1;
+  }
+  if (o.testType == text::kTextFile) {
+    if (const std::string notText = NotATextFile(o.file); !notText.empty()) {
+      err << prefix << notText << '\n';
+      return 1;
+    }
   }
   text::TestTextInputs inputs;
   inputs.testType = o.testType;
@@ -490,6 +560,11 @@ int RunExportProgram(const std::vector<std::string>& args, std::ostream& out, st
     err << prefix << o.file << ": the file holds no lines, so the test sends nothing\n";
     return 1;
   }
+  if (!SendsSomething(testText, lines.preambleBytes)) {
+    err << prefix << o.file
+        << ": the file holds no character that has a Morse code, so the test sends nothing\n";
+    return 1;
+  }
   SoundSettings settings;
   settings.timing.DotSamples = render::DotSamplesAtSpeed(o.wpm);
   settings.timing.ExtraSpacing = o.spacing;
@@ -507,11 +582,24 @@ int RunExportProgram(const std::vector<std::string>& args, std::ostream& out, st
       return 1;
     }
   }
+  ExportReport report(err, environment.errIsTerminal);
+  ExportSummary summary;
   try {
-    ExportTestFiles(testText, lines, settings, o.output, o.format, o.answers, {}, answers);
+    ExportTestFiles(
+        testText, lines, settings, o.output, o.format, o.answers,
+        [&report](std::int64_t written, std::int64_t total) {
+          report.Progress(written, total);
+          return true;
+        },
+        answers, &summary);
   } catch (const ExportError& e) {
+    report.Finish();
     err << prefix << e.what() << '\n';
     return 1;
+  }
+  report.Finish();
+  if (!o.quiet) {
+    err << ExportReport::Summary(o.output, summary.samples, summary.soundBytes, o.answers) << '\n';
   }
   return 0;
 }

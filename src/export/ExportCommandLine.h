@@ -47,6 +47,7 @@ struct ExportOptions {
   // --spoken-answers: each group said after it in this naming language; none: no answers.
   std::optional<speech::SpellingLanguage> spokenAnswers;
   std::int32_t answerPauseMs = kDefaultAnswerPauseMs;  // --answer-pause [ms]
+  bool quiet = false;                                  // --quiet: no summary at the end
 };
 
 struct ParsedCommandLine {
@@ -62,9 +63,16 @@ ParsedCommandLine ParseExportCommandLine(const std::vector<std::string>& args);
 // The text of --help.
 std::string ExportUsage();
 
+// Where the program runs.
+struct ExportEnvironment {
+  bool errIsTerminal = false;  // stderr is a terminal: the progress is shown on it
+};
+
 // The whole program: parses args, writes the files, reports on out (help, version) and err
-// (one line per error, "vardoke2-export: ..."), and returns the exit status: 0 on success, 1
-// when a file cannot be read or written, 2 for bad arguments.
-int RunExportProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// (one line per error, "vardoke2-export: ...", and the summary), and returns the exit status: 0
+// on success, 1 when a file cannot be read or written, 2 for bad arguments. The sound and the
+// answers named "-" go to the process's standard output, not to `out`.
+int RunExportProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                     const ExportEnvironment& environment = {});
 
 }  // namespace vardoke::exporting

@@ -5,7 +5,7 @@
 
 #include "export/Answers.h"
 #include "export/AudioFileWriter.h"
-#include "export/ReplacingFile.h"
+#include "export/OutputFile.h"
 #include "render/TestSound.h"
 #include "render/ToneSynthesizer.h"
 
@@ -56,16 +56,16 @@ bool RenderTestSound(std::string_view testText, const SoundSettings& settings,
   }
 }
 
-bool ExportTestSound(std::string_view testText, const SoundSettings& settings,
-                     const std::string& path, AudioFileFormat format,
-                     const ExportProgress& progress, const render::AnswerSource& answers) {
-  const std::int64_t total = TestSoundSamples(testText, settings, answers);
-  AudioFileWriter writer(path, format, total);
+namespace {
+
+bool WriteSound(AudioFileWriter& writer, std::int64_t total, std::string_view testText,
+                const SoundSettings& settings, const ExportProgress& progress,
+                const render::AnswerSource& answers) {
   std::int64_t written = 0;
   if (progress && !progress(0, total)) {
     return false;
   }
-  const bool finished = RenderTestSound(
+  return RenderTestSound(
       testText, settings,
       [&](const std::int16_t* samples, std::size_t count) {
         writer.Write(samples, count);
@@ -73,7 +73,16 @@ bool ExportTestSound(std::string_view testText, const SoundSettings& settings,
         return !progress || progress(written, total);
       },
       answers);
-  if (!finished) {
+}
+
+}  // namespace
+
+bool ExportTestSound(std::string_view testText, const SoundSettings& settings,
+                     const std::string& path, AudioFileFormat format,
+                     const ExportProgress& progress, const render::AnswerSource& answers) {
+  const std::int64_t total = TestSoundSamples(testText, settings, answers);
+  AudioFileWriter writer(path, format, total);
+  if (!WriteSound(writer, total, testText, settings, progress, answers)) {
     return false;
   }
   writer.Commit();
@@ -83,18 +92,27 @@ bool ExportTestSound(std::string_view testText, const SoundSettings& settings,
 bool ExportTestFiles(std::string_view testText, const text::TestTextLines& lines,
                      const SoundSettings& settings, const std::string& soundPath,
                      AudioFileFormat format, const std::string& answersPath,
-                     const ExportProgress& progress, const render::AnswerSource& spoken) {
-  std::optional<ReplacingFile> answers;
+                     const ExportProgress& progress, const render::AnswerSource& spoken,
+                     ExportSummary* summary) {
+  std::optional<OutputFile> answers;
   if (!answersPath.empty()) {
     answers.emplace(answersPath);
+  }
+  const std::int64_t total = TestSoundSamples(testText, settings, spoken);
+  AudioFileWriter writer(soundPath, format, total);
+  if (answers) {
     const std::string text = AnswersText(testText, lines);
     answers->WriteAll(text.data(), text.size());
   }
-  if (!ExportTestSound(testText, settings, soundPath, format, progress, spoken)) {
+  if (!WriteSound(writer, total, testText, settings, progress, spoken)) {
     return false;
   }
+  writer.Commit();
   if (answers) {
     answers->Commit();
+  }
+  if (summary != nullptr) {
+    *summary = {total, writer.Size()};
   }
   return true;
 }

@@ -51,12 +51,20 @@ bool ExportTestSound(std::string_view testText, const SoundSettings& settings,
                      const std::string& path, AudioFileFormat format,
                      const ExportProgress& progress = {}, const render::AnswerSource& answers = {});
 
+// What an export wrote.
+struct ExportSummary {
+  std::int64_t samples = 0;     // of the sound
+  std::int64_t soundBytes = 0;  // the size of the sound file, or what went into the stream
+};
+
 // ExportTestSound (with `spoken` as its answers), and when answersPath is not empty the answers
-// (AnswersText) as well. The answers are written first and named right after the sound, so that a
-// failure or a cancel of either leaves neither file new.
+// (AnswersText) as well. Both outputs are opened (and so checked) before anything is written;
+// the answers are written first and named right after the sound, so that a failure or a cancel
+// of either leaves neither file new.
 bool ExportTestFiles(std::string_view testText, const text::TestTextLines& lines,
                      const SoundSettings& settings, const std::string& soundPath,
                      AudioFileFormat format, const std::string& answersPath,
-                     const ExportProgress& progress = {}, const render::AnswerSource& spoken = {});
+                     const ExportProgress& progress = {}, const render::AnswerSource& spoken = {},
+                     ExportSummary* summary = nullptr);
 
 }  // namespace vardoke::exporting

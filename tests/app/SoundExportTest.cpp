@@ -10,12 +10,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "AppTestSupport.h"
 #include "app/MainForm.h"
@@ -37,6 +40,10 @@ std::vector<std::int16_t> ReadSamples(const std::string& path) {
   samples.resize(static_cast<std::size_t>(sf_read_short(file, samples.data(), info.frames)));
   sf_close(file);
   return samples;
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
 }
 
 std::string ReadText(const std::string& path) {
@@ -231,6 +238,115 @@ TEST_F(SoundExportTest, ClosingTheWindowStopsAnExport) {
   ASSERT_TRUE(Exporter().Start(job, Path("long.wav"), exporting::AudioFileFormat::kWav, false));
   window_.reset();
   EXPECT_TRUE(Names().empty());
+}
+
+// The case: a digits test played, then the file test selected with story.txt. The save
+// writes the file test (what Start would play now), and its answers, which would be story.txt,
+// go to story.answers.txt once asked: the test's own file is never written over.
+TEST_F(SoundExportTest, SavesWhatTheWindowWouldPlayAndNeverItsInput) {
+  TMorseMain& w = *window_;
+  w.RxSpinEdit1->setValue(3);
+  QTest::mouseClick(w.StartBtn, Qt::LeftButton);
+  PlayToTheEnd(10000);
+  ASSERT_EQ(w.StatusText(), QStringLiteral("Тест закончен"));
+  const std::string story = "cq de vrd\r\nparis 73\r\n";
+  WriteText((dir_ / "story.txt").string(), story);
+  w.SetTestFileName((dir_ / "story.txt").string());
+  w.TextType->SetItemIndex(text::kTextFile);
+
+  QString said;
+  QString question;
+  std::optional<testing::ModalAnswerer> second;
+  testing::ModalAnswerer answer([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    said = dialog->findChild<QLabel*>(QStringLiteral("whichTestLabel"))->text();
+    auto* last = dialog->findChild<QCheckBox*>(QStringLiteral("lastTestBox"));
+    EXPECT_FALSE(last->isChecked());
+    EXPECT_TRUE(last->isEnabled());
+    dialog->findChild<QCheckBox*>(QStringLiteral("answersBox"))->setChecked(true);
+    dialog->selectFile(Path("story.wav"));
+    second.emplace([&](QWidget* box) {
+      auto* message = qobject_cast<QMessageBox*>(box);
+      ASSERT_NE(message, nullptr);
+      question = message->text();
+      message->button(QMessageBox::Yes)->click();
+    });
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  QSignalSpy finished(&Exporter(), &SoundExport::Finished);
+  w.SaveAsSoundAction()->trigger();
+  ASSERT_TRUE(finished.wait(10000));
+  EXPECT_EQ(said, QStringLiteral("Будет сохранён: Файл (story.txt)"));
+  EXPECT_EQ(question, QStringLiteral("story.txt — файл, из которого читается тест: ответы не "
+                                     "будут записаны поверх него. Сохранить их в "
+                                     "story.answers.txt?"));
+  EXPECT_EQ(ReadText((dir_ / "story.txt").string()), story);
+  EXPECT_EQ(ReadText((dir_ / "story.answers.txt").string()), "CQ DE VRD\nPARIS 73\n");
+
+  // The sound is the file test's, as exported on its own.
+  ASSERT_TRUE(Exporter().Start(w.NextTestExportJob(), Path("check.wav"),
+                               exporting::AudioFileFormat::kWav, false));
+  ASSERT_TRUE(finished.wait(10000));
+  EXPECT_EQ(ReadSamples((dir_ / "story.wav").string()), ReadSamples((dir_ / "check.wav").string()));
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{"check.wav", "story.answers.txt", "story.txt", "story.wav"}));
+}
+
+// Chosen in the dialog, the last test played is saved instead, and the dialog says so; an
+// answers file already there is asked about, and kept when the answer is no.
+TEST_F(SoundExportTest, LastTestWhenChosenAndAnswersFileAskedAbout) {
+  TMorseMain& w = *window_;
+  QTest::mouseClick(w.StartBtn, Qt::LeftButton);
+  PlayToTheEnd(10000);
+  WriteText((dir_ / "lesson.txt").string(), "mine");
+  for (const bool replace : {false, true}) {
+    QString said;
+    std::optional<testing::ModalAnswerer> second;
+    testing::ModalAnswerer answer([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      dialog->findChild<QCheckBox*>(QStringLiteral("lastTestBox"))->setChecked(true);
+      said = dialog->findChild<QLabel*>(QStringLiteral("whichTestLabel"))->text();
+      dialog->findChild<QCheckBox*>(QStringLiteral("answersBox"))->setChecked(true);
+      dialog->selectFile(Path("lesson.wav"));
+      second.emplace([&](QWidget* box) {
+        auto* message = qobject_cast<QMessageBox*>(box);
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->text(), QStringLiteral("lesson.txt уже существует. Заменить?"));
+        message->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+      });
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    QSignalSpy finished(&Exporter(), &SoundExport::Finished);
+    w.SaveAsSoundAction()->trigger();
+    EXPECT_EQ(said, QStringLiteral("Будет сохранён: Цифры"));
+    if (!replace) {
+      EXPECT_FALSE(finished.wait(500));
+      EXPECT_EQ(Names(), std::vector<std::string>{"lesson.txt"});
+      EXPECT_EQ(ReadText((dir_ / "lesson.txt").string()), "mine");
+      continue;
+    }
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(ReadSamples((dir_ / "lesson.wav").string()), device_.PlayedSamples());
+    EXPECT_EQ(ReadText((dir_ / "lesson.txt").string()).size(), 60u);  // ten groups, the fewest
+  }
+}
+
+// The status bar tells of the last save, not of an earlier one.
+TEST_F(SoundExportTest, CancelledSaveIsNotReportedAsSaved) {
+  QSignalSpy finished(&Exporter(), &SoundExport::Finished);
+  ASSERT_TRUE(Exporter().Start(window_->SoundExportJob(), Path("small.wav"),
+                               exporting::AudioFileFormat::kWav, false));
+  ASSERT_TRUE(finished.wait(10000));
+  EXPECT_EQ(window_->StatusText(), QStringLiteral("Звук сохранён: small.wav"));
+  SoundExport::Job job;
+  job.testText = std::string(20000, 'H') + "  ";
+  job.settings.timing.DotSamples = 1920;
+  ASSERT_TRUE(Exporter().Start(job, Path("big.flac"), exporting::AudioFileFormat::kFlac, false));
+  Exporter().Cancel();
+  ASSERT_TRUE(finished.wait(10000));
+  EXPECT_EQ(window_->StatusText(), QStringLiteral("Звук не сохранён: big.flac"));
 }
 
 TEST(SoundExportPathsTest, AnswersGoBesideTheSound) {

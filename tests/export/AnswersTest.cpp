@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ExportTestSupport.h"
-#include "export/ReplacingFile.h"
+#include "export/OutputFile.h"
 
 namespace vardoke::exporting {
 namespace {

@@ -1,12 +1,15 @@
 #include "export/ExportCommandLine.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "ExportTestSupport.h"
+#include "export/ExportReport.h"
 #include "course/KochCourse.h"
 #include "text/Cp1251.h"
 
@@ -55,10 +58,11 @@ TEST(ExportCommandLineTest, EveryOptionInBothSpellings) {
        "--answers",
        "a.txt",
        "--format",
-       "OGG"},
+       "OGG",
+       "--quiet"},
       {"-ox.bin", "--type=russian", "--groups=500", "--preamble", "--wpm=80", "--spacing=7",
        "--pitch=1600", "--level=0", "--seed=18446744073709551615", "--answers=a.txt",
-       "--format=ogg"},
+       "--format=ogg", "-q"},
   };
   for (const Args& args : forms) {
     const ParsedCommandLine p = ParseExportCommandLine(args);
@@ -75,6 +79,7 @@ TEST(ExportCommandLineTest, EveryOptionInBothSpellings) {
     EXPECT_EQ(o.seed, UINT64_MAX);
     EXPECT_EQ(o.answers, "a.txt");
     EXPECT_EQ(o.format, AudioFileFormat::kOgg);
+    EXPECT_TRUE(o.quiet);
   }
 }
 
@@ -199,6 +204,9 @@ TEST(ExportCommandLineTest, BadArgumentsSayWhatIsWrong) {
       {{"-o", "a.wav", "--answer-pause", "500"}, "--answer-pause needs --spoken-answers"},
       {{"-o", "a.wav", "--answers", "a.wav"}, "--answers and -o name the same file"},
       {{"-o", "a.wav", "--answers="}, "--answers: the file name is empty"},
+      {{"-o", "a.wav", "--file", ""}, "--file: the file name is empty"},
+      {{"-o", "a.wav", "--type", "koch", "--lesson", ""},
+       "--lesson: '' is not a lesson of the order, 1 to 40"},
       {{"-o", "a.wav", "--preamble=yes"}, "--preamble takes no value"},
       {{"-o", "a.wav", "--speed", "20"}, "unknown option '--speed'"},
       {{"-o", "a.wav", "-x"}, "unknown option '-x'"},
@@ -226,11 +234,15 @@ TEST(ExportCommandLineTest, HelpAndVersionWinOverEverythingElse) {
   EXPECT_EQ(err.str(), "");
 }
 
-// Each failure is one line on stderr naming the problem, and leaves no file.
+// Each failure is one line on stderr naming the problem, and leaves no file: every file named is
+// looked at before anything is written.
 TEST(ExportCommandLineTest, FailuresAreOneLineAndLeaveNothing) {
   test::TempDir dir;
   ::mkdir((dir / "folder").c_str(), 0755);
+  ::mkfifo((dir / "fifo").c_str(), 0644);
   test::WriteBytes(dir / "empty.txt", "");
+  test::WriteBytes(dir / "blank.txt", " \r\n\t \n  ");
+  const std::vector<std::string> names = {"blank.txt", "empty.txt", "fifo", "folder"};
   struct Case {
     Args args;
     int status;
@@ -245,11 +257,18 @@ TEST(ExportCommandLineTest, FailuresAreOneLineAndLeaveNothing) {
        "vardoke2-export: " + (dir / "none.txt") + ": File not found"},
       {{"-o", dir / "a.wav", "--file", dir / "folder"},
        1,
-       "vardoke2-export: " + (dir / "folder") + ": I/O error 21"},
+       "vardoke2-export: " + (dir / "folder") + ": is a folder, not a text file"},
+      {{"-o", dir / "a.wav", "--file", dir / "fifo"},
+       1,
+       "vardoke2-export: " + (dir / "fifo") + ": is a FIFO, not a text file"},
       {{"-o", dir / "a.wav", "--file", dir / "empty.txt"},
        1,
        "vardoke2-export: " + (dir / "empty.txt") +
            ": the file holds no lines, so the test sends nothing"},
+      {{"-o", dir / "a.wav", "--file", dir / "blank.txt", "--preamble"},
+       1,
+       "vardoke2-export: " + (dir / "blank.txt") +
+           ": the file holds no character that has a Morse code, so the test sends nothing"},
       {{"-o", dir / "no/a.wav"},
        1,
        "vardoke2-export: " + (dir / "no/a.wav") + ": No such file or directory"},
@@ -263,14 +282,53 @@ TEST(ExportCommandLineTest, FailuresAreOneLineAndLeaveNothing) {
       {{"-o", dir / "a.wav", "--answers", dir / "no/a.txt"},
        1,
        "vardoke2-export: " + (dir / "no/a.txt") + ": No such file or directory"},
+      {{"-o", dir / "a.wav", "--answers", dir / "folder"},
+       1,
+       "vardoke2-export: " + (dir / "folder") + ": Is a directory"},
+      // One file however it is spelled: the input is never written over.
+      {{"-o", dir / "blank.txt", "--format", "wav", "--file", dir / "blank.txt"},
+       2,
+       "vardoke2-export: -o and --file name the same file (see --help)"},
+      {{"-o", dir / "a.wav", "--answers", dir / "folder/../blank.txt", "--file", dir / "blank.txt"},
+       2,
+       "vardoke2-export: --answers and --file name the same file (see --help)"},
+      {{"-o", dir / "a.wav", "--answers", dir.Path() + "/./a.wav"},
+       2,
+       "vardoke2-export: --answers and -o name the same file (see --help)"},
   };
   for (const Case& c : cases) {
     std::ostringstream out, err;
     EXPECT_EQ(RunExportProgram(c.args, out, err), c.status) << c.message;
     EXPECT_EQ(err.str(), c.message + "\n");
     EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"empty.txt", "folder"})) << c.message;
+    EXPECT_EQ(dir.Names(), names) << c.message;
   }
+}
+
+// Without --quiet, a written export ends with one line on stderr: how long the sound lasts and
+// how large the file is.
+TEST(ExportCommandLineTest, SummaryTellsDurationAndSize) {
+  test::TempDir dir;
+  const Args args = {"-o", dir / "a.wav", "--groups", "1", "--answers", dir / "a.txt"};
+  std::ostringstream out, err;
+  ASSERT_EQ(RunExportProgram(args, out, err), 0) << err.str();
+  const std::size_t bytes = test::ReadBytes(dir / "a.wav").size();
+  const std::string line = err.str();
+  const std::string start = "vardoke2-export: " + (dir / "a.wav") + ": " +
+                            ExportReport::Duration(static_cast<std::int64_t>(bytes - 44) / 2) +
+                            " of sound, ";
+  EXPECT_EQ(line.rfind(start, 0), 0u) << line;
+  EXPECT_NE(line.find(" KiB (" + std::to_string(bytes) + " bytes), answers in " + (dir / "a.txt") +
+                      "\n"),
+            std::string::npos)
+      << line;
+  EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
+  EXPECT_EQ(out.str(), "");
+  std::ostringstream quietOut, quietErr;
+  Args quiet = args;
+  quiet.push_back("--quiet");
+  ASSERT_EQ(RunExportProgram(quiet, quietOut, quietErr), 0);
+  EXPECT_EQ(quietErr.str(), "");
 }
 
 }  // namespace

@@ -1,13 +1,24 @@
 // The real vardoke2-export program, run as a user runs it.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <cstring>
+#include <filesystem>
 
 #include "ExportTestSupport.h"
 #include "render/EffectiveSpeed.h"
@@ -197,6 +208,146 @@ TEST(ExportProgramTest, ExitStatusAndMessages) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.output, "vardoke2-export: " + (dir / "gone.txt") + ": File not found\n");
   EXPECT_TRUE(dir.Names().empty());
+}
+
+// The sound named "-", or a FIFO, a link to the standard output, goes into it as a stream: the
+// very bytes of the WAV file, the same sound in FLAC; nothing is replaced.
+TEST(ExportProgramTest, StreamsGoWhereTheyAreNamed) {
+  TempDir dir;
+  const std::string program = Quoted(VARDOKE_EXPORT_PROGRAM) + " --seed 5 --groups 20 -q ";
+  ASSERT_EQ(Export({"--seed", "5", "--groups", "20", "-o", dir / "file.wav"}).status, 0);
+  ASSERT_EQ(Export({"--seed", "5", "--groups", "20", "-o", dir / "file.flac"}).status, 0);
+  ASSERT_EQ(::symlink("/proc/self/fd/1", (dir / "stdout").c_str()), 0);
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+  const std::string cases[] = {
+      program + "--format wav -o - | cat > " + Quoted(dir / "piped.wav"),
+      program + "--format wav -o - > " + Quoted(dir / "redirected.wav"),
+      program + "--format wav -o " + Quoted(dir / "stdout") + " | cat > " +
+          Quoted(dir / "linked.wav"),
+      "cat " + Quoted(dir / "fifo") + " > " + Quoted(dir / "fifo.wav") + " & sleep 0.2; " +
+          program + "--format wav -o " + Quoted(dir / "fifo") + "; wait",
+  };
+  for (const std::string& command : cases) {
+    const Outcome run = RunCommand("(" + command + ")");
+    EXPECT_EQ(run.status, 0) << command << run.output;
+    EXPECT_EQ(run.output, "") << command;
+  }
+  const std::string file = test::ReadBytes(dir / "file.wav");
+  for (const char* name : {"piped.wav", "redirected.wav", "linked.wav", "fifo.wav"}) {
+    EXPECT_EQ(test::ReadBytes(dir / name), file) << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "stdout"));
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo"));
+
+  const Outcome flac = RunCommand(program + "--format flac -o - | cat > " + Quoted(dir / "s.flac"));
+  ASSERT_EQ(flac.status, 0) << flac.output;
+  EXPECT_EQ(test::ReadSound(dir / "s.flac").samples, test::ReadSound(dir / "file.flac").samples);
+  const Outcome mp3 = RunCommand("(" + program + "--format mp3 -o - | wc -c)");
+  EXPECT_EQ(
+      mp3.output,
+      "vardoke2-export: standard output: MP3 cannot be written into a stream (standard "
+      "output, a pipe, a device): write it to a file, or choose WAV, FLAC or Ogg Vorbis\n0\n");
+  const Outcome full = RunCommand("(" + program + "--format wav -o - > /dev/full)");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.output, "vardoke2-export: standard output: No space left on device\n");
+}
+
+// Starts the program with `args`, its stdout and stderr on /dev/null (or stderr on `errFd`).
+pid_t Start(const std::vector<std::string>& args, int errFd = -1) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(errFd >= 0 ? errFd : null, 2);
+    std::vector<char*> argv{const_cast<char*>(VARDOKE_EXPORT_PROGRAM)};
+    for (const std::string& arg : args) {
+      argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+bool HasTemporary(const TempDir& dir) {
+  const std::vector<std::string> names = dir.Names();
+  return std::any_of(names.begin(), names.end(),
+                     [](const std::string& name) { return name.ends_with(".part"); });
+}
+
+// Interrupted, terminated or hung up on, an export removes its temporary files; one killed
+// outright leaves them, and the next export into the folder removes them.
+TEST(ExportProgramTest, SignalsLeaveNoTemporaryFile) {
+  const std::vector<std::string> longTest = {"--groups", "100000",   "--wpm",
+                                             "80",       "--format", "flac"};
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
+    TempDir dir;
+    std::vector<std::string> args = longTest;
+    args.insert(args.end(), {"-o", dir / "long.flac", "--answers", dir / "long.txt"});
+    const pid_t pid = Start(args);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (dir.Names().size() < 2 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(dir.Names().size(), 2u) << "both temporaries, before the sound is done";
+    ::kill(pid, signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
+    if (signal != SIGKILL) {
+      EXPECT_EQ(dir.Names(), std::vector<std::string>{}) << signal;
+      continue;
+    }
+    EXPECT_TRUE(HasTemporary(dir));
+    ASSERT_EQ(Export({"-q", "-o", dir / "short.wav"}).status, 0);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"short.wav"});
+  }
+}
+
+// On a terminal, an export that takes more than a second shows how far it has come, then takes
+// that line away for its summary.
+TEST(ExportProgramTest, ProgressOnATerminal) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  // FLAC's encoder takes a few seconds over this test.
+  const pid_t pid =
+      Start({"--groups", "5000", "--wpm", "20", "--format", "flac", "-o", "/dev/null"}, slave);
+  ::close(slave);
+  std::string shown;
+  char block[4096];
+  for (ssize_t n; (n = ::read(master, block, sizeof block)) > 0;) {
+    shown.append(block, static_cast<std::size_t>(n));
+  }
+  ::close(master);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << shown;
+  EXPECT_EQ(shown.rfind("\rvardoke2-export: ", 0), 0u) << shown;
+  EXPECT_NE(shown.find("% of "), std::string::npos) << shown;
+  const std::size_t summary = shown.find("\r\33[Kvardoke2-export: /dev/null: ");
+  ASSERT_NE(summary, std::string::npos) << shown;
+  EXPECT_NE(shown.find(" of sound, ", summary), std::string::npos) << shown;
+  EXPECT_EQ(shown.find('\r', summary + 1), shown.size() - 2) << "one line, after the progress";
+}
+
+// A disk that fills up (a small tmpfs, mounted when the test may): each format fails with the
+// system's reason, keeps the older file and leaves no temporary.
+TEST(ExportProgramTest, FullDiskKeepsTheOlderFile) {
+  TempDir dir;
+  if (::mount("tmpfs", dir.Path().c_str(), "tmpfs", 0, "size=256k") != 0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+  }
+  for (const char* name : {"old.wav", "old.flac", "old.ogg", "old.mp3"}) {
+    test::WriteBytes(dir / name, "older");
+    const Outcome run = Export({"--groups", "2000", "-o", dir / name, "--answers", dir / "a.txt"});
+    EXPECT_EQ(run.status, 1) << name;
+    EXPECT_EQ(run.output, "vardoke2-export: " + (dir / name) + ": No space left on device\n");
+    EXPECT_EQ(test::ReadBytes(dir / name), "older");
+    EXPECT_FALSE(HasTemporary(dir)) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "a.txt"));
+  ::umount(dir.Path().c_str());
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ExportTestSupport.h"
-#include "export/ReplacingFile.h"
+#include "export/OutputFile.h"
 
 namespace vardoke::exporting {
 namespace {

@@ -284,6 +284,22 @@ Up and Down arrows — the speed, pause, tone or level slider</translation>
         <translation>The sound was not saved.
 </translation>
     </message>
+    <message>
+        <source>Сохранить последний сыгранный тест вместо нового (%1)</source>
+        <translation>Save the last test played instead of a new one (%1)</translation>
+    </message>
+    <message>
+        <source>Будет сохранён: %1</source>
+        <translation>To be saved: %1</translation>
+    </message>
+    <message>
+        <source>%1 — файл, из которого читается тест: звук не будет записан поверх него.</source>
+        <translation>%1 is the file the test is read from: the sound will not be written over it.</translation>
+    </message>
+    <message>
+        <source>%1 — файл, из которого читается тест: ответы не будут записаны поверх него. Сохранить их в %2?</source>
+        <translation>%1 is the file the test is read from: the answers will not be written over it. Save them to %2?</translation>
+    </message>
 </context>
 <context>
     <name>vardoke::app::SpokenAnswersMenu</name>
@@ -578,6 +594,14 @@ The interface language changes when the program is started again.</source>
     <message>
         <source>С&amp;татистика…</source>
         <translation>S&amp;tatistics…</translation>
+    </message>
+    <message>
+        <source>Звук не сохранён: </source>
+        <translation>Sound not saved: </translation>
+    </message>
+    <message>
+        <source>курс Коха, урок %1</source>
+        <translation>Koch course, lesson %1</translation>
     </message>
 </context>
 <context>
