@@ -30,22 +30,24 @@ std::uint64_t KeyOf(const Token& t) {
   return key;
 }
 
-// The three fields of a cost (see the header) and the cap that marks a state no path reaches.
+// The cap that marks a state no path reaches.
 template <typename Cost>
 struct Ranks;
 template <>
 struct Ranks<std::int64_t> {
-  static constexpr std::int64_t kCharacter = std::int64_t{1} << 40;
-  static constexpr std::int64_t kRun = std::int64_t{1} << 20;
-  static constexpr std::int64_t kInfinity = std::numeric_limits<std::int64_t>::max() / 4;
+  static constexpr std::int64_t kInfinity = std::int64_t{1} << 61;
 };
 template <>
 struct Ranks<Wide> {
-  static constexpr Wide kCharacter = Wide{1} << 80;
-  static constexpr Wide kRun = Wide{1} << 40;
   static constexpr Wide kInfinity = Wide{1} << 120;
 };
-constexpr std::size_t kMaxNarrowTokens = std::size_t{1} << 20;
+
+// The weights of a wrong character and of a run begun; a space missed or extra weighs 1.
+template <typename Cost>
+struct Weights {
+  Cost character;
+  Cost run;
+};
 
 // The three states of a cell: a pair of characters, a run of sent characters missed, a run of
 // typed characters extra.
@@ -81,8 +83,14 @@ template <typename Cost, bool kOuterIsSent>
 class Table {
  public:
   Table(const std::vector<std::uint64_t>& outer, const std::vector<std::uint64_t>& inner,
-        std::size_t half)
-      : outer_(outer), inner_(inner), rows_(outer.size()), columns_(inner.size()), half_(half) {}
+        std::size_t half, Weights<Cost> weights)
+      : outer_(outer),
+        inner_(inner),
+        rows_(outer.size()),
+        columns_(inner.size()),
+        half_(half),
+        kCharacter(weights.character),
+        kRun(weights.run) {}
 
   std::size_t Rows() const { return rows_; }
   std::size_t Columns() const { return columns_; }
@@ -99,8 +107,11 @@ class Table {
   }
 
   // Fills row r into `current` (indexed by column) from row r - 1 in `previous` (none for row
-  // 0), and its links into `links` (from its first column) when given. The columns just outside
-  // the row's range are left holding no path, so that the next row reads no stale costs.
+  // 0), and its links into `links` (from its first column). The columns just outside the row's
+  // range are left holding no path, so that the next row reads no stale costs.
+  //
+  // A state no path reaches holds kInfinity or more: it is never the cheapest where a path
+  // arrives, so its links are never read, and no sum of steps takes it past the type's range.
   void Fill(std::size_t r, const Costs<Cost>* previous, Costs<Cost>* current,
             std::uint8_t* links) const {
     using R = Ranks<Cost>;
@@ -110,62 +121,84 @@ class Table {
       current[lo - 1] = kNone;
     }
     current[hi + 1] = kNone;
-    const std::uint64_t along = r > 0 ? outer_[r - 1] : kNoCode;
-    for (std::size_t q = lo; q <= hi; ++q) {
+    std::size_t q = lo;
+    if (r == 0) {
+      // The first row: steps across the rows only, along the shorter text.
+      current[0] = {0, R::kInfinity, R::kInfinity};
+      links[0] = 0;
+      for (q = 1; q <= hi; ++q) {
+        const Costs<Cost>& before = current[q - 1];
+        Costs<Cost> cell = kNone;
+        if constexpr (kOuterIsSent) {
+          const Best<Cost> b = Cheapest(before.pair + kRun, before.missed + kRun, before.extra);
+          cell.extra = b.cost + Skip(inner_[q - 1]);
+          links[q] = static_cast<std::uint8_t>(b.from << 4);
+        } else {
+          const Best<Cost> b = Cheapest(before.pair + kRun, before.missed, before.extra + kRun);
+          cell.missed = b.cost + Skip(inner_[q - 1]);
+          links[q] = static_cast<std::uint8_t>(b.from << 2);
+        }
+        current[q] = cell;
+      }
+      return;
+    }
+    const std::uint64_t along = outer_[r - 1];
+    const Cost alongStep = Skip(along);
+    Costs<Cost> before = kNone;  // current[q - 1]
+    if (q == 0) {
+      // The first column: only a step along the rows.
+      const Costs<Cost>& above = previous[0];
       Costs<Cost> cell = kNone;
-      std::uint8_t link = 0;
-      const std::uint64_t across = q > 0 ? inner_[q - 1] : kNoCode;
+      if constexpr (kOuterIsSent) {
+        const Best<Cost> b = Cheapest(above.pair + kRun, above.missed, above.extra + kRun);
+        cell.missed = b.cost + alongStep;
+        links[0] = static_cast<std::uint8_t>(b.from << 2);
+      } else {
+        const Best<Cost> b = Cheapest(above.pair + kRun, above.missed + kRun, above.extra);
+        cell.extra = b.cost + alongStep;
+        links[0] = static_cast<std::uint8_t>(b.from << 4);
+      }
+      current[0] = cell;
+      before = cell;
+      q = 1;
+    }
+    Costs<Cost> diagonal = previous[q - 1];
+    const bool alongSpace = along == kSpace;
+    for (; q <= hi; ++q) {
+      const Costs<Cost> above = previous[q];
+      const std::uint64_t across = inner_[q - 1];
       const std::uint64_t sent = kOuterIsSent ? along : across;
       const std::uint64_t typed = kOuterIsSent ? across : along;
-      if (r == 0 && q == 0) {
-        cell.pair = 0;
-      }
-      if (r > 0 && q > 0 && (sent == kSpace) == (typed == kSpace)) {
-        const Costs<Cost>& d = previous[q - 1];
-        const Best<Cost> b = Cheapest(d.pair, d.missed, d.extra);
-        if (b.cost < R::kInfinity) {
-          const bool same = sent == kSpace || (sent != kNoCode && sent == typed);
-          cell.pair = b.cost + (same ? Cost{0} : R::kCharacter);
-          link |= b.from;
-        }
-      }
+      Costs<Cost> cell;
+      const Best<Cost> d = Cheapest(diagonal.pair, diagonal.missed, diagonal.extra);
+      const bool same = sent == kSpace || (sent != kNoCode && sent == typed);
+      cell.pair =
+          alongSpace != (across == kSpace) ? R::kInfinity : d.cost + (same ? Cost{0} : kCharacter);
       // A sent token missed steps along the sent text, a typed one extra along the copy: one of
       // them comes from the row before, the other from the column before.
-      const Costs<Cost>* up = nullptr;
-      const Costs<Cost>* left = nullptr;
-      if (r > 0) {
-        (kOuterIsSent ? up : left) = &previous[q];
-      }
-      if (q > 0) {
-        (kOuterIsSent ? left : up) = &current[q - 1];
-      }
-      if (up != nullptr) {
-        const Best<Cost> b = Cheapest(up->pair + R::kRun, up->missed, up->extra + R::kRun);
-        if (b.cost < R::kInfinity) {
-          cell.missed = b.cost + (sent == kSpace ? Cost{1} : R::kCharacter);
-          link |= static_cast<std::uint8_t>(b.from << 2);
-        }
-      }
-      if (left != nullptr) {
-        const Best<Cost> b = Cheapest(left->pair + R::kRun, left->missed + R::kRun, left->extra);
-        if (b.cost < R::kInfinity) {
-          cell.extra = b.cost + (typed == kSpace ? Cost{1} : R::kCharacter);
-          link |= static_cast<std::uint8_t>(b.from << 4);
-        }
-      }
+      const Costs<Cost>& up = kOuterIsSent ? above : before;
+      const Costs<Cost>& left = kOuterIsSent ? before : above;
+      const Best<Cost> u = Cheapest(up.pair + kRun, up.missed, up.extra + kRun);
+      cell.missed = u.cost + Skip(sent);
+      const Best<Cost> l = Cheapest(left.pair + kRun, left.missed + kRun, left.extra);
+      cell.extra = l.cost + Skip(typed);
       current[q] = cell;
-      if (links != nullptr) {
-        links[q - lo] = link;
-      }
+      links[q - lo] = static_cast<std::uint8_t>(d.from | u.from << 2 | l.from << 4);
+      diagonal = above;
+      before = cell;
     }
   }
 
  private:
+  Cost Skip(std::uint64_t key) const { return key == kSpace ? Cost{1} : kCharacter; }
+
   const std::vector<std::uint64_t>& outer_;
   const std::vector<std::uint64_t>& inner_;
   std::size_t rows_;
   std::size_t columns_;
   std::size_t half_;
+  const Cost kCharacter;
+  const Cost kRun;
 };
 
 // Sweeps the table and reads the path back from its corner; the pairs in reversed indices, from
@@ -173,8 +206,9 @@ class Table {
 template <typename Cost, bool kOuterIsSent>
 std::optional<std::vector<Pair>> Sweep(const std::vector<std::uint64_t>& outer,
                                        const std::vector<std::uint64_t>& inner, std::size_t half,
-                                       std::size_t linkBytes, const std::stop_token& stop) {
-  const Table<Cost, kOuterIsSent> table(outer, inner, half);
+                                       Weights<Cost> weights, const AlignLimits& limits,
+                                       const std::stop_token& stop) {
+  const Table<Cost, kOuterIsSent> table(outer, inner, half, weights);
   const std::size_t rows = table.Rows();
   const std::size_t width = table.Width();
   std::vector<Costs<Cost>> a(table.Columns() + 2), b(table.Columns() + 2);
@@ -183,12 +217,15 @@ std::optional<std::vector<Pair>> Sweep(const std::vector<std::uint64_t>& outer,
 
   // Rows per block of links: all of them when they fit, else about the square root of the rows
   // times a row's bytes, which makes the kept rows and one block of links about equal.
-  const bool whole = (rows + 1) * width <= linkBytes;
+  const bool whole = (rows + 1) * width <= limits.linkBytes;
   const std::size_t block =
       whole ? rows + 1
-            : std::max<std::size_t>(1, static_cast<std::size_t>(std::sqrt(
-                                           static_cast<double>(rows + 1) * sizeof(Costs<Cost>))));
+      : limits.blockRows > 0
+          ? limits.blockRows
+          : std::max<std::size_t>(1, static_cast<std::size_t>(std::sqrt(
+                                         static_cast<double>(rows + 1) * sizeof(Costs<Cost>))));
   std::vector<std::uint8_t> links(std::min(rows + 1, block) * width);
+  std::vector<std::uint8_t> scratch(whole ? 0 : width);  // the links of the first sweep's rows
   // The last row of each block, for the next block to start from.
   std::vector<Costs<Cost>> kept;
   if (!whole) {
@@ -200,7 +237,7 @@ std::optional<std::vector<Pair>> Sweep(const std::vector<std::uint64_t>& outer,
     if (stop.stop_requested()) {
       return std::nullopt;
     }
-    table.Fill(r, r > 0 ? previous : nullptr, current, whole ? &links[r * width] : nullptr);
+    table.Fill(r, previous, current, whole ? &links[r * width] : scratch.data());
     if (!whole && (r + 1) % block == 0 && r < rows) {
       const auto [lo, hi] = table.Range(r);
       kept.resize(keptAt((r + 1) / block) + width);
@@ -238,7 +275,7 @@ std::optional<std::vector<Pair>> Sweep(const std::vector<std::uint64_t>& outer,
         if (stop.stop_requested()) {
           return std::nullopt;
         }
-        table.Fill(row, row > 0 ? previous : nullptr, current, &links[(row - first) * width]);
+        table.Fill(row, previous, current, &links[(row - first) * width]);
         std::swap(previous, current);
       }
       heldBlock = blockOfRow;
@@ -266,12 +303,13 @@ std::optional<std::vector<Pair>> Sweep(const std::vector<std::uint64_t>& outer,
 template <typename Cost>
 std::optional<std::vector<Pair>> SweepEitherWay(const std::vector<std::uint64_t>& sent,
                                                 const std::vector<std::uint64_t>& copy,
-                                                std::size_t half, std::size_t linkBytes,
+                                                std::size_t half, Weights<Cost> weights,
+                                                const AlignLimits& limits,
                                                 const std::stop_token& stop) {
   if (sent.size() >= copy.size()) {
-    return Sweep<Cost, true>(sent, copy, half, linkBytes, stop);
+    return Sweep<Cost, true>(sent, copy, half, weights, limits, stop);
   }
-  return Sweep<Cost, false>(copy, sent, half, linkBytes, stop);
+  return Sweep<Cost, false>(copy, sent, half, weights, limits, stop);
 }
 
 }  // namespace
@@ -302,10 +340,22 @@ std::optional<std::vector<Pair>> Align(const std::vector<Token>& sent,
     half = std::min(shorter, std::max(exactHalf, std::min(offDiagonal + 64, allowance)));
   }
 
-  const bool wide = limits.wideCosts || n + m >= kMaxNarrowTokens;
+  // The weights: a run outweighs every space a path can skip, a character every run and space.
+  // A path can be rearranged, without more errors, runs or spaces, to have at most two runs
+  // between two pairs (the missed ones, then the extra ones, or the other way); paths so
+  // arranged are the cheapest in every cell, and hold at most 2 * shorter + 2 runs, one more
+  // where a run is being begun.
+  const auto spaces = static_cast<std::size_t>(std::count(s.begin(), s.end(), kSpace) +
+                                               std::count(c.begin(), c.end(), kSpace));
+  const auto run = static_cast<unsigned __int128>(spaces) + 1;
+  const auto character = run * (2 * static_cast<unsigned __int128>(shorter) + 4);
+  const bool wide =
+      limits.wideCosts || (static_cast<unsigned __int128>(n + m) + 1) * character > (Wide{1} << 60);
   std::optional<std::vector<Pair>> pairs =
-      wide ? SweepEitherWay<Wide>(s, c, half, limits.linkBytes, stop)
-           : SweepEitherWay<std::int64_t>(s, c, half, limits.linkBytes, stop);
+      wide ? SweepEitherWay<Wide>(s, c, half, {Wide{1} << 80, Wide{1} << 40}, limits, stop)
+           : SweepEitherWay<std::int64_t>(
+                 s, c, half, {static_cast<std::int64_t>(character), static_cast<std::int64_t>(run)},
+                 limits, stop);
   if (!pairs) {
     return std::nullopt;
   }

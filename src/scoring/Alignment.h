@@ -33,7 +33,7 @@
 namespace vardoke::scoring {
 
 inline constexpr std::size_t kExactCells = std::size_t{1} << 25;
-inline constexpr std::size_t kBandCells = std::size_t{1} << 27;
+inline constexpr std::size_t kBandCells = std::size_t{1} << 26;
 inline constexpr std::size_t kLinkBytes = std::size_t{1} << 25;
 
 // A character of either text after cleaning: its Morse code decides equality.
@@ -59,6 +59,7 @@ struct AlignLimits {
   std::size_t exactCells = kExactCells;
   std::size_t bandCells = kBandCells;
   std::size_t linkBytes = kLinkBytes;
+  std::size_t blockRows = 0;  // rows per block of links when they do not fit whole; 0: chosen
   bool wideCosts = false;  // 128-bit costs even where 64 bits hold every sum
 };
 
