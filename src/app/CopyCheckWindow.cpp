@@ -121,7 +121,7 @@ CopyCheckWindow::~CopyCheckWindow() {
 }
 
 qsizetype CopyCheckWindow::CopyLimit(std::size_t testCharacters) {
-  const auto test = static_cast<qsizetype>(std::min<std::size_t>(testCharacters, kCopyCeiling));
+  const auto test = static_cast<qsizetype>(std::min<std::size_t>(testCharacters, 1ull << 40));
   return std::max(kCopyFloor, std::min(100 * test, std::max(kCopyCeiling, 2 * test)));
 }
 
