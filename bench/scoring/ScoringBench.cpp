@@ -1,7 +1,13 @@
 // Scoring one copy of a random-group test: the goal is well under a millisecond per group, so a
 // 500-group test (the largest the group count allows) is scored in under half a second.
+//
+// And the largest copy the copy window takes, 100 times the test's length, against a 500-group
+// test: within 1 s and 100 MB. Its peak_MB is the process's peak resident memory, so run it
+// alone to read it: scoring_bench --benchmark_filter=LongCopy
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <random>
 #include <string>
@@ -45,6 +51,30 @@ void BM_ScoreCopy(benchmark::State& state) {
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ScoreCopy)->Arg(10)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// The copy of a 500-group test, then random digit groups up to `times` the test's length: a
+// paste of something else entirely, whose digits match the test's anywhere.
+void BM_ScoreLongCopy(benchmark::State& state) {
+  std::string sent, copy;
+  MakeTest(500, sent, copy);
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> digit(0, 9);
+  const auto length = static_cast<std::size_t>(state.range(0)) * sent.size();
+  while (copy.size() + 6 <= length) {
+    for (int i = 0; i < 5; ++i) {
+      copy += static_cast<char>('0' + digit(random));
+    }
+    copy += ' ';
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(vardoke::scoring::ScoreCopy(sent, copy));
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  state.counters["copy_chars"] = static_cast<double>(copy.size());
+}
+BENCHMARK(BM_ScoreLongCopy)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

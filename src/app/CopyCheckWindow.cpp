@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
 #include "app/ErrorHandling.h"
@@ -30,7 +31,8 @@ CopyCheckWindow::CopyCheckWindow(const playback::TestState& test, QWidget* echo,
   setAttribute(Qt::WA_DeleteOnClose, false);
 
   auto* copyLabel = new QLabel(tr("&Принятый текст:"), this);
-  copyEdit_ = new QPlainTextEdit(this);
+  copyEdit_ = new LimitedTextEdit(this);
+  copyEdit_->SetLimit([this] { return CopyLimit(test_.TestText.size()); });
   copyEdit_->setAccessibleName(tr("Принятый текст"));
   copyEdit_->setTabChangesFocus(true);
   QFont fixed(QStringLiteral("DejaVu Sans Mono"));
@@ -43,6 +45,12 @@ CopyCheckWindow::CopyCheckWindow(const playback::TestState& test, QWidget* echo,
   checkButton_ = new QPushButton(tr("Про&верить"), this);
   checkButton_->setDefault(true);
   checkButton_->setToolTip(QStringLiteral("Ctrl+Enter"));
+  cancelButton_ = new QPushButton(tr("Отменить"), this);
+  cancelButton_->hide();
+  notice_ = new QLabel(this);
+  notice_->setWordWrap(true);
+  notice_->hide();
+  watcher_ = new QFutureWatcher<std::optional<scoring::CopyScore>>(this);
   state_ = new QLabel(this);
   state_->setWordWrap(true);
 
@@ -61,8 +69,10 @@ CopyCheckWindow::CopyCheckWindow(const playback::TestState& test, QWidget* echo,
   auto* row = new QHBoxLayout();
   row->addWidget(hideEcho_);
   row->addStretch(1);
+  row->addWidget(cancelButton_);
   row->addWidget(checkButton_);
   layout->addLayout(row);
+  layout->addWidget(notice_);
   layout->addWidget(state_);
   layout->addWidget(resultLabel);
   layout->addWidget(result_, 3);
@@ -77,6 +87,18 @@ CopyCheckWindow::CopyCheckWindow(const playback::TestState& test, QWidget* echo,
   connect(escape, &QShortcut::activated, this, &QWidget::close);
   connect(hideEcho_, &QCheckBox::toggled, this, [this] { UpdateEchoCover(); });
   connect(copyEdit_, &QPlainTextEdit::textChanged, this, [this] { copyChangedSinceCheck_ = true; });
+  connect(copyEdit_, &LimitedTextEdit::Refused, this, [this](qsizetype wouldBe, qsizetype limit) {
+    ShowNotice(tr("Текст не вставлен: с ним в поле было бы %1 знаков, а помещается не больше %2.")
+                   .arg(wouldBe)
+                   .arg(limit));
+  });
+  connect(cancelButton_, &QPushButton::clicked, this, [this] {
+    if (job_) {
+      job_->stop.request_stop();
+    }
+  });
+  connect(watcher_, &QFutureWatcherBase::finished, this,
+          [this] { RunHandler([this] { JobDone(); }); });
 
   if (echo_ != nullptr) {
     cover_ = new QLabel(tr("Эхо скрыто до конца теста"), echo_->parentWidget());
@@ -89,6 +111,23 @@ CopyCheckWindow::CopyCheckWindow(const playback::TestState& test, QWidget* echo,
     cover_->hide();
   }
   UpdateState();
+}
+
+CopyCheckWindow::~CopyCheckWindow() {
+  if (job_) {
+    job_->stop.request_stop();  // the aligner looks at it every row
+    watcher_->waitForFinished();
+  }
+}
+
+qsizetype CopyCheckWindow::CopyLimit(std::size_t testCharacters) {
+  const auto test = static_cast<qsizetype>(std::min<std::size_t>(testCharacters, 1ull << 40));
+  return std::max(kCopyFloor, std::min(100 * test, std::max(kCopyCeiling, 2 * test)));
+}
+
+void CopyCheckWindow::ShowNotice(const QString& text) {
+  notice_->setText(text);
+  notice_->setVisible(!text.isEmpty());
 }
 
 std::string CopyCheckWindow::SentPart(const playback::TestState& test) {
@@ -136,6 +175,11 @@ void CopyCheckWindow::PlaceBesideMain() {
 
 void CopyCheckWindow::TestStarted(bool newTest) {
   if (newTest) {
+    if (job_) {
+      watcher_->waitForFinished();
+      JobDone();
+    }
+    ShowNotice({});
     testSeen_ = true;
     checkedThisTest_ = false;
     copyEdit_->clear();
@@ -154,8 +198,12 @@ void CopyCheckWindow::TestClosed() {
 }
 
 void CopyCheckWindow::CheckUnchecked() {
-  if (testSeen_ && !checkedThisTest_ && !copyEdit_->toPlainText().trimmed().isEmpty()) {
+  if (!job_ && testSeen_ && !checkedThisTest_ && !copyEdit_->toPlainText().trimmed().isEmpty()) {
     Check();
+  }
+  if (job_) {
+    watcher_->waitForFinished();
+    JobDone();
   }
 }
 
@@ -199,14 +247,55 @@ void CopyCheckWindow::UpdateState() {
 }
 
 void CopyCheckWindow::Check() {
+  if (job_) {
+    return;  // one check at a time; Cancel stops this one
+  }
   if (test_.TestText.empty()) {
     result_->setPlainText(tr("Тест ещё не передавался: проверять нечего."));
     return;
   }
-  const std::string sent = SentPart(test_);
-  const std::string copy = copyEdit_->toPlainText().toStdString();
-  const scoring::CopyScore score = scoring::ScoreCopy(sent, copy, test_.Timing);
+  const QString typed = copyEdit_->toPlainText();
+  const qsizetype limit = CopyLimit(test_.TestText.size());
+  if (typed.size() > limit) {
+    ShowNotice(tr("Принятый текст длиннее %1 знаков: такой не проверяется.").arg(limit));
+    return;
+  }
+  ShowNotice({});
+  std::string sent = SentPart(test_);
+  std::string copy = typed.toStdString();
+  if (scoring::ScoresAtOnce(sent, copy)) {
+    Scored(sent, copy, scoring::ScoreCopy(sent, copy, test_.Timing));
+    return;
+  }
+  job_.emplace(Job{std::move(sent), std::move(copy), {}});
+  checkButton_->setEnabled(false);
+  cancelButton_->show();
+  ShowNotice(tr("Проверяю…"));
+  watcher_->setFuture(QtConcurrent::run(
+      [sent = job_->sent, copy = job_->copy, timing = test_.Timing, stop = job_->stop.get_token()] {
+        return scoring::ScoreCopy(sent, copy, timing, stop);
+      }));
+}
 
+void CopyCheckWindow::JobDone() {
+  if (!job_ || !watcher_->isFinished()) {
+    return;  // already taken (by CheckUnchecked)
+  }
+  const Job job = std::move(*job_);
+  job_.reset();
+  const std::optional<scoring::CopyScore> score = watcher_->result();
+  checkButton_->setEnabled(true);
+  cancelButton_->hide();
+  if (!score) {
+    ShowNotice(tr("Проверка отменена."));
+    return;
+  }
+  ShowNotice({});
+  Scored(job.sent, job.copy, *score);
+}
+
+void CopyCheckWindow::Scored(const std::string& sent, const std::string& copy,
+                             const scoring::CopyScore& score) {
   const scoring::ReportTexts texts = CopyReportTexts();
   QStringList lines;
   if (!Finished()) {

@@ -7,16 +7,23 @@
 // The window follows the tests through TestStarted and TestClosed. While "hide the echo" is on,
 // the main window's text window is covered from the start of a test until it has been sent to
 // its end. A new test checks a copy left unchecked first, so that nothing typed is lost.
+//
+// A copy that takes more than a blink to score is scored on a worker thread: the window says
+// "Проверяю…" and offers to cancel, and answers meanwhile. The copy field takes at most
+// CopyLimit characters, which no real copy of the test comes near.
 
 #include <QCheckBox>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 
+#include "app/LimitedTextEdit.h"
 #include "playback/TestState.h"
 #include "render/CharacterRenderer.h"
 #include "scoring/CopyScore.h"
@@ -37,6 +44,7 @@ class CopyCheckWindow : public QWidget {
 
   // `test` is the running test's state; `echo` the text window it covers while hiding the echo.
   CopyCheckWindow(const playback::TestState& test, QWidget* echo, QWidget* mainWindow);
+  ~CopyCheckWindow() override;
 
   // Called with each scored copy (to keep it in the history); what it returns, when not empty,
   // is shown under the result.
@@ -51,13 +59,25 @@ class CopyCheckWindow : public QWidget {
   void TestStarted(bool newTest);
   void TestClosed();
 
-  // Scores the copy now.
+  // Scores the copy: at once, or on the worker thread when that takes long.
   void Check();
-  // Scores a copy typed for the current test and not scored yet (before a new test replaces it).
+  // Scores a copy typed for the current test and not scored yet (before a new test replaces it),
+  // and a check under way to its end: when this returns, the copy is scored.
   void CheckUnchecked();
+  // A check on the worker thread is under way.
+  bool Checking() const { return job_.has_value(); }
+
+  // The longest copy taken for a test of `testCharacters` [characters]: 100 times the test, at
+  // least kCopyFloor; above kCopyCeiling only for a test longer than half of it (then twice the
+  // test).
+  static constexpr qsizetype kCopyFloor = 20'000;
+  static constexpr qsizetype kCopyCeiling = 2'000'000;
+  static qsizetype CopyLimit(std::size_t testCharacters);
 
   // The controls, for the keyboard and for tests.
   QPlainTextEdit* CopyEdit() const { return copyEdit_; }
+  QPushButton* CancelButton() const { return cancelButton_; }
+  QLabel* NoticeLabel() const { return notice_; }
   QCheckBox* HideEchoBox() const { return hideEcho_; }
   QPushButton* CheckButton() const { return checkButton_; }
   QPlainTextEdit* ResultView() const { return result_; }
@@ -70,6 +90,16 @@ class CopyCheckWindow : public QWidget {
   static std::string SentPart(const playback::TestState& test);
 
  private:
+  // A copy being scored on the worker thread.
+  struct Job {
+    std::string sent;
+    std::string copy;
+    std::stop_source stop;
+  };
+
+  void Scored(const std::string& sent, const std::string& copy, const scoring::CopyScore& score);
+  void JobDone();
+  void ShowNotice(const QString& text);
   void UpdateEchoCover();
   void UpdateState();
   void PlaceBesideMain();
@@ -78,9 +108,13 @@ class CopyCheckWindow : public QWidget {
   QWidget* echo_;
   QWidget* mainWindow_;
   QLabel* cover_ = nullptr;
-  QPlainTextEdit* copyEdit_;
+  LimitedTextEdit* copyEdit_;
   QCheckBox* hideEcho_;
   QPushButton* checkButton_;
+  QPushButton* cancelButton_;
+  QLabel* notice_;
+  QFutureWatcher<std::optional<scoring::CopyScore>>* watcher_;
+  std::optional<Job> job_;
   QPlainTextEdit* result_;
   QLabel* state_;
   std::function<QString(const Checked&)> onChecked_;

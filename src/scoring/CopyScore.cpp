@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <iterator>
-#include <limits>
 #include <map>
 #include <optional>
 
 #include "render/MorseTable.h"
+#include "scoring/Alignment.h"
 #include "text/Cp1251.h"
 #include "text/TestTextGenerator.h"
 
@@ -14,19 +14,8 @@ namespace vardoke::scoring {
 
 namespace {
 
-// A character of either text after cleaning: its Morse code decides equality.
-struct Token {
-  std::string shown;      // UTF-8
-  std::string_view code;  // empty: no code (never equal to anything)
-  bool space = false;
-};
-
 constexpr unsigned char kCapitalYo = 168;  // "Ё": no code of its own; sounds as "Е"
 constexpr unsigned char kCapitalYe = 197;  // "Е"
-
-bool SameSound(const Token& a, const Token& b) {
-  return !a.code.empty() && a.code == b.code;
-}
 
 void PushSpace(std::vector<Token>& tokens) {
   if (!tokens.empty() && !tokens.back().space) {
@@ -101,145 +90,6 @@ std::vector<Token> CopyTokens(std::string_view copy) {
   }
   TrimTrailingSpace(tokens);
   return tokens;
-}
-
-// The three states of the alignment: a pair of characters, a run of sent characters missed, a
-// run of typed characters extra.
-enum State : std::uint8_t { kPair = 0, kMissed = 1, kExtra = 2 };
-
-// Costs, as one number ranked in this order: characters wrong; runs of missed or extra
-// characters begun (so that a skipped group is one run, not pieces gathered from its
-// neighbours); spaces missed or extra.
-constexpr std::int64_t kCharacterCost = std::int64_t{1} << 40;
-constexpr std::int64_t kRunCost = std::int64_t{1} << 20;
-constexpr std::int64_t kSpaceCost = 1;
-constexpr std::int64_t kInfinity = std::numeric_limits<std::int64_t>::max() / 4;
-
-std::int64_t SkipCost(const Token& t) {
-  return t.space ? kSpaceCost : kCharacterCost;
-}
-
-// One aligned pair of indices into the token lists; -1 for none.
-struct Pair {
-  std::ptrdiff_t sent;
-  std::ptrdiff_t copy;
-};
-
-// The cheapest of three costs with the state it came from, the earlier state on a tie.
-struct Best {
-  std::int64_t cost;
-  std::uint8_t from;
-};
-Best Cheapest(std::int64_t pair, std::int64_t missed, std::int64_t extra) {
-  Best best{pair, kPair};
-  if (missed < best.cost) {
-    best = {missed, kMissed};
-  }
-  if (extra < best.cost) {
-    best = {extra, kExtra};
-  }
-  return best;
-}
-
-// Edit-distance alignment with runs (Gotoh's three-state form) within a band of columns around
-// the diagonal (all columns when the table is small enough). The table is filled from the ends
-// of both texts, so that the path read back from its corner runs from their starts and, among
-// equally good alignments, takes the earliest match: a group typed twice has its second copy
-// extra, not its first.
-std::vector<Pair> Align(const std::vector<Token>& forwardSent,
-                        const std::vector<Token>& forwardCopy) {
-  const std::vector<Token> s(forwardSent.rbegin(), forwardSent.rend());
-  const std::vector<Token> c(forwardCopy.rbegin(), forwardCopy.rend());
-  const std::size_t n = s.size();
-  const std::size_t m = c.size();
-  std::size_t half = m + 1;
-  if ((n + 1) * (m + 1) > kExactCells) {
-    const std::size_t lengthGap = n > m ? n - m : m - n;
-    half = std::max<std::size_t>(kExactCells / (n + 1) / 2, lengthGap + 64);
-  }
-  // Row i covers columns [lo[i], hi[i]].
-  std::vector<std::size_t> lo(n + 1), hi(n + 1), offset(n + 2, 0);
-  for (std::size_t i = 0; i <= n; ++i) {
-    const std::size_t centre = n == 0 ? 0 : i * m / n;
-    lo[i] = centre > half ? centre - half : 0;
-    hi[i] = std::min(m, centre + half);
-    offset[i + 1] = offset[i] + (hi[i] - lo[i] + 1);
-  }
-  // For each cell, the state each of its three states came from, two bits apiece.
-  std::vector<std::uint8_t> from(offset[n + 1]);
-  struct Costs {
-    std::int64_t pair = kInfinity, missed = kInfinity, extra = kInfinity;
-  };
-  std::vector<Costs> previous(m + 1), current(m + 1);
-
-  for (std::size_t i = 0; i <= n; ++i) {
-    std::fill(current.begin() + static_cast<std::ptrdiff_t>(lo[i]),
-              current.begin() + static_cast<std::ptrdiff_t>(hi[i]) + 1, Costs{});
-    for (std::size_t j = lo[i]; j <= hi[i]; ++j) {
-      Costs& cell = current[j];
-      std::uint8_t links = 0;
-      if (i == 0 && j == 0) {
-        cell.pair = 0;
-      }
-      if (i > 0 && j > 0 && j - 1 >= lo[i - 1] && j - 1 <= hi[i - 1] &&
-          s[i - 1].space == c[j - 1].space) {
-        const Costs& d = previous[j - 1];
-        const Best b = Cheapest(d.pair, d.missed, d.extra);
-        if (b.cost < kInfinity) {
-          const bool same = s[i - 1].space || SameSound(s[i - 1], c[j - 1]);
-          cell.pair = b.cost + (same ? 0 : kCharacterCost);
-          links |= b.from;
-        }
-      }
-      if (i > 0 && j >= lo[i - 1] && j <= hi[i - 1]) {
-        const Costs& u = previous[j];
-        const Best b = Cheapest(u.pair + kRunCost, u.missed, u.extra + kRunCost);
-        if (b.cost < kInfinity) {
-          cell.missed = b.cost + SkipCost(s[i - 1]);
-          links |= static_cast<std::uint8_t>(b.from << 2);
-        }
-      }
-      if (j > lo[i]) {
-        const Costs& l = current[j - 1];
-        const Best b = Cheapest(l.pair + kRunCost, l.missed + kRunCost, l.extra);
-        if (b.cost < kInfinity) {
-          cell.extra = b.cost + SkipCost(c[j - 1]);
-          links |= static_cast<std::uint8_t>(b.from << 4);
-        }
-      }
-      from[offset[i] + (j - lo[i])] = links;
-    }
-    std::swap(previous, current);
-  }
-
-  std::vector<Pair> pairs;
-  pairs.reserve(n + m);
-  std::size_t i = n;
-  std::size_t j = m;
-  const Costs& end = previous[m];
-  std::uint8_t state = Cheapest(end.pair, end.missed, end.extra).from;
-  while (i > 0 || j > 0) {
-    const std::uint8_t links = from[offset[i] + (j - lo[i])];
-    const auto next = static_cast<std::uint8_t>((links >> (2 * state)) & 3);
-    if (state == kPair) {
-      pairs.push_back({static_cast<std::ptrdiff_t>(--i), static_cast<std::ptrdiff_t>(--j)});
-    } else if (state == kMissed) {
-      pairs.push_back({static_cast<std::ptrdiff_t>(--i), -1});
-    } else {
-      pairs.push_back({-1, static_cast<std::ptrdiff_t>(--j)});
-    }
-    state = next;
-  }
-  // Back to forward indices; the path already runs from the texts' starts.
-  for (Pair& p : pairs) {
-    if (p.sent >= 0) {
-      p.sent = static_cast<std::ptrdiff_t>(n) - 1 - p.sent;
-    }
-    if (p.copy >= 0) {
-      p.copy = static_cast<std::ptrdiff_t>(m) - 1 - p.copy;
-    }
-  }
-  return pairs;
 }
 
 // Whether a token pair has the same outcome with either of two sent tokens, so that a pair may
@@ -320,6 +170,18 @@ std::string_view ScoredPart(std::string_view testText) {
 
 CopyScore ScoreCopy(std::string_view sentCp1251, std::string_view copyUtf8,
                     const render::MorseTiming& timing) {
+  // Never stopped: there is always a score.
+  return *ScoreCopy(sentCp1251, copyUtf8, timing, std::stop_token());
+}
+
+bool ScoresAtOnce(std::string_view sentCp1251, std::string_view copyUtf8) {
+  // The bytes bound the characters; this many cells take a few milliseconds.
+  constexpr std::size_t kQuickCells = std::size_t{1} << 24;
+  return (sentCp1251.size() + 1) * (copyUtf8.size() + 1) <= kQuickCells;
+}
+
+std::optional<CopyScore> ScoreCopy(std::string_view sentCp1251, std::string_view copyUtf8,
+                                   const render::MorseTiming& timing, std::stop_token stop) {
   const std::string_view sent = ScoredPart(sentCp1251);
   const std::vector<Token> s = SentTokens(sent);
   const std::vector<Token> c = CopyTokens(copyUtf8);
@@ -365,7 +227,11 @@ CopyScore ScoreCopy(std::string_view sentCp1251, std::string_view copyUtf8,
     g.received += typed.shown;
     g.positions.push_back(AlignedChar{sentShown, typed.shown, mark});
   };
-  std::vector<Pair> pairs = Align(s, c);
+  std::optional<std::vector<Pair>> aligned = Align(s, c, stop);
+  if (!aligned) {
+    return std::nullopt;
+  }
+  std::vector<Pair>& pairs = *aligned;
   SlideRunsToGroups(pairs, s, c);
   for (const Pair& p : pairs) {
     if (p.sent >= 0 && s[static_cast<std::size_t>(p.sent)].space) {

@@ -19,10 +19,12 @@
 //    taken for.
 //
 // Texts up to kExactCells cells of the alignment table are aligned exactly; longer ones within
-// a band around the diagonal wide enough for any realistic copy.
+// a band around the diagonal wide enough for any realistic copy (see Alignment.h).
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +32,6 @@
 #include "render/CharacterRenderer.h"
 
 namespace vardoke::scoring {
-
-inline constexpr std::size_t kExactCells = std::size_t{1} << 25;
 
 enum class Mark : std::uint8_t { Correct, Substituted, Missed, Extra };
 
@@ -92,5 +92,12 @@ std::string_view ScoredPart(std::string_view testText);
 // its preamble is dropped). `timing` gives the sound's length for the effective speed.
 CopyScore ScoreCopy(std::string_view sentCp1251, std::string_view copyUtf8,
                     const render::MorseTiming& timing = {});
+// The same, giving up (nothing) as soon as `stop` is requested: for a worker thread.
+std::optional<CopyScore> ScoreCopy(std::string_view sentCp1251, std::string_view copyUtf8,
+                                   const render::MorseTiming& timing, std::stop_token stop);
+
+// Whether ScoreCopy of these texts takes no more than a few milliseconds, so that a window may
+// score them at once rather than on a worker thread.
+bool ScoresAtOnce(std::string_view sentCp1251, std::string_view copyUtf8);
 
 }  // namespace vardoke::scoring

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QTest>
 #include <memory>
+#include <random>
 
 #include "AppTestSupport.h"
 #include "app/MainForm.h"
@@ -174,6 +177,109 @@ TEST_F(CopyCheckWindowTest, ThePartSentIsScoredWithoutThePreamble) {
   test.TextPos = static_cast<std::int32_t>(test.TestText.size()) + 1;
   test.EchoText = test.TestText;
   EXPECT_EQ(CopyCheckWindow::SentPart(test), "12345 67890  ");
+}
+
+// The copy window alone, on a test of `groups` digit groups sent to its end.
+class LongCopyTest : public testing::ConfigFixture {
+ protected:
+  void MakeWindow(int groups) {
+    std::mt19937 random(3);
+    test_.TestText.clear();
+    for (int g = 0; g < groups; ++g) {
+      for (int i = 0; i < 5; ++i) {
+        test_.TestText += static_cast<char>('0' + random() % 10);
+      }
+      test_.TestText += ' ';
+    }
+    test_.TestText += ' ';
+    test_.EchoText = test_.TestText;
+    test_.TextPos = static_cast<std::int32_t>(test_.TestText.size()) + 1;
+    window_ = std::make_unique<CopyCheckWindow>(test_, nullptr, nullptr);
+    window_->TestStarted(true);
+    window_->TestClosed();
+    window_->SetOnChecked([this](const CopyCheckWindow::Checked& checked) {
+      ++checks_;
+      sentCharacters_ = checked.score.sentCharacters;
+      return QString();
+    });
+  }
+  // The test's copy, then random digit groups up to `times` the test's length.
+  QString LongCopy(std::size_t times) const {
+    std::string copy = test_.TestText;
+    std::mt19937 random(9);
+    while (copy.size() + 6 <= times * test_.TestText.size()) {
+      for (int i = 0; i < 5; ++i) {
+        copy += static_cast<char>('0' + random() % 10);
+      }
+      copy += ' ';
+    }
+    return QString::fromStdString(copy);
+  }
+  playback::TestState test_;
+  std::unique_ptr<CopyCheckWindow> window_;
+  int checks_ = 0;
+  int sentCharacters_ = 0;
+};
+
+TEST_F(LongCopyTest, APasteThatWouldPassTheLimitIsRefusedWholeWithAMessage) {
+  MakeWindow(10);
+  EXPECT_EQ(CopyCheckWindow::CopyLimit(test_.TestText.size()), CopyCheckWindow::kCopyFloor);
+  EXPECT_EQ(CopyCheckWindow::CopyLimit(3002), 300200);
+  EXPECT_EQ(CopyCheckWindow::CopyLimit(5'000'000), 10'000'000);
+  QPlainTextEdit* edit = window_->CopyEdit();
+  edit->setPlainText(QStringLiteral("12345 "));
+  edit->moveCursor(QTextCursor::End);
+  QApplication::clipboard()->setText(QString(10'000'000, QLatin1Char('7')));
+  edit->paste();
+  EXPECT_EQ(edit->toPlainText(), QStringLiteral("12345 "));
+  EXPECT_TRUE(window_->NoticeLabel()->isVisibleTo(window_.get()));
+  EXPECT_EQ(window_->NoticeLabel()->text(),
+            QStringLiteral("Текст не вставлен: с ним в поле было бы 10000006 знаков, а "
+                           "помещается не больше 20000."));
+  // Up to the limit, with a selection replaced, it is taken.
+  edit->selectAll();
+  QApplication::clipboard()->setText(QString(20'000, QLatin1Char('7')));
+  edit->paste();
+  EXPECT_EQ(edit->toPlainText().size(), 20'000);
+}
+
+TEST_F(LongCopyTest, ALongCopyIsScoredOnAWorkerThreadAndCanBeCancelled) {
+  MakeWindow(500);
+  window_->CopyEdit()->setPlainText(LongCopy(100));
+  window_->Check();
+  ASSERT_TRUE(window_->Checking());
+  EXPECT_EQ(window_->NoticeLabel()->text(), QStringLiteral("Проверяю…"));
+  EXPECT_TRUE(window_->CancelButton()->isVisibleTo(window_.get()));
+  EXPECT_FALSE(window_->CheckButton()->isEnabled());
+  QTest::mouseClick(window_->CancelButton(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window_->Checking(); }, 20000));
+  EXPECT_EQ(window_->NoticeLabel()->text(), QStringLiteral("Проверка отменена."));
+  EXPECT_FALSE(window_->CancelButton()->isVisibleTo(window_.get()));
+  EXPECT_TRUE(window_->CheckButton()->isEnabled());
+  EXPECT_EQ(checks_, 0);
+  EXPECT_TRUE(window_->ResultView()->toPlainText().isEmpty());
+
+  // Not cancelled, it comes back to the window, which answered meanwhile.
+  QTest::mouseClick(window_->CheckButton(), Qt::LeftButton);
+  ASSERT_TRUE(window_->Checking());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window_->Checking(); }, 60000));
+  EXPECT_EQ(checks_, 1);
+  EXPECT_EQ(sentCharacters_, 2500);
+  EXPECT_TRUE(
+      window_->ResultView()->toPlainText().contains(QStringLiteral("Передано знаков: 2500")));
+  EXPECT_FALSE(window_->NoticeLabel()->isVisibleTo(window_.get()));
+}
+
+TEST_F(LongCopyTest, ANewTestWaitsForTheCheckUnderWay) {
+  MakeWindow(500);
+  window_->CopyEdit()->setPlainText(LongCopy(50));
+  window_->Check();
+  ASSERT_TRUE(window_->Checking());
+  window_->CheckUnchecked();  // as the next test starts
+  EXPECT_FALSE(window_->Checking());
+  EXPECT_EQ(checks_, 1);
+  window_->CheckUnchecked();
+  EXPECT_EQ(checks_, 1);  // scored once
 }
 
 }  // namespace

@@ -231,6 +231,30 @@ TEST(CopyScoreTest, LongTextsAlignWithinTheBand) {
   EXPECT_EQ(score.groups[19000].errors, 1);
 }
 
+TEST(CopyScoreTest, ACopyOfMillionsOfCharactersIsScoredWithoutOverflow) {
+  // A paste of three million characters against a ten-group test: more wrong characters than a
+  // 64-bit cost of the old weights could count. The test's groups open the copy and are found;
+  // everything after them is extra.
+  std::string sent, copy;
+  for (int g = 0; g < 10; ++g) {
+    sent += std::to_string(10000 + 7919 * g) + " ";
+  }
+  sent += " ";
+  copy = sent;
+  int junk = 0;
+  while (copy.size() < 3'000'000) {
+    copy += "ABCDE ";
+    junk += 5;
+  }
+  const CopyScore score = ScoreCopy(sent, copy);
+  EXPECT_EQ(score.sentCharacters, 50);
+  EXPECT_EQ(score.correct, 50);
+  EXPECT_EQ(score.extra, junk);
+  EXPECT_EQ(score.missed + score.substituted, 0);
+  EXPECT_EQ(MarkedCopy(score.groups[0]), "10000");
+  EXPECT_EQ(score.groups[9].errors, junk);
+}
+
 TEST(CopyScoreTest, ASkippedGroupComesOutWholeWhateverTheDigits) {
   // Random digit tests (a fixed seed): a group skipped, a digit of another group wrong. However
   // the digits fall, the skipped group is shown missed whole and the rest lines up. (With the

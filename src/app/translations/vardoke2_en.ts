@@ -67,6 +67,26 @@
         <source>Ошибки по знакам, худшие первыми:</source>
         <translation>Errors by character, worst first:</translation>
     </message>
+    <message>
+        <source>Отменить</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Текст не вставлен: с ним в поле было бы %1 знаков, а помещается не больше %2.</source>
+        <translation>The text was not pasted: with it the field would hold %1 characters, and it takes at most %2.</translation>
+    </message>
+    <message>
+        <source>Принятый текст длиннее %1 знаков: такой не проверяется.</source>
+        <translation>The copy is longer than %1 characters: it is not checked.</translation>
+    </message>
+    <message>
+        <source>Проверяю…</source>
+        <translation>Checking…</translation>
+    </message>
+    <message>
+        <source>Проверка отменена.</source>
+        <translation>Check cancelled.</translation>
+    </message>
 </context>
 <context>
     <name>vardoke::app::MainMenu</name>
