@@ -1,5 +1,6 @@
 #include "history/HistoryWriter.h"
 
+#include <set>
 #include <utility>
 
 namespace vardoke::history {
@@ -99,7 +100,15 @@ std::vector<Notice> HistoryWriter::ReportsAfter(std::uint64_t* seen) const {
 
 std::size_t HistoryWriter::Unsaved() const {
   std::lock_guard lock(mutex_);
-  return jobs_.size();
+  return QueuedTests();
+}
+
+std::size_t HistoryWriter::QueuedTests() const {
+  std::set<Ticket> tickets;
+  for (const Job& job : jobs_) {
+    tickets.insert(job.ticket);
+  }
+  return tickets.size();
 }
 
 std::int64_t HistoryWriter::StoredId(Ticket ticket) const {
@@ -145,7 +154,7 @@ bool HistoryWriter::Reopen() {
                              std::size_t queued;
                              {
                                std::lock_guard lock(mutex_);
-                               queued = jobs_.size();
+                               queued = QueuedTests();
                              }
                              if (queued > 0) {
                                ReportUnsaved({{Notice::Kind::Busy, path_, {}}});
@@ -174,7 +183,7 @@ void HistoryWriter::Attempt() {
       std::size_t dropped;
       {
         std::lock_guard lock(mutex_);
-        dropped = jobs_.size();
+        dropped = QueuedTests();
         jobs_.clear();
       }
       if (dropped > 0) {
@@ -252,7 +261,7 @@ void HistoryWriter::ReportUnsaved(std::vector<Notice> why) {
     failing_ = true;
     toldUnsaved_ = true;
     retryAt_ = std::chrono::steady_clock::now() + options_.retry;
-    queued = jobs_.size();
+    queued = QueuedTests();
   }
   why.push_back({Notice::Kind::Unsaved, {}, {}, static_cast<std::int64_t>(queued)});
   Report(std::move(why));

@@ -68,6 +68,7 @@ class HistoryWriter {
     Ticket ticket;
     TestRecord record;
   };
+  std::size_t QueuedTests() const;  // with the lock held
   void Run();
   void Attempt();
   bool Reopen();
