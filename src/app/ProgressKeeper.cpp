@@ -26,8 +26,8 @@ ProgressKeeper::~ProgressKeeper() = default;
 
 history::HistoryWriter& ProgressKeeper::Writer() {
   if (writer_ == nullptr) {
-    writer_ = std::make_unique<history::HistoryWriter>(
-        path_, history::HistoryWriter::Options{}, [this] {
+    writer_ =
+        std::make_unique<history::HistoryWriter>(path_, history::HistoryWriter::Options{}, [this] {
           QMetaObject::invokeMethod(
               &context_,
               [this] {
