@@ -282,6 +282,26 @@ TEST_F(HistoryFaultsTest, AReadOnlyFolderKeepsTheFileAndTheTestIsStoredWhenItIsW
   EXPECT_EQ(failure, "");
 }
 
+// Gives the calling process mounts of its own: as root, or else as root of a user namespace of
+// its own where the system allows one.
+bool PrivateMounts() {
+  if (unshare(CLONE_NEWNS) == 0) {
+    return true;
+  }
+  const uid_t uid = getuid();
+  const gid_t gid = getgid();
+  if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+    return false;
+  }
+  auto put = [](const char* file, const std::string& text) {
+    std::ofstream out(file);
+    return static_cast<bool>(out << text << std::flush);
+  };
+  return put("/proc/self/setgroups", "deny") &&
+         put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") &&
+         put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+}
+
 // Runs `body` in a child with a tmpfs of `bytes` at `at`, in a mount namespace of its own so
 // that the mount goes with it. Empty when it passed, else what went wrong; nullopt when no
 // tmpfs can be had here.
@@ -296,8 +316,7 @@ std::optional<std::string> WithSmallDisk(const fs::path& at, std::size_t bytes,
     close(fds[0]);
     const std::string size = "size=" + std::to_string(bytes);
     std::string message = "\x01";  // no tmpfs
-    if (unshare(CLONE_NEWNS) == 0 &&
-        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+    if (PrivateMounts() && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
         mount("tmpfs", at.c_str(), "tmpfs", 0, size.c_str()) == 0) {
       try {
         message = body();
@@ -376,7 +395,8 @@ TEST_F(HistoryFaultsTest, AFullDiskKeepsTheFileAndTheTestIsStoredWhenThereIsRoom
     return problems.str();
   });
   if (!failure) {
-    GTEST_SKIP() << "no tmpfs can be mounted here (needs CAP_SYS_ADMIN in a mount namespace)";
+    GTEST_SKIP() << "no tmpfs can be mounted here: neither root nor a user namespace may make a "
+                    "mount namespace";
   }
   EXPECT_EQ(*failure, "");
 }
