@@ -66,6 +66,19 @@ namespace {
     QT_TRANSLATE_NOOP("vardoke::history",
                       "История приёма не сохраняется: файл %1 только для чтения."),
     QT_TRANSLATE_NOOP("vardoke::history", "нет памяти"),
+    QT_TRANSLATE_NOOP("vardoke::history",
+                      "Файл истории %1 повреждён. Он сохранён как %2; в новую историю перенесено "
+                      "результатов, которые в нём ещё читались: %3."),
+    QT_TRANSLATE_NOOP("vardoke::history",
+                      "Журнал %1 не относится к файлу истории: он отложен как %2, история открыта "
+                      "без него."),
+    QT_TRANSLATE_NOOP("vardoke::history", "История приёма %1 занята другой программой."),
+    QT_TRANSLATE_NOOP("vardoke::history", "На диске нет места для истории приёма %1."),
+    QT_TRANSLATE_NOOP("vardoke::history",
+                      "Не записано результатов: %3. Они хранятся в памяти и будут записаны, как "
+                      "только это станет возможно."),
+    QT_TRANSLATE_NOOP("vardoke::history",
+                      "История приёма снова записывается: записано отложенных результатов: %3."),
 };
 
 // Each text of a library's table, in the applied language.

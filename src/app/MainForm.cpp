@@ -278,6 +278,9 @@ void TMorseMain::CreateMenu() {
       [this] { return static_cast<int>(synth_.VolumeLevel()); });
 
   copyCheck_ = new CopyCheckWindow(engine_.Test(), TextWin, this);
+  // What the history says after a check has returned: a write that failed, or results stored
+  // once it could be done again.
+  progress_.SetOnNotice([this](const QString& notice) { StatusBar->showMessage(notice); });
   copyCheck_->SetOnChecked([this](const CopyCheckWindow::Checked& checked) {
     const QString stored = progress_.Store(checked);
     const QString lesson = LessonChecked(checked);

@@ -1,9 +1,50 @@
 #include "app/ProgressKeeper.h"
 
+#include <QMetaObject>
+#include <chrono>
+
 #include "app/InterfaceLanguage.h"
 #include "text/Cp1251.h"
 
 namespace vardoke::app {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The longest the window waits for the writer: a write takes a few milliseconds, a lock of
+// another program or a salvage longer, and those are reported when they end.
+constexpr auto kMoment = 250ms;
+// The longest a read for the window waits for another program's lock.
+constexpr auto kReadWait = 200ms;
+
+}  // namespace
+
+ProgressKeeper::ProgressKeeper(std::string path) : path_(std::move(path)) {}
+
+ProgressKeeper::~ProgressKeeper() = default;
+
+history::HistoryWriter& ProgressKeeper::Writer() {
+  if (writer_ == nullptr) {
+    writer_ =
+        std::make_unique<history::HistoryWriter>(path_, history::HistoryWriter::Options{}, [this] {
+          QMetaObject::invokeMethod(
+              &context_,
+              [this] {
+                const QString untold = Untold();
+                if (!untold.isEmpty() && onNotice_) {
+                  onNotice_(untold);
+                }
+              },
+              Qt::QueuedConnection);
+        });
+  }
+  return *writer_;
+}
+
+QString ProgressKeeper::Untold() {
+  return writer_ != nullptr ? HistoryMessage(writer_->ReportsAfter(&told_)) : QString();
+}
 
 std::string ProgressKeeper::TestTypeName(int testType) {
   static constexpr const char* kNames[] = {"digits", "latin", "russian", "file"};
@@ -13,29 +54,28 @@ std::string ProgressKeeper::TestTypeName(int testType) {
 void ProgressKeeper::TestStarted(const Settings& settings) {
   settings_ = settings;
   startedAt_ = static_cast<std::int64_t>(std::time(nullptr));
-  storedId_ = 0;
+  ticket_ = 0;
 }
 
 history::History* ProgressKeeper::History(QString* message) {
-  if (!tried_) {
-    tried_ = true;
-    history::History::Opened opened = history::History::Open(path_);
-    history_ = std::move(opened.history);
-    openMessage_ = HistoryMessage(opened.notices);
+  history::HistoryWriter& writer = Writer();
+  writer.Start();  // a damaged file is salvaged there, before it is read here
+  writer.WaitSettled(kMoment);
+  reader_.reset();
+  history::History::Opened opened =
+      history::History::OpenToRead(path_, history::LockWaiting{kReadWait, nullptr, {}});
+  reader_ = std::move(opened.history);
+  QString said = Untold();
+  if (said.isEmpty() && reader_ == nullptr) {
+    said = HistoryMessage(opened.notices);
   }
   if (message != nullptr) {
-    *message = openMessage_;
-    openMessage_.clear();
+    *message = said;
   }
-  return history_.get();
+  return reader_.get();
 }
 
 QString ProgressKeeper::Store(const CopyCheckWindow::Checked& checked) {
-  QString message;
-  history::History* history = History(&message);
-  if (history == nullptr) {
-    return message;
-  }
   const scoring::CopyScore& score = checked.score;
   history::TestRecord r;
   r.startedAt = startedAt_ != 0 ? startedAt_ : static_cast<std::int64_t>(std::time(nullptr));
@@ -58,19 +98,14 @@ QString ProgressKeeper::Store(const CopyCheckWindow::Checked& checked) {
   for (const scoring::CharacterErrors& e : score.errorMap) {
     r.characters.push_back(history::CharacterCount{e.character, e.sent, e.wrong});
   }
-  try {
-    if (storedId_ != 0 && !checked.firstCheckOfTest) {
-      history->Replace(storedId_, r);
-    } else {
-      storedId_ = history->Add(r);
-    }
-  } catch (const history::HistoryError& e) {
-    if (!message.isEmpty()) {
-      message += QLatin1Char(' ');
-    }
-    message += HistoryMessage({e.notice()});
+  history::HistoryWriter& writer = Writer();
+  if (ticket_ != 0 && !checked.firstCheckOfTest) {
+    writer.Replace(ticket_, std::move(r));
+  } else {
+    ticket_ = writer.Add(std::move(r));
   }
-  return message;
+  writer.WaitSettled(kMoment);
+  return Untold();
 }
 
 }  // namespace vardoke::app

@@ -2,16 +2,24 @@
 // Keeps each scored copy in the progress history: the test's settings as they were when it
 // started, the text sent, the copy and its counts. The database is opened the first time it is
 // needed, so a run that scores nothing never touches it.
+//
+// The history is written by its own thread (history::HistoryWriter): a check hands the test in
+// and waits a moment at most, so the window answers while another program holds the file or
+// the disk is full. What the writer says later (a write that failed, tests stored once it could
+// be done again) comes back to the window's thread through a queued call.
 
+#include <QObject>
 #include <QString>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app/CopyCheckWindow.h"
 #include "history/History.h"
+#include "history/HistoryWriter.h"
 
 namespace vardoke::app {
 
@@ -27,31 +35,46 @@ class ProgressKeeper {
     std::optional<std::string> course;  // course and lesson, when a course sent the test
   };
 
-  explicit ProgressKeeper(std::string path = history::History::DefaultPath())
-      : path_(std::move(path)) {}
+  explicit ProgressKeeper(std::string path = history::History::DefaultPath());
+  ~ProgressKeeper();
+  ProgressKeeper(const ProgressKeeper&) = delete;
+  ProgressKeeper& operator=(const ProgressKeeper&) = delete;
 
   // A new test has started with these settings.
   void TestStarted(const Settings& settings);
 
   // Stores a scored copy (the same test checked again replaces its row). Returns a message for
-  // the user when the history cannot keep it, else an empty string.
+  // the user when the history cannot keep it now (it is kept in memory and stored later), else
+  // an empty string.
   QString Store(const CopyCheckWindow::Checked& checked);
 
-  // The database, opened on first use; null when it cannot be had. `message` gets what went
-  // wrong on opening (a damaged file set aside, a folder that cannot be written), once.
+  // The history to read, opened afresh for each call and valid until the next; null when it
+  // cannot be had. `message` gets what went wrong (a damaged file salvaged, a folder that cannot
+  // be written, a lock of another program), once.
   history::History* History(QString* message = nullptr);
+
+  // Called on the window's thread with what the history has to say after a check has returned.
+  void SetOnNotice(std::function<void(const QString&)> onNotice) {
+    onNotice_ = std::move(onNotice);
+  }
 
   // The stored name of a test type index.
   static std::string TestTypeName(int testType);
 
  private:
+  history::HistoryWriter& Writer();
+  // What the writer has said and the user has not been told yet.
+  QString Untold();
+
   std::string path_;
-  std::unique_ptr<history::History> history_;
-  bool tried_ = false;
-  QString openMessage_;
+  QObject context_;  // of the window's thread, for the writer's reports
+  std::function<void(const QString&)> onNotice_;
   Settings settings_;
   std::int64_t startedAt_ = 0;
-  std::int64_t storedId_ = 0;  // of the current test, once stored
+  history::HistoryWriter::Ticket ticket_ = 0;  // of the current test, once handed in
+  std::uint64_t told_ = 0;                     // the writer's reports told so far
+  std::unique_ptr<history::History> reader_;
+  std::unique_ptr<history::HistoryWriter> writer_;  // last: its thread ends first
 };
 
 }  // namespace vardoke::app

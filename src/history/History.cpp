@@ -1,16 +1,13 @@
 #include "history/History.h"
 
-#include <sqlite3.h>
-
 #include <array>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
 
+#include "history/Salvage.h"
+#include "history/Sqlite.h"
 #include "text/Placeholders.h"
 
 namespace vardoke::history {
@@ -50,162 +47,30 @@ constexpr std::array<std::string_view, kSchemaVersion> kMigrations = {
     "ALTER TABLE tests ADD COLUMN course TEXT;",
 };
 
-// The database's own words for its last error; none without a connection (no memory for one).
-std::string Message(sqlite3* db) {
-  return db != nullptr ? sqlite3_errmsg(db) : "";
-}
-
-HistoryError DatabaseError(std::string detail) {
-  return HistoryError(Notice{Notice::Kind::DatabaseError, {}, std::move(detail)});
-}
-
-// A prepared statement, finalized when it goes.
-class Statement {
- public:
-  Statement(sqlite3* db, std::string_view sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
-        SQLITE_OK) {
-      throw DatabaseError(Message(db));
-    }
-  }
-  ~Statement() { sqlite3_finalize(stmt_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-
-  Statement& Bind(int index, std::int64_t value) {
-    Check(sqlite3_bind_int64(stmt_, index, value));
-    return *this;
-  }
-  Statement& Bind(int index, double value) {
-    Check(sqlite3_bind_double(stmt_, index, value));
-    return *this;
-  }
-  Statement& Bind(int index, const std::string& value) {
-    Check(sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()),
-                            SQLITE_TRANSIENT));
-    return *this;
-  }
-  Statement& BindNull(int index) {
-    Check(sqlite3_bind_null(stmt_, index));
-    return *this;
-  }
-  // True while there is a row.
-  bool Step() {
-    const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) {
-      return true;
-    }
-    if (rc != SQLITE_DONE) {
-      throw DatabaseError(Message(db_));
-    }
-    return false;
-  }
-  void Reset() {
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
-  }
-  std::int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
-  int Int32(int column) const { return sqlite3_column_int(stmt_, column); }
-  double Real(int column) const { return sqlite3_column_double(stmt_, column); }
-  bool IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
-  std::string Text(int column) const {
-    const auto* text = sqlite3_column_text(stmt_, column);
-    return text != nullptr
-               ? std::string(reinterpret_cast<const char*>(text),
-                             static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
-               : std::string();
-  }
-
- private:
-  void Check(int rc) {
-    if (rc != SQLITE_OK) {
-      throw DatabaseError(Message(db_));
-    }
-  }
-  sqlite3* db_;
-  sqlite3_stmt* stmt_ = nullptr;
-};
-
-void Exec(sqlite3* db, std::string_view sql) {
-  char* error = nullptr;
-  const std::string text(sql);
-  if (sqlite3_exec(db, text.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-    std::string message = error != nullptr ? error : Message(db);
-    sqlite3_free(error);
-    throw DatabaseError(std::move(message));
+// SQLite's verdict on the file (with its log): SQLITE_OK when its quick check answers "ok",
+// SQLITE_CORRUPT when it finds something wrong, else the code that kept it from looking.
+int Check(sqlite3* db) {
+  try {
+    Statement check(db, "PRAGMA quick_check");
+    return check.Step() && check.Text(0) == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+  } catch (const HistoryError& e) {
+    return e.code() != 0 ? e.code() : SQLITE_ERROR;
   }
 }
 
-// One transaction: committed by Commit, rolled back when it goes without.
-class Transaction {
- public:
-  explicit Transaction(sqlite3* db) : db_(db) { Exec(db_, "BEGIN IMMEDIATE"); }
-  ~Transaction() {
-    if (!done_) {
-      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-  }
-  Transaction(const Transaction&) = delete;
-  Transaction& operator=(const Transaction&) = delete;
-  void Commit() {
-    Exec(db_, "COMMIT");
-    done_ = true;
-  }
+constexpr int kForeignLog = -1;  // Check's verdict on a pair whose log hides the file's tests
 
- private:
-  sqlite3* db_;
-  bool done_ = false;
-};
+int CheckPair(sqlite3* db, const std::string& path) {
+  const int rc = Check(db);
+  if (rc == SQLITE_OK && LogPresent(path) && LogHidesTests(db, path)) {
+    return kForeignLog;
+  }
+  return rc;
+}
 
 int UserVersion(sqlite3* db) {
   Statement version(db, "PRAGMA user_version");
   return version.Step() ? version.Int32(0) : 0;
-}
-
-// Whether the file is a sound database: SQLite's quick check answers "ok".
-bool Healthy(sqlite3* db) {
-  try {
-    Statement check(db, "PRAGMA quick_check");
-    return check.Step() && check.Text(0) == "ok";
-  } catch (const HistoryError&) {
-    return false;
-  }
-}
-
-std::string TimeStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
-
-// Renames the file (and its journal files) aside; returns the new name.
-std::string SetAside(const std::string& path) {
-  std::string aside = path + ".corrupt-" + TimeStamp();
-  for (int n = 2; fs::exists(aside); ++n) {
-    aside = path + ".corrupt-" + TimeStamp() + "-" + std::to_string(n);
-  }
-  std::error_code ignored;
-  fs::rename(path, aside);
-  for (const char* suffix : {"-wal", "-shm"}) {
-    if (fs::exists(path + suffix, ignored)) {
-      fs::rename(path + suffix, aside + suffix, ignored);
-    }
-  }
-  return aside;
-}
-
-sqlite3* OpenFile(const std::string& path, int flags) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-    sqlite3_close(db);
-    return nullptr;
-  }
-  sqlite3_busy_timeout(db, 10000);  // [ms] another instance's transaction ends well before
-  sqlite3_extended_result_codes(db, 1);
-  return db;
 }
 
 }  // namespace
@@ -240,12 +105,31 @@ std::string Describe(const Notice& notice, const NoticeTexts& texts) {
     case Notice::Kind::FileReadOnly:
       sentence = &texts.fileReadOnly;
       break;
+    case Notice::Kind::Salvaged:
+      sentence = &texts.salvaged;
+      break;
+    case Notice::Kind::ForeignJournal:
+      sentence = &texts.foreignJournal;
+      break;
+    case Notice::Kind::Busy:
+      sentence = &texts.busy;
+      break;
+    case Notice::Kind::DiskFull:
+      sentence = &texts.diskFull;
+      break;
+    case Notice::Kind::Unsaved:
+      sentence = &texts.unsaved;
+      break;
+    case Notice::Kind::StoredLater:
+      sentence = &texts.storedLater;
+      break;
   }
   const bool database = notice.kind == Notice::Kind::DatabaseError ||
                         notice.kind == Notice::Kind::NotSavedDatabaseError;
   const std::string& detail = database && notice.detail.empty() ? texts.outOfMemory : notice.detail;
+  const std::string count = std::to_string(notice.count);
   return text::FillPlaces(sentence != nullptr ? *sentence : texts.databaseError,
-                          {notice.path, detail});
+                          {notice.path, detail, count});
 }
 
 std::string Describe(const std::vector<Notice>& notices, const NoticeTexts& texts) {
@@ -259,8 +143,21 @@ std::string Describe(const std::vector<Notice>& notices, const NoticeTexts& text
   return described;
 }
 
-HistoryError::HistoryError(Notice notice)
-    : std::runtime_error(Describe(notice)), notice_(std::move(notice)) {}
+HistoryError::HistoryError(Notice notice, int code)
+    : std::runtime_error(Describe(notice)), notice_(std::move(notice)), code_(code) {}
+
+bool HistoryError::Damaged() const {
+  return IsDamage(code_);
+}
+
+void MigrateFrom(sqlite3* db, int version) {
+  for (int step = version; step < kSchemaVersion; ++step) {
+    Transaction migration(db);
+    Exec(db, kMigrations[static_cast<std::size_t>(step)]);
+    Exec(db, "PRAGMA user_version=" + std::to_string(step + 1));
+    migration.Commit();
+  }
+}
 
 std::string History::DefaultPath() {
   const char* data = std::getenv("XDG_DATA_HOME");
@@ -274,7 +171,7 @@ std::string History::DefaultPath() {
   return (base / "vardoke2" / "history.sqlite").string();
 }
 
-History::Opened History::Open(const std::string& path) {
+History::Opened History::Open(const std::string& path, Waiting waiting) {
   Opened opened;
   std::vector<Notice>& notices = opened.notices;
   const std::string folder = fs::path(path).parent_path().string();
@@ -288,39 +185,71 @@ History::Opened History::Open(const std::string& path) {
     notices.push_back({Notice::Kind::CannotCreateFolder, folder, error.message()});
     return finish();
   }
-  sqlite3* db = OpenFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-  if (db == nullptr) {
-    notices.push_back({Notice::Kind::CannotOpen, path, {}});
-    return finish();
+  constexpr int kReadWrite = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  int rc = SQLITE_OK;
+  std::unique_ptr<Connection> c = Connect(path, kReadWrite, waiting, &rc);
+  if (c != nullptr) {
+    rc = CheckPair(c->db, path);
   }
-  if (!Healthy(db)) {
-    sqlite3_close(db);
-    notices.push_back({Notice::Kind::SetAside, path, SetAside(path)});
-    db = OpenFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    if (db == nullptr || !Healthy(db)) {
-      sqlite3_close(db);
+  // Nothing is folded into the file before the log is known to be its own.
+  if (rc == kForeignLog || (IsDamage(rc) && LogPresent(path) && FileAloneHealthy(path))) {
+    c.reset();
+    const std::optional<Notice> aside = SetLogAside(path);
+    if (!aside) {
+      notices.push_back({Notice::Kind::CannotOpen, path, {}});
+      return finish();
+    }
+    notices.push_back(*aside);
+    c = Connect(path, kReadWrite, waiting, &rc);
+    if (c != nullptr) {
+      rc = Check(c->db);
+    }
+  }
+  if (IsDamage(rc)) {
+    c.reset();
+    const Salvage salvage = SalvageAndSetAside(path, waiting);
+    if (!salvage.done) {
+      notices.push_back({Notice::Kind::CannotStartAfresh, {}, {}});
+      return finish();
+    }
+    if (salvage.tests > 0) {
+      notices.push_back({Notice::Kind::Salvaged, path, salvage.aside, salvage.tests});
+    } else {
+      notices.push_back({Notice::Kind::SetAside, path, salvage.aside});
+    }
+    c = Connect(path, kReadWrite, waiting, &rc);
+    if (c == nullptr || (rc = Check(c->db)) != SQLITE_OK) {
       notices.push_back({Notice::Kind::CannotStartAfresh, {}, {}});
       return finish();
     }
   }
+  if (c == nullptr || rc != SQLITE_OK) {
+    // Not damaged: the file stays as it is, read-only when it can still be read.
+    Notice why = FaultNotice(rc, path, c != nullptr ? sqlite3_errmsg(c->db) : "");
+    if (why.kind == Notice::Kind::DatabaseError) {
+      why.kind = Notice::Kind::NotSavedDatabaseError;
+    }
+    c.reset();
+    notices.push_back(why);
+    if (why.kind != Notice::Kind::Busy) {
+      opened.history = std::move(OpenToRead(path, waiting).history);
+    }
+    return finish();
+  }
   bool readOnly = false;
+  bool newer = false;
   try {
     {
-      Statement wal(db, "PRAGMA journal_mode=WAL");
+      Statement wal(c->db, "PRAGMA journal_mode=WAL");
       readOnly = !wal.Step() || wal.Text(0) != "wal";
     }
-    Exec(db, "PRAGMA foreign_keys=ON");
-    const int version = UserVersion(db);
+    Exec(c->db, "PRAGMA foreign_keys=ON");
+    const int version = UserVersion(c->db);
     if (version > kSchemaVersion) {
-      readOnly = true;
+      readOnly = newer = true;
       notices.assign({{Notice::Kind::NewerVersion, path, {}}});
     } else if (!readOnly) {
-      for (int step = version; step < kSchemaVersion; ++step) {
-        Transaction migration(db);
-        Exec(db, kMigrations[static_cast<std::size_t>(step)]);
-        Exec(db, "PRAGMA user_version=" + std::to_string(step + 1));
-        migration.Commit();
-      }
+      MigrateFrom(c->db, version);
     }
   } catch (const HistoryError& e) {
     readOnly = true;
@@ -328,21 +257,66 @@ History::Opened History::Open(const std::string& path) {
     if (notice.kind == Notice::Kind::DatabaseError) {
       notice.kind = Notice::Kind::NotSavedDatabaseError;
     }
-    notices.assign({notice});
+    notices.push_back(notice);
   }
   if (readOnly && notices.empty()) {
     notices.push_back({Notice::Kind::FolderReadOnly, folder, {}});
   }
-  opened.history.reset(new History(db, path, readOnly));
+  // The pair is the file's own: closing may fold the log in again.
+  sqlite3_db_config(c->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  opened.history.reset(new History(std::move(c), path, readOnly));
+  opened.history->newerVersion_ = newer;
   return finish();
 }
 
-History::History(sqlite3* db, std::string path, bool readOnly)
-    : db_(db), path_(std::move(path)), readOnly_(readOnly) {}
-
-History::~History() {
-  sqlite3_close(db_);
+History::Opened History::OpenToRead(const std::string& path, Waiting waiting) {
+  Opened opened;
+  std::error_code error;
+  if (!fs::exists(path, error)) {
+    return opened;
+  }
+  auto readable = [](sqlite3* db) {
+    try {
+      UserVersion(db);
+      Statement tests(db, "SELECT count(*) FROM tests");
+      tests.Step();
+      return SQLITE_OK;
+    } catch (const HistoryError& e) {
+      return e.code() != 0 ? e.code() : SQLITE_ERROR;
+    }
+  };
+  int rc = SQLITE_OK;
+  std::unique_ptr<Connection> c = Connect(path, SQLITE_OPEN_READONLY, waiting, &rc);
+  if (c != nullptr) {
+    rc = readable(c->db);
+  }
+  // A file without a log can be read alone where its index cannot be made (a folder that cannot
+  // be written, a full disk).
+  const int kind = rc & 0xff;
+  if (rc != SQLITE_OK && !LogPresent(path) &&
+      (kind == SQLITE_CANTOPEN || kind == SQLITE_READONLY || kind == SQLITE_FULL ||
+       kind == SQLITE_IOERR || kind == SQLITE_PERM)) {
+    c = Connect(FileAloneUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, waiting);
+    if (c != nullptr && readable(c->db) == SQLITE_OK) {
+      rc = SQLITE_OK;
+    }
+  }
+  if (c == nullptr || rc != SQLITE_OK) {
+    opened.notices.push_back(FaultNotice(rc, path, c != nullptr ? sqlite3_errmsg(c->db) : ""));
+    opened.message = Describe(opened.notices);
+    return opened;
+  }
+  opened.history.reset(new History(std::move(c), path, true));
+  return opened;
 }
+
+History::History(std::unique_ptr<Connection> connection, std::string path, bool readOnly)
+    : connection_(std::move(connection)),
+      db_(connection_->db),
+      path_(std::move(path)),
+      readOnly_(readOnly) {}
+
+History::~History() = default;
 
 int History::SchemaVersion() const {
   return UserVersion(db_);

@@ -8,13 +8,22 @@
 //    be read, not written).
 // 3. The journal is a write-ahead log, so that a reader never blocks the writer; each test is
 //    one transaction, so a crash or a full disk loses at most the test being written.
-// 4. Two programs at once wait for each other's transactions (a busy timeout) instead of
-//    failing.
-// 5. A file that is not a database, or fails SQLite's check, is renamed aside with the time in
-//    its name and a fresh one started; Open says so in its message.
+// 4. Two programs at once wait for each other's transactions (a busy wait, cut short when the
+//    caller cancels it) instead of failing.
+// 5. Only a file that SQLite finds malformed or not a database is damaged. What can still be
+//    read from it is copied, table by table and row by row, into a fresh file, and the damaged
+//    one is renamed aside with the time in its name; Open says so in its message. A full disk,
+//    a lock held by another program, a folder or file that cannot be written and an I/O error
+//    leave the file as it is: Open and the writes report them, and a later try can succeed.
+// 6. A write-ahead log beside the file is used only when it belongs to it: when the file alone
+//    reads well but not with the log, or holds tests the log would hide, the log (with its
+//    index) is renamed aside before anything can fold it into the file.
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -39,14 +48,23 @@ struct Notice {
     DatabaseError,          // detail: as above
     FolderReadOnly,         // path: the folder
     FileReadOnly,           // path: the file
+    Salvaged,               // path: the damaged file; detail: its new name; count: tests kept
+    ForeignJournal,         // path: the log set aside; detail: the name it was given
+    Busy,                   // path: the file, held by another program
+    DiskFull,               // path: the file
+    Unsaved,                // count: the results kept in memory until they can be written
+    StoredLater,            // count: the results written once it could be done again
   };
   Kind kind;
   std::string path;
   std::string detail;
+  std::int64_t count = 0;
+
+  bool operator==(const Notice&) const = default;
 };
 
 // The sentences of the notices, Russian unless a program passes its own; %1 stands for the path,
-// %2 for the detail.
+// %2 for the detail, %3 for the count.
 struct NoticeTexts {
   std::string cannotCreateFolder = "История приёма не сохраняется: нельзя создать папку %1 (%2).";
   std::string cannotOpen = "История приёма не сохраняется: нельзя открыть %1.";
@@ -60,14 +78,37 @@ struct NoticeTexts {
   std::string folderReadOnly = "История приёма не сохраняется: папка %1 недоступна для записи.";
   std::string fileReadOnly = "История приёма не сохраняется: файл %1 только для чтения.";
   std::string outOfMemory = "нет памяти";  // the detail of a database error without one
+  std::string salvaged =
+      "Файл истории %1 повреждён. Он сохранён как %2; в новую историю перенесено результатов, "
+      "которые в нём ещё читались: %3.";
+  std::string foreignJournal =
+      "Журнал %1 не относится к файлу истории: он отложен как %2, история открыта без него.";
+  std::string busy = "История приёма %1 занята другой программой.";
+  std::string diskFull = "На диске нет места для истории приёма %1.";
+  std::string unsaved =
+      "Не записано результатов: %3. Они хранятся в памяти и будут записаны, как только это "
+      "станет возможно.";
+  std::string storedLater =
+      "История приёма снова записывается: записано отложенных результатов: %3.";
 
   // Every text, for a caller that replaces them all alike.
   static constexpr std::array kAll = {
-      &NoticeTexts::cannotCreateFolder, &NoticeTexts::cannotOpen,
-      &NoticeTexts::setAside,           &NoticeTexts::cannotStartAfresh,
-      &NoticeTexts::newerVersion,       &NoticeTexts::notSavedDatabaseError,
-      &NoticeTexts::databaseError,      &NoticeTexts::folderReadOnly,
-      &NoticeTexts::fileReadOnly,       &NoticeTexts::outOfMemory,
+      &NoticeTexts::cannotCreateFolder,
+      &NoticeTexts::cannotOpen,
+      &NoticeTexts::setAside,
+      &NoticeTexts::cannotStartAfresh,
+      &NoticeTexts::newerVersion,
+      &NoticeTexts::notSavedDatabaseError,
+      &NoticeTexts::databaseError,
+      &NoticeTexts::folderReadOnly,
+      &NoticeTexts::fileReadOnly,
+      &NoticeTexts::outOfMemory,
+      &NoticeTexts::salvaged,
+      &NoticeTexts::foreignJournal,
+      &NoticeTexts::busy,
+      &NoticeTexts::diskFull,
+      &NoticeTexts::unsaved,
+      &NoticeTexts::storedLater,
   };
 };
 
@@ -78,11 +119,16 @@ std::string Describe(const std::vector<Notice>& notices, const NoticeTexts& text
 // An error of the database; what() is its notice in Russian.
 class HistoryError : public std::runtime_error {
  public:
-  explicit HistoryError(Notice notice);
+  // `code`: SQLite's extended result code, 0 for an error of our own.
+  explicit HistoryError(Notice notice, int code = 0);
   const Notice& notice() const { return notice_; }
+  int code() const { return code_; }
+  // SQLite found the file malformed or not a database: the only errors that make it damaged.
+  bool Damaged() const;
 
  private:
   Notice notice_;
+  int code_;
 };
 
 // How often one character was sent and copied wrong in one test (or over a period).
@@ -114,19 +160,32 @@ struct TestRecord {
   std::vector<CharacterCount> characters;
 };
 
+// How long to wait for another program's lock, and how to cut the wait short.
+struct LockWaiting {
+  std::chrono::milliseconds longest{10000};
+  const std::atomic<bool>* cancel = nullptr;  // when set, a wait gives up at once
+  std::function<void()> began;                // called when a wait for a lock begins
+};
+
 class History {
  public:
   // $XDG_DATA_HOME/vardoke2/history.sqlite, or under ~/.local/share.
   static std::string DefaultPath();
+
+  using Waiting = LockWaiting;
 
   struct Opened {
     std::unique_ptr<History> history;  // null when no database could be opened
     std::vector<Notice> notices;       // for the user; none when all went well
     std::string message;               // the notices in Russian; empty when all went well
   };
-  // Opens or creates the database at `path` (and its folder), migrating or setting aside an old
-  // file as described above. Never throws.
-  static Opened Open(const std::string& path);
+  // Opens or creates the database at `path` (and its folder), migrating, salvaging or setting
+  // aside an old file as described above. A file that can be read but not written right now
+  // is opened read-only, with a notice saying why. Never throws.
+  static Opened Open(const std::string& path, Waiting waiting = {});
+  // Opens an existing file for reading only: never creates, migrates, repairs or folds a log
+  // into it. Null, with a notice when something is wrong, when it cannot be read. Never throws.
+  static Opened OpenToRead(const std::string& path, Waiting waiting = {});
 
   ~History();
   History(const History&) = delete;
@@ -144,15 +203,21 @@ class History {
 
   int SchemaVersion() const;
   bool ReadOnly() const { return readOnly_; }
+  // Read-only because the file is of a newer version: no later try can write it.
+  bool NewerVersion() const { return newerVersion_; }
   const std::string& Path() const { return path_; }
 
+  struct Connection;  // the SQLite connection with its busy wait
+
  private:
-  History(sqlite3* db, std::string path, bool readOnly);
+  History(std::unique_ptr<Connection> connection, std::string path, bool readOnly);
   std::int64_t Write(std::int64_t id, const TestRecord& record);
 
+  std::unique_ptr<Connection> connection_;
   sqlite3* db_;
   std::string path_;
   bool readOnly_;
+  bool newerVersion_ = false;
 };
 
 }  // namespace vardoke::history

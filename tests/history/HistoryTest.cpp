@@ -284,6 +284,9 @@ TEST(HistoryNoticeTest, EachKindTakesItsOwnSentence) {
     texts.*NoticeTexts::kAll[k] = "#" + std::to_string(k) + " %2 <- %1";
   }
   texts.outOfMemory = "no memory";
+  for (std::size_t k = 10; k < NoticeTexts::kAll.size(); ++k) {
+    texts.*NoticeTexts::kAll[k] = "#" + std::to_string(k) + " %3 %2 <- %1";
+  }
   using Kind = Notice::Kind;
   const struct {
     Notice notice;
@@ -298,6 +301,12 @@ TEST(HistoryNoticeTest, EachKindTakesItsOwnSentence) {
       {{Kind::DatabaseError, "", ""}, "#6 no memory <- "},
       {{Kind::FolderReadOnly, "/d", ""}, "#7  <- /d"},
       {{Kind::FileReadOnly, "/f", ""}, "#8  <- /f"},
+      {{Kind::Salvaged, "/f", "/f.old", 331}, "#10 331 /f.old <- /f"},
+      {{Kind::ForeignJournal, "/f-wal", "/f.x-wal"}, "#11 0 /f.x-wal <- /f-wal"},
+      {{Kind::Busy, "/f", ""}, "#12 0  <- /f"},
+      {{Kind::DiskFull, "/f", ""}, "#13 0  <- /f"},
+      {{Kind::Unsaved, "", "", 2}, "#14 2  <- "},
+      {{Kind::StoredLater, "", "", 3}, "#15 3  <- "},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(Describe(c.notice, texts), c.described);

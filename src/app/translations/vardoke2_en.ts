@@ -816,6 +816,30 @@ The interface language changes when the program is started again.</source>
         <source>История приёма не сохраняется: файл %1 только для чтения.</source>
         <translation>The progress history is not saved: the file %1 is read-only.</translation>
     </message>
+    <message>
+        <source>Файл истории %1 повреждён. Он сохранён как %2; в новую историю перенесено результатов, которые в нём ещё читались: %3.</source>
+        <translation>The history file %1 is damaged. It has been kept as %2; results still readable in it moved to the new history: %3.</translation>
+    </message>
+    <message>
+        <source>Журнал %1 не относится к файлу истории: он отложен как %2, история открыта без него.</source>
+        <translation>The journal %1 does not belong to the history file: it has been set aside as %2 and the history opened without it.</translation>
+    </message>
+    <message>
+        <source>История приёма %1 занята другой программой.</source>
+        <translation>The progress history %1 is in use by another program.</translation>
+    </message>
+    <message>
+        <source>На диске нет места для истории приёма %1.</source>
+        <translation>There is no space on the disk for the progress history %1.</translation>
+    </message>
+    <message>
+        <source>Не записано результатов: %3. Они хранятся в памяти и будут записаны, как только это станет возможно.</source>
+        <translation>Results not saved: %3. They are kept in memory and will be saved as soon as possible.</translation>
+    </message>
+    <message>
+        <source>История приёма снова записывается: записано отложенных результатов: %3.</source>
+        <translation>The progress history is being saved again: postponed results saved: %3.</translation>
+    </message>
 </context>
 <context>
     <name>vardoke::scoring</name>
