@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLayout>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
@@ -135,12 +136,15 @@ QPushButton* MakeButton(const QString& caption, QWidget* parent, int left, int t
 }  // namespace
 
 TMorseMain::TMorseMain(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                              Qt::MSWindowsFixedSizeDialogHint) {
   MorseMain = this;
   CreateControls();
   CreateMenu();
+  // Not resizable: the client area's fixed size and the menu bar's height make the window's.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  layout()->activate();
   FormCreate();
 }
 
@@ -152,57 +156,61 @@ TMorseMain::~TMorseMain() {
 }
 
 void TMorseMain::CreateControls() {
-  setFixedSize(kClientWidth, kClientHeight);
   setFont(WindowFont());
   setWindowIcon(QIcon(QStringLiteral(":/vardoke2.png")));
   QPalette pal = palette();
   pal.setColor(QPalette::Window, pal.color(QPalette::Button));  // the button-face colour
   setPalette(pal);
   setAutoFillBackground(true);
-  setStyleSheet(QString::fromLatin1(kGroupBoxStyle));
+  client_ = new QWidget(this);
+  client_->setFixedSize(kClientWidth, kClientHeight);
+  client_->setAutoFillBackground(true);
+  client_->setStyleSheet(QString::fromLatin1(kGroupBoxStyle));
+  setCentralWidget(client_);
+  QWidget* const client = client_;
 
-  StartBtn = MakeButton(tr("&Старт"), this, 4, 204, 75, 21);
-  PauseBtn = MakeButton(tr("&Пауза"), this, 80, 204, 75, 21);
+  StartBtn = MakeButton(tr("&Старт"), client, 4, 204, 75, 21);
+  PauseBtn = MakeButton(tr("&Пауза"), client, 80, 204, 75, 21);
   PauseBtn->setEnabled(false);
 
-  StatusBar = new QStatusBar(this);
+  StatusBar = new QStatusBar(client);
   StatusBar->setGeometry(0, 356, 544, 19);
   StatusBar->setSizeGripEnabled(false);
 
-  GroupBox1 = MakeGroupBox(tr("Скорость(wpm)"), this, 4, 96);
+  GroupBox1 = MakeGroupBox(tr("Скорость(wpm)"), client, 4, 96);
   SpeedTrackBar = MakeTrackBar(GroupBox1, 14, 5, 80, 12, 5);
   Label1 = MakeLabel(QStringLiteral("5"), GroupBox1, 46, 20, 6);
   Label2 = MakeLabel(QStringLiteral("80"), GroupBox1, 46, 104, 12);
 
-  GroupBox2 = MakeGroupBox(tr("Пауза знака"), this, 100, 96);
+  GroupBox2 = MakeGroupBox(tr("Пауза знака"), client, 100, 96);
   Label3 = MakeLabel(QStringLiteral("Std."), GroupBox2, 48, 20, 19);
   Label4 = MakeLabel(QStringLiteral("Long"), GroupBox2, 48, 104, 24);
   SpacingTrackBar = MakeTrackBar(GroupBox2, 14, 0, 7, 0, 1);
 
-  TextWin = new EchoView(this);
+  TextWin = new EchoView(client);
   TextWin->setGeometry(0, 0, 544, 197);
 
   TextType =
-      new TRadioGroup(tr("Тест"), {tr("Цифры"), tr("Буквы"), tr("Буквы рус"), tr("Файл")}, this);
+      new TRadioGroup(tr("Тест"), {tr("Цифры"), tr("Буквы"), tr("Буквы рус"), tr("Файл")}, client);
   TextType->setGeometry(400, 230, 139, 125);
   TextType->LayoutItems();
   TextType->SetItemIndex(0);
 
-  GroupBox3 = MakeGroupBox(tr("Тон(Hz)"), this, 196, 96);
+  GroupBox3 = MakeGroupBox(tr("Тон(Hz)"), client, 196, 96);
   Label5 = MakeLabel(QStringLiteral("400"), GroupBox3, 50, 18, 18);
   Label6 = MakeLabel(QStringLiteral("1600"), GroupBox3, 50, 104, 24);
   PitchTrackBar = MakeTrackBar(GroupBox3, 16, 4, 16, 10, 2);
 
   Label7 = MakeLabel(QStringLiteral("40"), GroupBox1, 46, 60, 12);
 
-  GroupBox4 = MakeGroupBox(tr("Уровень"), this, 292, 64);
+  GroupBox4 = MakeGroupBox(tr("Уровень"), client, 292, 64);
   VolTrackBar = MakeTrackBar(GroupBox4, 14, 0, 8, 0, 1);
 
-  TextFileBtn = MakeButton(QStringLiteral("..."), this, 464, 326, 24, 20);
+  TextFileBtn = MakeButton(QStringLiteral("..."), client, 464, 326, 24, 20);
   TextFileBtn->raise();  // lies over the radio group, on the row of its last item
-  ExitButton = MakeButton(tr("Выход"), this, 464, 204, 75, 21);
+  ExitButton = MakeButton(tr("Выход"), client, 464, 204, 75, 21);
 
-  RxSpinEdit1 = new QSpinBox(this);
+  RxSpinEdit1 = new QSpinBox(client);
   RxSpinEdit1->setGeometry(156, 204, 53, 21);
   RxSpinEdit1->setRange(10, 500);
   RxSpinEdit1->setSingleStep(10);
@@ -210,9 +218,9 @@ void TMorseMain::CreateControls() {
   bold.setBold(true);
   RxSpinEdit1->setFont(bold);
 
-  CheckBox1 = new QCheckBox(tr("Настр. последовательность"), this);
+  CheckBox1 = new QCheckBox(tr("Настр. последовательность"), client);
   CheckBox1->setGeometry(284, 206, 167, 17);
-  Label8 = MakeLabel(tr("Кол-во групп"), this, 210, 208, 65);
+  Label8 = MakeLabel(tr("Кол-во групп"), client, 210, 208, 65);
 
   // The labels sized for the original font are widened to their text; their left edges stay.
   for (QLabel* label : {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8}) {
@@ -692,11 +700,11 @@ bool TMorseMain::event(QEvent* event) {
     RunHandler([&] { engine_.OnWaveMessage(message.Message, message.LParam); });
     return true;
   }
-  return QWidget::event(event);
+  return QMainWindow::event(event);
 }
 
 void TMorseMain::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
+  QMainWindow::changeEvent(event);
   // Qt reports every return of the focus; the splash belongs to the first activation only. It
   // is shown from the event loop, not from inside this event.
   if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_) {
@@ -710,7 +718,7 @@ void TMorseMain::showEvent(QShowEvent* event) {
     firstShowDone_ = true;
     PlaceOnFirstShow();
   }
-  QWidget::showEvent(event);
+  QMainWindow::showEvent(event);
 }
 
 void TMorseMain::PlaceOnFirstShow() {

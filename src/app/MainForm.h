@@ -1,12 +1,14 @@
 #pragma once
-// The main window: the text window on top, the controls below it, and every handler of the
-// window and its controls. It hosts the playback engine, which sends the test through the wave
-// device, and implements the view that the engine drives.
+// The main window: the menu bar, below it the client area with the text window on top and the
+// controls below it, and every handler of the window and its controls. It hosts the playback
+// engine, which sends the test through the wave device, and implements the view that the engine
+// drives.
 
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -40,7 +42,7 @@ class WindowAccessibility;
 // The one main window of the program, set before FormCreate runs.
 extern TMorseMain* MorseMain;
 
-class TMorseMain : public QWidget, public playback::PlaybackView {
+class TMorseMain : public QMainWindow, public playback::PlaybackView {
   Q_OBJECT
  public:
   static constexpr int kClientWidth = 544;   // [px]
@@ -49,6 +51,10 @@ class TMorseMain : public QWidget, public playback::PlaybackView {
   explicit TMorseMain(QWidget* parent = nullptr);
   // Runs FormDestroy if the program has not run it yet.
   ~TMorseMain() override;
+
+  // The fixed client area below the menu bar, kClientWidth x kClientHeight, where the controls
+  // lie; the window's size is the client area's and the menu bar's together.
+  QWidget* ClientArea() const { return client_; }
 
   // The controls, as laid out in the constructor.
   QPushButton* StartBtn;
@@ -183,6 +189,7 @@ class TMorseMain : public QWidget, public playback::PlaybackView {
   // Stores the placement and the settings together; once.
   void StoreSettings();
 
+  QWidget* client_ = nullptr;
   MainMenu* menu_ = nullptr;
   SoundExport* soundExport_ = nullptr;
   QAction* saveAsSound_ = nullptr;

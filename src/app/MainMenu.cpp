@@ -3,33 +3,17 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QMessageBox>
-#include <QScreen>
 #include <QShortcut>
-#include <QVBoxLayout>
-#include <QWindow>
 #include <utility>
 
 #include "app/ErrorHandling.h"
 
 namespace vardoke::app {
 
-MainMenu::MainMenu(QWidget& window) : QObject(&window), window_(window) {
-  // A strip window of its own: no frame, never the focus, not on the task bar.
-  auto* strip =
-      new QWidget(&window_, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-  strip_ = strip;
-  strip->setAttribute(Qt::WA_ShowWithoutActivating);
-  strip->setWindowTitle(tr("Vardoke2: меню"));
-  strip->setFont(window_.font());
-  strip->setPalette(window_.palette());
-  strip->setAutoFillBackground(true);
-  auto* layout = new QVBoxLayout(strip);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  menuBar_ = new QMenuBar(strip);
-  menuBar_->setNativeMenuBar(false);  // in the strip on every desktop
-  menuBar_->setFont(window_.font());
-  layout->addWidget(menuBar_);
+MainMenu::MainMenu(QMainWindow& window) : QObject(&window), window_(window) {
+  menuBar_ = new QMenuBar(&window_);
+  menuBar_->setNativeMenuBar(false);  // in the window on every desktop
+  window_.setMenuBar(menuBar_);
 
   // Alt+С and Alt+П belong to Start and Pause; the menus use other letters.
   testMenu_ = menuBar_->addMenu(tr("&Тест"));
@@ -45,7 +29,9 @@ MainMenu::MainMenu(QWidget& window) : QObject(&window), window_(window) {
   copyCheck_->setEnabled(false);  // until the copy window is there
   exitSeparator_ = testMenu_->addSeparator();
   exit_ = testMenu_->addAction(tr("&Выход"));
-  keys_ = AddAction(helpMenu_, tr("&Клавиши…"), QKeySequence());
+  exit_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  exit_->setShortcutContext(Qt::WindowShortcut);
+  keys_ = AddAction(helpMenu_, tr("&Клавиши…"), QKeySequence(Qt::Key_F1));
   about_ = AddAction(helpMenu_, tr("&О программе…"), QKeySequence());
   connect(keys_, &QAction::triggered, this, [this] {
     RunHandler([this] { QMessageBox::information(&window_, tr("Клавиши"), KeysText()); });
@@ -63,20 +49,12 @@ MainMenu::MainMenu(QWidget& window) : QObject(&window), window_(window) {
         }
       }
     });
-    // From the main window: Alt with the menu's underlined letter.
-    auto* shortcut = new QShortcut(QKeySequence::mnemonic(menu->title()), &window_);
-    connect(shortcut, &QShortcut::activated, this, [this, menu] { OpenMenu(menu); });
   }
+  // The menu bar itself opens a menu for Alt and its underlined letter.
   auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), &window_);
   connect(f10, &QShortcut::activated, this, [this] { OpenMenu(testMenu_); });
 
   ShareShortcuts(&window_);
-  window_.installEventFilter(this);
-  FollowVisibility();
-}
-
-MainMenu::~MainMenu() {
-  window_.removeEventFilter(this);
 }
 
 QAction* MainMenu::AddAction(QMenu* menu, const QString& text, const QKeySequence& shortcut) {
@@ -127,11 +105,7 @@ void MainMenu::ShareShortcuts(QWidget* window) {
 }
 
 void MainMenu::OpenMenu(QMenu* menu) {
-  if (strip_ && strip_->isVisible()) {
-    menuBar_->setActiveAction(menu->menuAction());
-  } else {
-    menu->popup(window_.mapToGlobal(QPoint(0, 0)));
-  }
+  menuBar_->setActiveAction(menu->menuAction());
   for (QAction* action : menu->actions()) {
     if (action->isEnabled() && !action->isSeparator() && action->isVisible()) {
       menu->setActiveAction(action);
@@ -141,21 +115,7 @@ void MainMenu::OpenMenu(QMenu* menu) {
 }
 
 bool MainMenu::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == &window_) {
-    switch (event->type()) {
-      case QEvent::Show:
-      case QEvent::Hide:
-      case QEvent::WindowStateChange:
-        FollowVisibility();
-        break;
-      case QEvent::Move:
-      case QEvent::Resize:
-        Dock();
-        break;
-      default:
-        break;
-    }
-  } else if (event->type() == QEvent::EnabledChange) {
+  if (event->type() == QEvent::EnabledChange) {
     for (const Binding& b : bindings_) {
       if (b.button == watched) {
         b.action->setEnabled(b.button->isEnabled());
@@ -165,37 +125,9 @@ bool MainMenu::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-void MainMenu::FollowVisibility() {
-  if (!strip_) {
-    return;
-  }
-  const bool shown = window_.isVisible() && !(window_.windowState() & Qt::WindowMinimized);
-  if (shown) {
-    Dock();
-    strip_->show();
-  } else {
-    strip_->hide();
-  }
-}
-
-// Above the frame, as wide as it; below it when the frame touches the top of its screen.
-void MainMenu::Dock() {
-  if (!strip_) {
-    return;
-  }
-  const QRect frame = window_.frameGeometry();
-  const int height = menuBar_->sizeHint().height();
-  QRect place(frame.left(), frame.top() - height, frame.width(), height);
-  if (const QScreen* screen = window_.screen()) {
-    if (place.top() < screen->availableGeometry().top()) {
-      place.moveTop(frame.bottom() + 1);
-    }
-  }
-  strip_->setGeometry(place);
-}
-
 QString MainMenu::KeysText() {
   return tr(
+      "F1 — эта справка\n"
       "F5 — Старт\n"
       "F6 — Пауза / Продолжить\n"
       "Ctrl+K — Проверка приёма\n"
@@ -203,11 +135,14 @@ QString MainMenu::KeysText() {
       "F7 — Озвучивать группы (включить или выключить)\n"
       "F8 — Курс и скорость\n"
       "Ctrl+G — Объявлять принятые группы программе чтения с экрана\n"
+      "Ctrl+Q — Выход\n"
       "F10 — меню\n"
       "Alt+Т, Alt+Е, Alt+Р — меню «Тест», «Сервис», «Справка»\n"
       "Alt+С, Alt+П — Старт и Пауза (в русской раскладке)\n"
       "Tab, Shift+Tab — к следующему и предыдущему элементу окна\n"
-      "Стрелки вверх и вниз — движок скорости, паузы, тона или уровня");
+      "Стрелки вверх и вниз — движок скорости, паузы, тона или уровня\n"
+      "\n"
+      "Руководство пользователя: man vardoke2");
 }
 
 QString MainMenu::AboutText() {

@@ -2,19 +2,18 @@
 // The main window's menu bar: "Тест", "Сервис" and "Справка", the one place where commands beyond
 // the window's own controls live.
 //
-// The window's client area is a fixed 544 x 375 layout, and its outer bounds are what the stored
-// placement records. The menu bar therefore lies outside both, as a menu lies outside the client
-// area on the desktop the layout was drawn for: it is a strip window of its own, without a frame,
-// docked above the main window's frame and moved, shown and hidden with it. It never takes the
-// focus; its menus open as popups, by mouse or from the main window's keys (F10, and Alt with the
-// menu's underlined letter).
+// The menu bar lies inside the main window's frame, above its fixed 544 x 375 client area, as a
+// form's main menu lies outside its client area. Its menus open by mouse, with F10, and with Alt
+// and the menu's underlined letter.
 //
 // Commands are added with AddCommand, whose shortcut then works while the main window (or any
 // window passed to ShareShortcuts) is active. A shortcut is a key sequence matched by key: F5,
-// F6 and Ctrl+K work whichever keyboard layout is active.
+// F6, Ctrl+K and Ctrl+Q work whichever keyboard layout is active (Qt also matches a shortcut
+// letter against the Latin layout's letter on the same key).
 
 #include <QAction>
 #include <QKeySequence>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QObject>
@@ -31,16 +30,13 @@ namespace vardoke::app {
 class MainMenu : public QObject {
   Q_OBJECT
  public:
-  // Builds the menus and docks the strip to `window`, which owns this object.
-  explicit MainMenu(QWidget& window);
-  ~MainMenu() override;
+  // Builds the menus in `window`'s menu bar; `window` owns this object.
+  explicit MainMenu(QMainWindow& window);
 
   QMenu* TestMenu() const { return testMenu_; }
   QMenu* ServiceMenu() const { return serviceMenu_; }
   QMenu* HelpMenu() const { return helpMenu_; }
   QMenuBar* MenuBar() const { return menuBar_; }
-  // The frameless window that holds the menu bar.
-  QWidget* Strip() const { return strip_; }
 
   // The commands of "Тест" and "Справка".
   QAction* StartAction() const { return start_; }
@@ -63,7 +59,8 @@ class MainMenu : public QObject {
   // Opens `menu` from the keyboard, with its first enabled item selected.
   void OpenMenu(QMenu* menu);
 
-  // The key list and the program's description, as "Клавиши…" and "О программе…" show them.
+  // The key list with where the manual is, and the program's description, as "Клавиши…" (F1)
+  // and "О программе…" show them.
   static QString KeysText();
   static QString AboutText();
 
@@ -71,23 +68,20 @@ class MainMenu : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void Dock();
-  void FollowVisibility();
   QAction* AddAction(QMenu* menu, const QString& text, const QKeySequence& shortcut);
 
-  QWidget& window_;
-  QPointer<QWidget> strip_;
-  QMenuBar* menuBar_;
-  QMenu* testMenu_;
-  QMenu* serviceMenu_;
-  QMenu* helpMenu_;
-  QAction* start_;
-  QAction* pause_;
-  QAction* copyCheck_;
-  QAction* exitSeparator_;
-  QAction* exit_;
-  QAction* keys_;
-  QAction* about_;
+  QMainWindow& window_;
+  QMenuBar* menuBar_ = nullptr;
+  QMenu* testMenu_ = nullptr;
+  QMenu* serviceMenu_ = nullptr;
+  QMenu* helpMenu_ = nullptr;
+  QAction* start_ = nullptr;
+  QAction* pause_ = nullptr;
+  QAction* copyCheck_ = nullptr;
+  QAction* exitSeparator_ = nullptr;
+  QAction* exit_ = nullptr;
+  QAction* keys_ = nullptr;
+  QAction* about_ = nullptr;
   QList<QPointer<QWidget>> shortcutWindows_;
   // A bound button per action: what the action mirrors.
   struct Binding {

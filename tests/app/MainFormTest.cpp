@@ -78,7 +78,8 @@ TEST_F(MainFormTest, FirstRunValues) {
 
 TEST_F(MainFormTest, WindowShapeAndLayout) {
   TMorseMain w;
-  EXPECT_EQ(w.size(), QSize(544, 375));
+  QWidget* const client = w.ClientArea();
+  EXPECT_EQ(client->size(), QSize(544, 375));
   EXPECT_EQ(w.minimumSize(), w.maximumSize());
   EXPECT_TRUE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -90,15 +91,23 @@ TEST_F(MainFormTest, WindowShapeAndLayout) {
     QRect rect;
   };
   const Place places[] = {
-      {w.TextWin, &w, {0, 0, 544, 197}},      {w.StartBtn, &w, {4, 204, 75, 21}},
-      {w.PauseBtn, &w, {80, 204, 75, 21}},    {w.RxSpinEdit1, &w, {156, 204, 53, 21}},
-      {w.CheckBox1, &w, {284, 206, 167, 17}}, {w.ExitButton, &w, {464, 204, 75, 21}},
-      {w.GroupBox1, &w, {4, 230, 96, 125}},   {w.SpeedTrackBar, w.GroupBox1, {14, 14, 33, 109}},
-      {w.GroupBox2, &w, {100, 230, 96, 125}}, {w.SpacingTrackBar, w.GroupBox2, {14, 14, 33, 109}},
-      {w.GroupBox3, &w, {196, 230, 96, 125}}, {w.PitchTrackBar, w.GroupBox3, {16, 14, 33, 109}},
-      {w.GroupBox4, &w, {292, 230, 64, 125}}, {w.VolTrackBar, w.GroupBox4, {14, 14, 33, 109}},
-      {w.TextType, &w, {400, 230, 139, 125}}, {w.TextFileBtn, &w, {464, 326, 24, 20}},
-      {w.StatusBar, &w, {0, 356, 544, 19}},
+      {w.TextWin, client, {0, 0, 544, 197}},
+      {w.StartBtn, client, {4, 204, 75, 21}},
+      {w.PauseBtn, client, {80, 204, 75, 21}},
+      {w.RxSpinEdit1, client, {156, 204, 53, 21}},
+      {w.CheckBox1, client, {284, 206, 167, 17}},
+      {w.ExitButton, client, {464, 204, 75, 21}},
+      {w.GroupBox1, client, {4, 230, 96, 125}},
+      {w.SpeedTrackBar, w.GroupBox1, {14, 14, 33, 109}},
+      {w.GroupBox2, client, {100, 230, 96, 125}},
+      {w.SpacingTrackBar, w.GroupBox2, {14, 14, 33, 109}},
+      {w.GroupBox3, client, {196, 230, 96, 125}},
+      {w.PitchTrackBar, w.GroupBox3, {16, 14, 33, 109}},
+      {w.GroupBox4, client, {292, 230, 64, 125}},
+      {w.VolTrackBar, w.GroupBox4, {14, 14, 33, 109}},
+      {w.TextType, client, {400, 230, 139, 125}},
+      {w.TextFileBtn, client, {464, 326, 24, 20}},
+      {w.StatusBar, client, {0, 356, 544, 19}},
   };
   for (const Place& p : places) {
     SCOPED_TRACE(p.control->metaObject()->className());
@@ -116,7 +125,7 @@ TEST_F(MainFormTest, WindowShapeAndLayout) {
   // "..." lies over the radio group on the row of "Файл", above it.
   const QRect fileItem = w.TextType->Item(3)->geometry().translated(w.TextType->pos());
   EXPECT_TRUE(fileItem.intersects(w.TextFileBtn->geometry()));
-  EXPECT_GT(w.children().indexOf(w.TextFileBtn), w.children().indexOf(w.TextType));
+  EXPECT_GT(client->children().indexOf(w.TextFileBtn), client->children().indexOf(w.TextType));
   EXPECT_EQ(Utf8(w.TextType->Item(3)->text()), "Файл");
 
   EXPECT_TRUE(w.TextWin->isReadOnly());
@@ -319,7 +328,7 @@ TEST_F(MainFormTest, OpensWhereTheUserLeftIt) {
   TMorseMain w;
   ShowAndDismissSplash(w);
   EXPECT_EQ(w.frameGeometry().topLeft(), QPoint(60, 50));
-  EXPECT_EQ(w.size(), QSize(544, 375));  // the size is never restored
+  EXPECT_EQ(w.ClientArea()->size(), QSize(544, 375));  // the size is never restored
 }
 
 TEST_F(MainFormTest, OpensCentredWhenThePlaceIsOffEveryScreen) {

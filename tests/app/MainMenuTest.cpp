@@ -1,20 +1,22 @@
-// The main window's menu bar: its menus and commands, the strip it lives in beside the window's
-// fixed client area, and the keys that reach its commands from the main window whatever the
-// keyboard layout.
+// The main window's menu bar: its menus and commands, its place inside the window above the fixed
+// client area, and the keys that reach its commands from the main window whatever the keyboard
+// layout.
 
 #include "app/MainMenu.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "AppTestSupport.h"
 #include "app/MainForm.h"
+#include "app/Utils.h"
 
 namespace vardoke::app {
 namespace {
@@ -49,49 +51,46 @@ TEST_F(MainMenuTest, MenusHoldTheirCommandsWithMnemonicsAndLayoutFreeKeys) {
   EXPECT_EQ(menu.StartAction()->shortcut(), QKeySequence(Qt::Key_F5));
   EXPECT_EQ(menu.PauseAction()->shortcut(), QKeySequence(Qt::Key_F6));
   EXPECT_EQ(menu.CopyCheckAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_K));
+  EXPECT_EQ(menu.ExitAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+  EXPECT_EQ(menu.KeysAction()->shortcut(), QKeySequence(Qt::Key_F1));
   // The menus' letters are not those of Start (С) and Pause (П) in the main window.
   for (const QString& title : titles) {
     EXPECT_NE(QKeySequence::mnemonic(title), QKeySequence::mnemonic(window_->StartBtn->text()));
     EXPECT_NE(QKeySequence::mnemonic(title), QKeySequence::mnemonic(window_->PauseBtn->text()));
   }
-  // The menu bar is no part of the main window's client area.
-  EXPECT_NE(menu.Strip()->window(), window_.get());
-  EXPECT_TRUE(menu.Strip()->windowFlags() & Qt::FramelessWindowHint);
-  EXPECT_TRUE(menu.Strip()->windowFlags() & Qt::WindowDoesNotAcceptFocus);
-  EXPECT_EQ(window_->size(), QSize(544, 375));
-  EXPECT_EQ(window_->TextWin->geometry(), QRect(0, 0, 544, 197));
 }
 
-TEST_F(MainMenuTest, StripLiesAboveTheFrameAndFollowsTheWindow) {
-  QWidget* strip = Menu().Strip();
-  EXPECT_FALSE(strip->isVisible());
-  ShowActive();
-  ASSERT_TRUE(strip->isVisible());
-  EXPECT_TRUE(window_->isActiveWindow());  // showing the strip took no focus
-  const auto docked = [&] {
-    const QRect frame = window_->frameGeometry();
-    return strip->frameGeometry().bottom() + 1 == frame.top() &&
-           strip->frameGeometry().left() == frame.left() &&
-           strip->frameGeometry().width() == frame.width();
+// Inside the frame, above the client area, which keeps its size and layout; no window of its own.
+TEST_F(MainMenuTest, MenuBarLiesInsideTheWindowAboveTheClientArea) {
+  QMenuBar* bar = Menu().MenuBar();
+  QWidget* client = window_->ClientArea();
+  const auto inPlace = [&] {
+    const int height = bar->height();
+    EXPECT_GT(height, 10);
+    EXPECT_EQ(bar->geometry(), QRect(0, 0, 544, height));
+    EXPECT_EQ(client->geometry(), QRect(0, height, 544, 375));
+    EXPECT_EQ(window_->size(), QSize(544, 375 + height));
+    EXPECT_EQ(window_->minimumSize(), window_->maximumSize());
+    EXPECT_EQ(window_->TextWin->geometry(), QRect(0, 0, 544, 197));
+    EXPECT_EQ(window_->TextWin->mapTo(window_.get(), QPoint(0, 0)), QPoint(0, height));
   };
-  EXPECT_TRUE(docked());
-  EXPECT_GT(strip->height(), 10);
-
+  EXPECT_EQ(bar->window(), window_.get());
+  EXPECT_EQ(window_->menuBar(), bar);
+  inPlace();
+  ShowActive();
+  EXPECT_TRUE(bar->isVisible());
+  inPlace();
   window_->move(window_->x() + 40, window_->y() + 30);
-  EXPECT_TRUE(QTest::qWaitFor(docked, 2000));
-
-  // At the very top of the screen there is no room above: the strip goes below the frame.
-  const QRect available = window_->screen()->availableGeometry();
-  window_->move(available.left() + 10, available.top());
-  EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return strip->frameGeometry().top() == window_->frameGeometry().bottom() + 1; }, 2000));
-
-  window_->showMinimized();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !strip->isVisible(); }, 2000));
-  window_->showNormal();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return strip->isVisible(); }, 2000));
-  window_->hide();
-  EXPECT_FALSE(strip->isVisible());
+  QCoreApplication::processEvents();
+  inPlace();
+  // The main window is the program's one window on the desktop.
+  QWidgetList shown;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->isVisible()) {
+      shown << top;
+    }
+  }
+  EXPECT_EQ(shown, QWidgetList{window_.get()});
 }
 
 TEST_F(MainMenuTest, F5AndF6StartPauseAndContinueAsTheButtonsDo) {
@@ -135,6 +134,27 @@ TEST_F(MainMenuTest, MenuCommandsDoWhatTheButtonsDo) {
   PlayToTheEnd(1000);
   Menu().ExitAction()->trigger();
   EXPECT_FALSE(window_->isVisible());
+}
+
+// Ctrl+Q is the Exit button: a running test is stopped, the window closes, the settings are stored.
+TEST_F(MainMenuTest, CtrlQQuitsAsExitDoes) {
+  ShowActive();
+  window_->SpeedTrackBar->setValue(30);
+  QSignalSpy exits(window_->ExitButton, &QPushButton::clicked);
+  Key(Qt::Key_F5);
+  ASSERT_TRUE(device_.IsOpen());
+  // The device goes on playing while the close waits for it.
+  QTimer player;
+  QObject::connect(&player, &QTimer::timeout, [this] { device_.CompleteNext(); });
+  player.start(5);
+  Key(Qt::Key_Q, Qt::ControlModifier);
+  player.stop();
+  EXPECT_EQ(exits.count(), 1);
+  EXPECT_FALSE(device_.IsOpen());
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_EQ(Status(), "Тест остановлен");
+  window_->FormDestroy();
+  EXPECT_EQ(ReadRegInt(kSettingsKey, "Speed", -1), 30);
 }
 
 TEST_F(MainMenuTest, CommandsAddedLaterWorkFromTheMainWindow) {
@@ -193,7 +213,8 @@ TEST_F(MainMenuTest, F10AndAltLettersOpenTheMenusFromTheKeyboard) {
   }
 }
 
-TEST_F(MainMenuTest, HelpListsTheKeys) {
+// F1, as "Клавиши…": every key, and where the manual is.
+TEST_F(MainMenuTest, F1ListsTheKeysAndNamesTheManual) {
   ShowActive();
   QString shown;
   testing::ModalAnswerer answer([&shown](QWidget* modal) {
@@ -202,9 +223,9 @@ TEST_F(MainMenuTest, HelpListsTheKeys) {
     shown = box->text();
     box->accept();
   });
-  Menu().KeysAction()->trigger();
+  Key(Qt::Key_F1);
   EXPECT_TRUE(answer.Answered());
-  for (const char* key : {"F5", "F6", "Ctrl+K", "Ctrl+S", "F10"}) {
+  for (const char* key : {"F1", "F5", "F6", "Ctrl+K", "Ctrl+S", "Ctrl+Q", "F10", "man vardoke2"}) {
     EXPECT_TRUE(shown.contains(QString::fromLatin1(key))) << key;
   }
 }

@@ -60,6 +60,7 @@ TEST_F(SplashTest, LooksAsDesigned) {
 
 TEST_F(SplashTest, ShownOnceModallyAndGoneAfterThreeSeconds) {
   TMorseMain w;
+  const QPoint exitButton = w.ExitButton->mapTo(&w, w.ExitButton->rect().center());
   QElapsedTimer clock;
   clock.start();
   bool clickedThrough = true;
@@ -72,7 +73,7 @@ TEST_F(SplashTest, ShownOnceModallyAndGoneAfterThreeSeconds) {
     modal = splash->isModal();
     // The main window takes no clicks meanwhile (sent as the window system would, so that
     // modality applies).
-    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, w.ExitButton->geometry().center());
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, exitButton);
     QTest::qWait(50);
     clickedThrough = !w.isVisible();
   });
@@ -100,7 +101,7 @@ TEST_F(SplashTest, ShownOnceModallyAndGoneAfterThreeSeconds) {
   EXPECT_EQ(SplashCount(), 0);
 
   // And the window is usable at once, by the same way of clicking.
-  QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, w.ExitButton->geometry().center());
+  QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, exitButton);
   EXPECT_FALSE(w.isVisible());
 }
 

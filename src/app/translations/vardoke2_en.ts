@@ -91,10 +91,6 @@
 <context>
     <name>vardoke::app::MainMenu</name>
     <message>
-        <source>Vardoke2: меню</source>
-        <translation>Vardoke2: menu</translation>
-    </message>
-    <message>
         <source>&amp;Тест</source>
         <translation>&amp;Test</translation>
     </message>
@@ -143,30 +139,38 @@
         <translation>A trainer for receiving Morse code by ear: groups of digits and letters or the text of a file, a check of what you copied, and a record of your progress.</translation>
     </message>
     <message>
-        <source>F5 — Старт
+        <source>F1 — эта справка
+F5 — Старт
 F6 — Пауза / Продолжить
 Ctrl+K — Проверка приёма
 Ctrl+S — Сохранить как звук
 F7 — Озвучивать группы (включить или выключить)
 F8 — Курс и скорость
 Ctrl+G — Объявлять принятые группы программе чтения с экрана
+Ctrl+Q — Выход
 F10 — меню
 Alt+Т, Alt+Е, Alt+Р — меню «Тест», «Сервис», «Справка»
 Alt+С, Alt+П — Старт и Пауза (в русской раскладке)
 Tab, Shift+Tab — к следующему и предыдущему элементу окна
-Стрелки вверх и вниз — движок скорости, паузы, тона или уровня</source>
-        <translation>F5 — Start
+Стрелки вверх и вниз — движок скорости, паузы, тона или уровня
+
+Руководство пользователя: man vardoke2</source>
+        <translation>F1 — this help
+F5 — Start
 F6 — Pause / Continue
 Ctrl+K — Copy check
 Ctrl+S — Save as sound
 F7 — Speak the groups (on or off)
 F8 — Course and speed
 Ctrl+G — Announce the copied groups to the screen reader
+Ctrl+Q — Exit
 F10 — menu
 Alt+T, Alt+O, Alt+H — the menus “Test”, “Tools”, “Help”
 Alt+S, Alt+P — Start and Pause (in a Latin layout)
 Tab, Shift+Tab — to the next and the previous control
-Up and Down arrows — the speed, pause, tone or level slider</translation>
+Up and Down arrows — the speed, pause, tone or level slider
+
+User&apos;s manual: man vardoke2</translation>
     </message>
 </context>
 <context>
