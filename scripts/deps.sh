@@ -17,11 +17,12 @@ vardoke_build_packages+=(libpulse-dev libasound2-dev)
 # tools; Qt's own English catalogue, which the English interface loads (the package recommends
 # it); the accessibility bus, its Python bindings and the Orca screen reader, which read the
 # window as a blind user hears it; the sqlite3 shell, which reads the progress history; man,
-# whose warnings about the manual pages fail the data test.
+# whose warnings about the manual pages fail the data test; openbox, a window manager that frames
+# the real window as a desktop does.
 vardoke_test_packages=(libgtest-dev libgmock-dev libbenchmark-dev pulseaudio pulseaudio-utils
   xvfb xauth xdotool x11-apps x11-utils imagemagick dbus desktop-file-utils appstream debhelper
   dpkg-dev lintian qt6-translations-l10n at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi
-  orca sqlite3 man-db)
+  orca sqlite3 man-db openbox)
 # libsndfile writes the exported audio files; sndfile-info and soxi must open them.
 vardoke_build_packages+=(libsndfile1-dev)
 vardoke_test_packages+=(sndfile-programs sox libsox-fmt-mp3)

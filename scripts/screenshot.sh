@@ -11,6 +11,8 @@ if [ "${1:-}" != "--inner" ]; then
 fi
 program=$2
 out=$3
+# shellcheck source=tests/support/x11_wait.sh
+source "$root/tests/support/x11_wait.sh"
 work=$(mktemp -d)
 trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir -p "$work/vardoke2"
@@ -29,18 +31,12 @@ pid=$!
 win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vardoke2 - ' | head -n1)
 xdotool windowfocus --sync "$win"
 sleep 3.8 # the splash holds the window for three seconds
-xdotool mousemove --window "$win" 40 214 click 1 # Start
+click_client "$win" 40 214 # Start
 sleep 30 # ten groups of five letters at 40 wpm take about 25 s
-# The window with the menu strip docked above it.
-geometry() { xdotool getwindowgeometry --shell "$1" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=//p' | xargs; }
-read -r x y w h <<<"$(geometry "$win")"
-strip=$(xdotool search --onlyvisible --name '^Vardoke2: меню$' | head -n1 || true)
-if [ -n "$strip" ]; then
-  read -r sx sy _ sh <<<"$(geometry "$strip")"
-  [ "$sy" -lt "$y" ] && { h=$((h + y - sy)); y=$sy; }
-  [ "$sx" -lt "$x" ] && x=$sx
-fi
+# The window with its menu bar.
+read -r x y w h <<<"$(xdotool getwindowgeometry --shell "$win" |
+  sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=//p' | xargs)"
 import -window root -crop "${w}x${h}+${x}+${y}" +repage "$out"
-xdotool mousemove --window "$win" 500 214 click 1 # Exit
+click_client "$win" 500 214 # Exit
 wait "$pid"
 echo "window $(identify -format '%wx%h' "$out") in $out"

@@ -33,7 +33,7 @@ while splash_up; do [ $SECONDS -lt $end ] || fail "the splash stayed"; sleep 0.0
 import -window root "$work/shot.png" || fail "no screenshot"
 
 # The exit button at 464,204 (75 x 21) closes the program, which then stores its settings.
-xdotool mousemove --window "$win" 500 214 click 1
+click_client "$win" 500 214
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "the program did not end after Exit"
 wait "$pid" || fail "the program ended with status $?"

@@ -10,6 +10,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=tests/support/x11_wait.sh
+source "$root/tests/support/x11_wait.sh"
 
 if [ "${1:-}" != "--inner" ]; then
   vardoke2=$1 check=$2 work=$3 language=${4:-ru}
@@ -71,11 +73,11 @@ win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vardoke2 - ' | hea
   fail "the main window did not appear"
 wait_for 20 read_ui ready || fail "the trainer is not on the accessibility bus"
 # The first focus brings up the splash, which holds the window for three seconds: wait until it
-# has come and gone (the program's visible windows: the main one, its menu strip, the splash).
+# has come and gone (the program's visible windows: the main one and the splash).
 windows() { [ "$(xdotool search --onlyvisible --pid $app 2>/dev/null | wc -l)" -eq "$1" ]; }
 xdotool windowfocus --sync "$win"
-wait_for 10 windows 3 || fail "no splash came up"
-wait_for 10 windows 2 || fail "the splash did not go"
+wait_for 10 windows 2 || fail "no splash came up"
+wait_for 10 windows 1 || fail "the splash did not go"
 xdotool windowfocus --sync "$win"
 started() { xdotool key F5; sleep 0.2; [ "$(read_ui status)" != "" ]; }
 wait_for 15 started || fail "F5 did not start a test"
@@ -127,7 +129,7 @@ expect_line "$t_group 6: $sixth, $t_copied $marked; $t_errors: 1 ($wrong_sent→
 # Escape closes the copy window; the exit button ends the program, which keeps the test.
 xdotool key Escape
 xdotool windowfocus --sync "$win"
-xdotool mousemove --window "$win" 500 214 click 1
+click_client "$win" 500 214
 for _ in $(seq 100); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
 kill -0 $app 2>/dev/null && fail "the trainer did not end after Exit"
 wait $app || fail "the trainer exited with status $?"

@@ -99,7 +99,7 @@ for _ in $(seq 200); do read_ui ready && break; sleep 0.1; done
 read_ui ready || fail "the trainer is not on the accessibility bus"
 focus_past_splash "$win" || fail "the splash did not come and go"
 
-click() { xdotool mousemove --window "$win" "$1" "$2" click 1; }
+click() { click_client "$win" "$1" "$2"; }
 start_btn() { click 40 214; }
 pause_btn() { click 116 214; }
 exit_btn() { click 500 214; }

@@ -39,7 +39,7 @@ trap 'kill -KILL $app 2>/dev/null || true' EXIT
 
 win=$(wait_for_window '^Vardoke2 - ') && [ -n "$win" ] || fail "the main window did not appear"
 focus_past_splash "$win" || fail "the splash did not come and go"
-xdotool mousemove --window "$win" 40 214 click 1  # Start
+click_client "$win" 40 214  # Start
 # Playing: the trainer's stream is on the sound server.
 for _ in $(seq 200); do
   [ -n "$(pactl list short sink-inputs 2>/dev/null)" ] && break

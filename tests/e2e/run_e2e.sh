@@ -117,7 +117,7 @@ caption="Vardoke2 - 40 wpm Increased spacing"
 # The first activation shows the splash, which holds the window for three seconds.
 focus_past_splash "$win" || fail "the splash did not come and go"
 
-click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep 0.3; }
+click() { click_client "$win" "$1" "$2"; sleep 0.3; }
 start_btn() { click 40 214; }
 pause_btn() { click 116 214; }
 exit_btn() { click 500 214; }

@@ -41,6 +41,14 @@ focus_past_splash() {
   done
 }
 
+# click_client WINDOW X Y: clicks the point X,Y of the main window's 544 x 375 client area, which
+# fills the window below its menu bar.
+click_client() {
+  local height
+  height=$(xdotool getwindowgeometry --shell "$1" | sed -n 's/^HEIGHT=//p')
+  xdotool mousemove --window "$1" "$2" $(($3 + height - 375)) click 1
+}
+
 # wait_for_exit PID [LIMIT]: returns once the process has ended.
 wait_for_exit() {
   local end=$((SECONDS + ${2:-20}))

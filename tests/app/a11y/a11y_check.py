@@ -9,6 +9,11 @@ a11y_check.py SCENARIO VARDOKE2 WORKDIR, inside a private session bus (run_a11y.
           Continue, Ctrl+K for the copy check, Ctrl+G for the groups announced as they appear.
   orca    Orca itself: what it speaks and shows in Braille when a test starts, pauses,
           continues and ends, and for the track bars (read from its debug log).
+  wm      under a window manager (with-openbox.sh), on a first run and after a move: the menu
+          bar inside the frame, seen on the screen, with the controls where the layout puts them
+          in the client area below it; the program's one window on the task list; F10 and, in
+          the Russian keyboard layout, Alt and a menu's letter open the menus, F1 the key list
+          and Ctrl+Q quits, storing the placement of the whole window.
 """
 
 import os
@@ -450,13 +455,182 @@ def scenario_orca(program, work):
           "and a level")
 
 
+# Where the layout puts controls in the client area, whose top-left corner is the text window's.
+CLIENT_PLACES = [
+    (pyatspi.ROLE_TEXT, "Переданный текст", (0, 0, 544, 197)),
+    (pyatspi.ROLE_PUSH_BUTTON, "Старт", (4, 204, 75, 21)),
+    (pyatspi.ROLE_PUSH_BUTTON, "Пауза", (80, 204, 75, 21)),
+    (pyatspi.ROLE_SPIN_BUTTON, "Количество групп", (156, 204, 53, 21)),
+    (pyatspi.ROLE_PUSH_BUTTON, "Выход", (464, 204, 75, 21)),
+    (pyatspi.ROLE_PANEL, "Скорость", (4, 230, 96, 125)),
+    (pyatspi.ROLE_PANEL, "Уровень", (292, 230, 64, 125)),
+    (pyatspi.ROLE_PANEL, "Тест", (400, 230, 139, 125)),
+    (pyatspi.ROLE_PUSH_BUTTON, "Файл для теста", (464, 326, 24, 20)),
+    (pyatspi.ROLE_STATUS_BAR, "", (0, 356, 544, 19)),
+]
+CLIENT_WIDTH, CLIENT_HEIGHT = 544, 375
+
+
+def extents(accessible):
+    e = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (e.x, e.y, e.width, e.height)
+
+
+def x_geometry(window):
+    """The X window's place on the screen (inside the frame) and its size, as xwininfo reads
+    them (xdotool's getwindowgeometry counts a window manager's frame offset twice)."""
+    out = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True,
+                         check=True).stdout
+    fields = dict(re.findall(r"^\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):"
+                             r"\s+(-?\d+)", out, re.M))
+    return tuple(int(fields[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y",
+                                          "Width", "Height"))
+
+
+def frame_extents(window):
+    out = subprocess.run(["xprop", "-id", window, "_NET_FRAME_EXTENTS"], capture_output=True,
+                         text=True).stdout
+    numbers = re.findall(r"\d+", out.split("=", 1)[-1]) if "=" in out else []
+    check(len(numbers) == 4, "the window manager gave the window no frame: %r" % out)
+    return tuple(int(n) for n in numbers)  # left, right, top, bottom
+
+
+def pixels(shot, x, y, width, height):
+    """The colours of a rectangle of a screenshot, row by row, as RRGGBB strings."""
+    out = subprocess.run(["convert", shot, "-crop", "%dx%d+%d+%d" % (width, height, x, y),
+                          "+repage", "txt:-"], capture_output=True, text=True, check=True).stdout
+    return re.findall(r"#([0-9A-Fa-f]{6})", out)
+
+
+def program_windows(pid):
+    """The windows of the program on the window manager's list, which Alt+Tab shows."""
+    out = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST"], capture_output=True,
+                         text=True).stdout
+    ids = re.findall(r"0x[0-9a-f]+", out)
+    return [w for w in ids if subprocess.run(["xprop", "-id", w, "_NET_WM_PID"],
+                                             capture_output=True, text=True).stdout.strip()
+            .endswith("= %d" % pid)]
+
+
+def shown_menu(p):
+    """The title of the menu bar's menu that is open, or None."""
+    bar = p.find(pyatspi.ROLE_MENU_BAR, "")
+    for i in range(bar.childCount):
+        item = bar.getChildAtIndex(i)
+        for j in range(item.childCount):
+            popup = item.getChildAtIndex(j)
+            popup.clearCache()
+            if popup.getRole() == pyatspi.ROLE_POPUP_MENU and has(popup, pyatspi.STATE_SHOWING):
+                return item.name
+    return None
+
+
+def check_menu_bar_in_frame(p, work, name):
+    """The menu bar on the screen inside the frame, the client area below it as laid out.
+    Returns the menu bar's pixels."""
+    x, y, width, height = x_geometry(p.window)
+    bar_height = height - CLIENT_HEIGHT
+    check(width == CLIENT_WIDTH and 10 < bar_height < 40,
+          "%s: the window is %d x %d, not the client area and a menu bar" % (name, width, height))
+    check(frame_extents(p.window)[2] > 0, "%s: the window has no title bar" % name)
+    # What the accessibility bus tells: the menu bar right above the client area, as wide.
+    bar = extents(p.find(pyatspi.ROLE_MENU_BAR, ""))
+    text = extents(p.find(pyatspi.ROLE_TEXT, "Переданный текст"))
+    check(bar[2:] == (CLIENT_WIDTH, bar_height) and (text[0], text[1]) == (bar[0], bar[1] +
+                                                                            bar_height),
+          "%s: menu bar at %r, text window at %r" % (name, bar, text))
+    for role, control, place in CLIENT_PLACES:
+        e = extents(p.find(role, control))
+        relative = (e[0] - text[0], e[1] - text[1], e[2], e[3])
+        check(relative == place, "%s: %r lies at %r in the client area, not at %r"
+              % (name, control, relative, place))
+    # What the screen shows there: the menu bar, in the window's colour with its titles' text,
+    # not the title bar or the text window.
+    shot = os.path.join(work, name + ".png")
+    subprocess.run(["import", "-window", "root", shot], check=True)
+    face = pixels(shot, x + 2, y + bar_height + 200, 1, 1)[0]  # between text window and buttons
+    seen = pixels(shot, x, y, CLIENT_WIDTH, bar_height)
+    background = sum(1 for c in seen if c == face)
+    dark = sum(1 for c in seen if sum(int(c[i:i + 2], 16) for i in (0, 2, 4)) < 240)
+    check(background > len(seen) * 0.8 and dark > 50,
+          "%s: the menu bar's place shows %d pixels of the window's colour and %d dark ones of %d"
+          " (%s)" % (name, background, dark, len(seen), shot))
+    windows = program_windows(p.process.pid)
+    check(len(windows) == 1, "%s: the program has %d windows on the task list"
+          % (name, len(windows)))
+    return seen, (x, y, width, height)
+
+
+def scenario_wm(program, work):
+    p = Program(program, work)
+    try:
+        first, place = check_menu_bar_in_frame(p, work, "first-start")
+        xdotool("windowmove", "--sync", p.window, "100", "60")
+        wait_for("the move", lambda: x_geometry(p.window)[:2] != place[:2], timeout=5)
+        moved, place = check_menu_bar_in_frame(p, work, "moved")
+        check(moved == first, "the menu bar looks different after the move")
+
+        def opens(keys, title):
+            xdotool("windowactivate", "--sync", p.window)
+            xdotool("key", keys)
+            wait_for("%s to open %s" % (keys, title), lambda: shown_menu(p) == title, timeout=5)
+            xdotool("key", "Escape")
+            wait_for("%s to close" % title, lambda: shown_menu(p) is None, timeout=5)
+            xdotool("key", "Escape")
+
+        opens("F10", "Тест")
+        subprocess.run(["setxkbmap", "-layout", "ru,us"], check=True)
+        for keys, title in [("F10", "Тест"), ("alt+Cyrillic_te", "Тест"),
+                            ("alt+Cyrillic_ie", "Сервис"), ("alt+Cyrillic_er", "Справка")]:
+            opens(keys, title)
+        # F1: the key list, which names the manual.
+        xdotool("windowactivate", "--sync", p.window)
+        xdotool("key", "F1")
+        keys = wait_for("F1 to show the key list", lambda: subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--name", "^Клавиши$"], capture_output=True,
+            text=True).stdout.split("\n")[0], timeout=5)
+        shown = [a.name for a in walk(p.app) if a.getRole() == pyatspi.ROLE_LABEL]
+        check(any("man vardoke2" in t and "Ctrl+Q" in t for t in shown),
+              "the key list reads %r" % shown)
+        xdotool("windowactivate", "--sync", keys)
+        xdotool("key", "Return")
+        wait_for("the key list to close", lambda: subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--name", "^Клавиши$"],
+            capture_output=True).returncode != 0, timeout=5)
+        # Ctrl+Q, on the key where the Latin layout has Q, ends the program as Exit does.
+        frame = frame_extents(p.window)
+        xdotool("windowactivate", "--sync", p.window)
+        xdotool("key", "ctrl+Cyrillic_shorti")
+        try:
+            status = p.process.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            raise Failure("Ctrl+Q did not end the program")
+        check(status == 0, "the program ended with status %d" % status)
+        with open(p.registry, encoding="ascii") as f:
+            text = f.read()
+        check(p.stored().get("Speed") == 12, "the settings were not stored: %r" % text)
+        record = re.search(r'"WindowPos"=hex:([0-9a-f,]+)', text)
+        check(record is not None, "no placement stored: %r" % text)
+        fields = [int.from_bytes(bytes.fromhex(record.group(1).replace(",", ""))[i:i + 4],
+                                 "little", signed=True) for i in range(0, 20, 4)]
+        left, right, top, bottom = frame
+        x, y, width, height = place
+        expected = [0, y - top, x - left, width + left + right, height + top + bottom]
+        check(fields == expected, "placement stored as %r, the frame was %r" % (fields, expected))
+    finally:
+        p.kill()
+        subprocess.run(["setxkbmap", "-layout", "us"])
+    print("menu bar inside the frame, %d px high, on a first run and after a move; menus, F1 and"
+          " Ctrl+Q from the keyboard" % (place[3] - CLIENT_HEIGHT))
+
+
 def main():
     scenario, program, work = sys.argv[1:4]
     launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
     try:
         wait_for("the accessibility bus", lambda: pyatspi.Registry.getDesktop(0) is not None)
-        {"tree": scenario_tree, "keys": scenario_keys,
-         "orca": scenario_orca}[scenario](program, work)
+        {"tree": scenario_tree, "keys": scenario_keys, "orca": scenario_orca,
+         "wm": scenario_wm}[scenario](program, work)
     except Failure as failure:
         subprocess.run(["import", "-window", "root", os.path.join(work, "failure.png")])
         print("FAIL: %s" % failure, file=sys.stderr)
