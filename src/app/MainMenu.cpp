@@ -50,7 +50,7 @@ MainMenu::MainMenu(QMainWindow& window) : QObject(&window), window_(window) {
       }
     });
   }
-  // The menu bar itself opens a menu for Alt and its underlined letter.
+  // Alt with a menu's underlined letter is the menu bar's own key; F10 opens the first menu.
   auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), &window_);
   connect(f10, &QShortcut::activated, this, [this] { OpenMenu(testMenu_); });
 
@@ -127,7 +127,6 @@ bool MainMenu::eventFilter(QObject* watched, QEvent* event) {
 
 QString MainMenu::KeysText() {
   return tr(
-      "F1 — эта справка\n"
       "F5 — Старт\n"
       "F6 — Пауза / Продолжить\n"
       "Ctrl+K — Проверка приёма\n"
@@ -136,6 +135,7 @@ QString MainMenu::KeysText() {
       "F8 — Курс и скорость\n"
       "Ctrl+G — Объявлять принятые группы программе чтения с экрана\n"
       "Ctrl+Q — Выход\n"
+      "F1 — эта справка\n"
       "F10 — меню\n"
       "Alt+Т, Alt+Е, Alt+Р — меню «Тест», «Сервис», «Справка»\n"
       "Alt+С, Alt+П — Старт и Пауза (в русской раскладке)\n"

@@ -139,8 +139,7 @@
         <translation>A trainer for receiving Morse code by ear: groups of digits and letters or the text of a file, a check of what you copied, and a record of your progress.</translation>
     </message>
     <message>
-        <source>F1 — эта справка
-F5 — Старт
+        <source>F5 — Старт
 F6 — Пауза / Продолжить
 Ctrl+K — Проверка приёма
 Ctrl+S — Сохранить как звук
@@ -148,6 +147,7 @@ F7 — Озвучивать группы (включить или выключи
 F8 — Курс и скорость
 Ctrl+G — Объявлять принятые группы программе чтения с экрана
 Ctrl+Q — Выход
+F1 — эта справка
 F10 — меню
 Alt+Т, Alt+Е, Alt+Р — меню «Тест», «Сервис», «Справка»
 Alt+С, Alt+П — Старт и Пауза (в русской раскладке)
@@ -155,8 +155,7 @@ Tab, Shift+Tab — к следующему и предыдущему элеме�
 Стрелки вверх и вниз — движок скорости, паузы, тона или уровня
 
 Руководство пользователя: man vardoke2</source>
-        <translation>F1 — this help
-F5 — Start
+        <translation>F5 — Start
 F6 — Pause / Continue
 Ctrl+K — Copy check
 Ctrl+S — Save as sound
@@ -164,6 +163,7 @@ F7 — Speak the groups (on or off)
 F8 — Course and speed
 Ctrl+G — Announce the copied groups to the screen reader
 Ctrl+Q — Exit
+F1 — this help
 F10 — menu
 Alt+T, Alt+O, Alt+H — the menus “Test”, “Tools”, “Help”
 Alt+S, Alt+P — Start and Pause (in a Latin layout)
