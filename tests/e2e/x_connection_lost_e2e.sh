@@ -38,7 +38,7 @@ focus_past_splash "$win" || fail "the splash did not come and go"
 # bar focused with a click and sent to an end with the keyboard. The caption follows the speed;
 # once it has changed, the trainer has also seen the move, which the server reported first.
 xdotool windowmove --sync "$win" 123 156
-xdotool mousemove --window "$win" 34 298 click 1
+click_client "$win" 34 298
 xdotool key --window "$win" End
 end=$((SECONDS + 10))
 until title=$(xdotool getwindowname "$win") && [ "${title%% wpm*}" != "Vardoke2 - 12" ]; do
@@ -48,7 +48,7 @@ done
 speed=${title#Vardoke2 - }
 speed=${speed%% wpm*}
 
-xdotool mousemove --window "$win" 40 214 click 1  # Start
+click_client "$win" 40 214  # Start
 for _ in $(seq 200); do
   [ -n "$(pactl list short sink-inputs 2>/dev/null)" ] && break
   sleep 0.05
