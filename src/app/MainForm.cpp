@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
@@ -154,7 +153,6 @@ TMorseMain::~TMorseMain() {
 void TMorseMain::CreateControls() {
   setFixedSize(kClientWidth, kClientHeight);
   setFont(WindowFont());
-  setWindowIcon(QIcon(QStringLiteral(":/vardoke2.png")));
   QPalette pal = palette();
   pal.setColor(QPalette::Window, pal.color(QPalette::Button));  // the button-face colour
   setPalette(pal);

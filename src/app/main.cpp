@@ -12,6 +12,9 @@
 #include "platform/SystemWaveDevice.h"
 
 int main(int argc, char** argv) {
+  // The window icon is compiled into the window library, where nothing else refers to it: this
+  // keeps it in the program.
+  Q_INIT_RESOURCE(vardoke2);
   if (const std::optional<int> status = vardoke::app::AnswerCommandLine(argc, argv)) {
     return *status;
   }
@@ -27,6 +30,7 @@ int main(int argc, char** argv) {
   // The desktop entry's id: under Wayland it is the window's app_id, by which the desktop finds
   // the entry's name and icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vardoke2.Vardoke2"));
+  // Every window of the program shows the program's icon.
   QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/vardoke2.png")));
   // The layout is in pixels: one style everywhere keeps the controls inside their places.
   if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) {
