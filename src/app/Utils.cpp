@@ -111,10 +111,10 @@ void RestoreFormPlacement(const std::string& keyPath, const std::string& valueNa
     return;
   }
   window.SetTop(GetField(r, kTop));
-  // A left edge beyond the primary screen would put the window out of reach; a negative one
-  // is kept (a screen to the left of the primary one).
+  // A left edge beyond the desktop's right edge would put the window out of reach; one on any
+  // monitor is kept, as is a negative one (a monitor to the left of the primary one).
   const std::int32_t left = GetField(r, kLeft);
-  if (left < window.PrimaryScreenWidth()) {
+  if (left < window.DesktopRight()) {
     window.SetLeft(left);
   }
   if (applySize) {

@@ -30,8 +30,9 @@ class PlacementWindow {
   virtual void SetState(WindowState state) = 0;
   // Handles every pending message of the application.
   virtual void ProcessMessages() = 0;
-  // Width of the primary screen [pixels].
-  virtual int PrimaryScreenWidth() const = 0;
+  // The right edge of the desktop, the area all monitors span: one past its last column
+  // [pixels]. With one monitor, the width of its screen.
+  virtual int DesktopRight() const = 0;
 };
 
 std::int32_t ReadRegInt(const std::string& keyPath, const std::string& valueName,

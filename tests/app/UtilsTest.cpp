@@ -38,7 +38,7 @@ class FakeWindow : public PlacementWindow {
  public:
   int top = 100, left = 200, width = 300, height = 400;
   WindowState state = WindowState::Normal;
-  int screenWidth = 1024;
+  int desktopRight = 1024;
   Log log;
 
   int Top() const override { return top; }
@@ -55,7 +55,7 @@ class FakeWindow : public PlacementWindow {
     log.push_back("state=" + std::to_string(static_cast<int>(s)));
   }
   void ProcessMessages() override { log.push_back("process"); }
-  int PrimaryScreenWidth() const override { return screenWidth; }
+  int DesktopRight() const override { return desktopRight; }
 };
 
 void StoreRaw(const char* name, reg::DWORD type, const std::vector<reg::BYTE>& data) {
