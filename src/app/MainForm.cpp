@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +21,7 @@
 #include "app/SettingsDialog.h"
 #include "app/Splash.h"
 #include "app/SpokenAnswersMenu.h"
+#include "app/TestFile.h"
 #include "app/Utils.h"
 #include "course/KochCourse.h"
 #include "platform/WaveOut.h"
@@ -141,6 +144,7 @@ TMorseMain::TMorseMain(QWidget* parent)
   CreateControls();
   CreateMenu();
   FormCreate();
+  setAcceptDrops(true);  // a text file dropped on the window is chosen for the file test
 }
 
 TMorseMain::~TMorseMain() {
@@ -486,8 +490,9 @@ void TMorseMain::FormCreate() {
   SpacingTrackBarChange();
   PitchTrackBarChange();
   VolTrackBarChange();
-  // No test file chosen (and no test text: the engine starts with none); the fewest groups.
-  testFileName_.clear();
+  // The test file chosen in an earlier run, if it is still there (no test text: the engine
+  // starts with none); the fewest groups.
+  testFileName_ = StoredTestFile();
   RxSpinEdit1->setValue(RxSpinEdit1->minimum());
 
   if (!sineTableHeld_) {
@@ -532,6 +537,9 @@ void TMorseMain::StoreSettings() {
     WriteRegInt(kSettingsKey, setting.name, setting.get(*this));
   }
   WriteCourseSettings(kSettingsKey, course_);
+  if (testFileChosen_) {
+    StoreTestFile(testFileName_);
+  }
 }
 
 void TMorseMain::FormActivate() {
@@ -677,6 +685,27 @@ void TMorseMain::TextFileBtnClick() {
   }
   if (accepted && !OpenDialog->selectedFiles().isEmpty()) {
     testFileName_ = QFile::encodeName(OpenDialog->selectedFiles().first()).toStdString();
+    testFileChosen_ = true;
+  }
+}
+
+void TMorseMain::OpenTestFile(const QString& path) {
+  testFileName_ = QFile::encodeName(path).toStdString();
+  testFileChosen_ = true;
+  TextType->SetItemIndex(text::kTextFile);
+}
+
+void TMorseMain::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedTestFile(*event->mimeData()).isEmpty()) {
+    event->acceptProposedAction();
+  }
+}
+
+void TMorseMain::dropEvent(QDropEvent* event) {
+  const QString path = DroppedTestFile(*event->mimeData());
+  if (!path.isEmpty()) {
+    OpenTestFile(path);
+    event->acceptProposedAction();
   }
 }
 

@@ -1,5 +1,6 @@
 #include "app/Utils.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -100,6 +101,38 @@ void ReadRegBinary(const std::string& keyPath, const std::string& valueName, voi
 void WriteRegBinary(const std::string& keyPath, const std::string& valueName, const void* buffer,
                     std::uint32_t size) {
   WriteValue(keyPath, valueName, reg::REG_BINARY, static_cast<const reg::BYTE*>(buffer), size);
+}
+
+std::string ReadRegString(const std::string& keyPath, const std::string& valueName) {
+  reg::HKEY key = nullptr;
+  if (reg::RegOpenKeyExA(reg::HKEY_CURRENT_USER, keyPath.c_str(), 0, reg::KEY_READ, &key) !=
+      reg::ERROR_SUCCESS) {
+    return {};
+  }
+  std::string result;
+  reg::DWORD type = 0;
+  reg::DWORD size = 0;
+  if (reg::RegQueryValueExA(key, valueName.c_str(), nullptr, &type, nullptr, &size) ==
+          reg::ERROR_SUCCESS &&
+      type == reg::REG_SZ && size > 0) {
+    std::string data(size, '\0');
+    if (reg::RegQueryValueExA(key, valueName.c_str(), nullptr, &type,
+                              reinterpret_cast<reg::BYTE*>(data.data()),
+                              &size) == reg::ERROR_SUCCESS &&
+        type == reg::REG_SZ) {
+      data.resize(std::min<std::size_t>(size, data.size()));
+      result = data.substr(0, data.find('\0'));
+    }
+  }
+  reg::RegCloseKey(key);
+  return result;
+}
+
+void WriteRegString(const std::string& keyPath, const std::string& valueName,
+                    const std::string& value) {
+  const std::string data = value + '\0';
+  WriteValue(keyPath, valueName, reg::REG_SZ, reinterpret_cast<const reg::BYTE*>(data.data()),
+             static_cast<reg::DWORD>(data.size()));
 }
 
 void RestoreFormPlacement(const std::string& keyPath, const std::string& valueName,

@@ -42,6 +42,11 @@ void ReadRegBinary(const std::string& keyPath, const std::string& valueName, voi
                    std::uint32_t size);
 void WriteRegBinary(const std::string& keyPath, const std::string& valueName, const void* buffer,
                     std::uint32_t size);
+// A text value (REG_SZ): its bytes up to the terminating zero; empty when the key or the value
+// cannot be read or the value is not text.
+std::string ReadRegString(const std::string& keyPath, const std::string& valueName);
+void WriteRegString(const std::string& keyPath, const std::string& valueName,
+                    const std::string& value);
 void RestoreFormPlacement(const std::string& keyPath, const std::string& valueName,
                           PlacementWindow& window, bool applySize);
 void SaveFormPlacement(const std::string& keyPath, const std::string& valueName,

@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
   // The window icon is compiled into the window library, where nothing else refers to it: this
   // keeps it in the program.
   Q_INIT_RESOURCE(vardoke2);
-  if (const std::optional<int> status = vardoke::app::AnswerCommandLine(argc, argv)) {
+  QString testFile;  // the file named on the command line, for the file test
+  if (const std::optional<int> status = vardoke::app::AnswerCommandLine(argc, argv, testFile)) {
     return *status;
   }
   // Before any other thread exists: the sound libraries' messages go to the sound log, never to
@@ -44,6 +45,9 @@ int main(int argc, char** argv) {
   vardoke::platform::SelectWaveDevice(&vardoke::platform::SystemOutputDevice());
 
   auto* window = new vardoke::app::TMorseMain();
+  if (!testFile.isEmpty()) {
+    window->OpenTestFile(testFile);
+  }
   window->show();
   // SIGTERM, SIGHUP, SIGINT and the window destroyed from outside end the program as Exit does;
   // so does the X connection lost, as far as the settings go.

@@ -164,6 +164,21 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredBlock{"Empty", reg::REG_BINARY, {}, {0, 0, 0, 0}}),
     [](const auto& tc) { return std::string(tc.param.label); });
 
+// Text comes back as written, through the settings file, whatever bytes a path holds; a value of
+// another type, or none, reads as no text.
+TEST_F(SettingsTest, TextValuesComeBackAsWritten) {
+  const std::string texts[] = {"/home/u/Тексты/a b.txt", "/q/\"x\"\\y", "/two\nlines\r.txt", ""};
+  for (const std::string& text : texts) {
+    WriteRegString(kSettingsKey, "Text", text);
+    EXPECT_EQ(ReadRegString(kSettingsKey, "Text"), text);
+  }
+  EXPECT_EQ(ReadRegString(kSettingsKey, "Absent"), "");
+  StoreRaw("Number", reg::REG_DWORD, {'a', 'b', 'c', 0});
+  EXPECT_EQ(ReadRegString(kSettingsKey, "Number"), "");
+  StoreRaw("Unended", reg::REG_SZ, {'a', 'b'});
+  EXPECT_EQ(ReadRegString(kSettingsKey, "Unended"), "ab");
+}
+
 TEST_F(SettingsTest, ReadRegBinaryOfAbsentValueIsZero) {
   std::vector<reg::BYTE> buf(4, 0xaa);
   ReadRegBinary(kSettingsKey, "Block", buf.data(), 4);
