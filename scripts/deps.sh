@@ -11,17 +11,19 @@ vardoke_build_packages=(g++ cmake make pkgconf qt6-base-dev libgl-dev portaudio1
 # The sound devices: PulseAudio's client library, and ALSA's, whose messages the PortAudio device
 # routes to the sound log.
 vardoke_build_packages+=(libpulse-dev libasound2-dev)
+# Qt's own Russian and English catalogues (qtbase_ru, qtbase_en), which the interface loads for
+# the buttons and labels of Qt's dialogs: needed to run (and by the widget tests), as the fonts.
+vardoke_build_packages+=(qt6-translations-l10n)
 # What the tests need beyond the build: GoogleTest, Google Benchmark, a private sound server that
 # records what was played, an X server and the tools that drive, read (xprop) and photograph the
 # real window; the validators of the desktop entry and the AppStream metainfo; the Debian package
-# tools; Qt's own English catalogue, which the English interface loads (the package recommends
-# it); the accessibility bus, its Python bindings and the Orca screen reader, which read the
+# tools; the accessibility bus, its Python bindings and the Orca screen reader, which read the
 # window as a blind user hears it; the sqlite3 shell, which reads the progress history; man,
 # whose warnings about the manual pages fail the data test; openbox, a window manager that frames
 # the real window as a desktop does.
 vardoke_test_packages=(libgtest-dev libgmock-dev libbenchmark-dev pulseaudio pulseaudio-utils
   xvfb xauth xdotool x11-apps x11-utils imagemagick dbus desktop-file-utils appstream debhelper
-  dpkg-dev lintian qt6-translations-l10n at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi
+  dpkg-dev lintian at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi
   orca sqlite3 man-db openbox)
 # libsndfile writes the exported audio files; sndfile-info and soxi must open them.
 vardoke_build_packages+=(libsndfile1-dev)

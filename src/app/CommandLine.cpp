@@ -3,6 +3,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStringList>
 #include <array>
 #include <cstdio>
@@ -62,7 +63,8 @@ const char* ProgramVersion() {
   return VARDOKE_VERSION;
 }
 
-std::optional<int> AnswerCommandLine(int argc, char** argv) {
+std::optional<int> AnswerCommandLine(int argc, char** argv, QString& testFile) {
+  testFile.clear();
   // A core application object decodes the arguments as Qt does; it opens nothing.
   QCoreApplication probe(argc, argv);
   QCoreApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
@@ -74,6 +76,9 @@ std::optional<int> AnswerCommandLine(int argc, char** argv) {
   parser.setApplicationDescription(QString::fromUtf8(kDescription));
   const QCommandLineOption help = parser.addHelpOption();
   const QCommandLineOption version = parser.addVersionOption();
+  parser.addPositionalArgument(QStringLiteral("file"),
+                               QStringLiteral("A text file for the file test."),
+                               QStringLiteral("[file]"));
   for (const QtOption& qt : kQtOptions) {
     QCommandLineOption option(QString::fromLatin1(qt.name));
     if (qt.takesValue) {
@@ -98,11 +103,24 @@ std::optional<int> AnswerCommandLine(int argc, char** argv) {
                       QCoreApplication::applicationVersion() + QLatin1Char('\n'));
     return 0;
   }
-  if (!parser.positionalArguments().isEmpty()) {
-    Print(stderr, program + QStringLiteral(": unexpected argument '") +
-                      parser.positionalArguments().constFirst() +
+  const QStringList arguments = parser.positionalArguments();
+  if (arguments.size() > 1) {
+    Print(stderr, program + QStringLiteral(": unexpected argument '") + arguments.at(1) +
                       QStringLiteral("'\nTry 'vardoke2 --help'.\n"));
     return 1;
+  }
+  if (!arguments.isEmpty()) {
+    const QFileInfo file(arguments.constFirst());
+    const char* why = !file.exists()       ? "no such file"
+                      : file.isDir()       ? "it is a folder, not a text file"
+                      : !file.isReadable() ? "permission denied"
+                                           : nullptr;
+    if (why != nullptr) {
+      Print(stderr, program + QStringLiteral(": cannot open '") + arguments.constFirst() +
+                        QStringLiteral("': ") + QString::fromLatin1(why) + QLatin1Char('\n'));
+      return 1;
+    }
+    testFile = file.absoluteFilePath();
   }
   return std::nullopt;
 }

@@ -131,8 +131,16 @@ void ApplyInterfaceLanguage(InterfaceLanguage language) {
   Remove(catalogues.ours);
   Remove(catalogues.qt);
   catalogues.applied = language;
+  const QString qtCatalogues = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
   if (language == InterfaceLanguage::Russian) {
-    return;  // the sources are the Russian texts; Qt's own dialogs stay as they are
+    // Our texts are Russian at their source; Qt's own (the buttons and labels of its dialogs)
+    // come from its Russian catalogue.
+    auto qt = std::make_unique<QTranslator>();
+    if (qt->load(QStringLiteral("qtbase_ru"), qtCatalogues)) {
+      QCoreApplication::installTranslator(qt.get());
+      catalogues.qt = std::move(qt);
+    }
+    return;
   }
   auto ours = std::make_unique<QTranslator>();
   if (ours->load(QStringLiteral(":/i18n/vardoke2_en.qm"))) {
@@ -141,7 +149,7 @@ void ApplyInterfaceLanguage(InterfaceLanguage language) {
   }
   // Qt's own texts are English at their source; its English catalogue adds the plural forms.
   auto qt = std::make_unique<QTranslator>();
-  if (qt->load(QStringLiteral("qtbase_en"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+  if (qt->load(QStringLiteral("qtbase_en"), qtCatalogues)) {
     QCoreApplication::installTranslator(qt.get());
     catalogues.qt = std::move(qt);
   }

@@ -24,8 +24,9 @@ InterfaceLanguage StoredInterfaceLanguage();
 // option leaves the settings file as it would be without it.
 void StoreInterfaceLanguage(InterfaceLanguage language);
 
-// Installs the English catalogues (ours and Qt's own) into the application, or removes them for
-// Russian. Needs the application object; texts made afterwards come in that language.
+// Installs the catalogues of the language into the application: for English ours and Qt's own,
+// for Russian Qt's own only (our texts are Russian at their source). Needs the application
+// object; texts made afterwards come in that language.
 void ApplyInterfaceLanguage(InterfaceLanguage language);
 // The language applied last (Russian until ApplyInterfaceLanguage is called).
 InterfaceLanguage AppliedInterfaceLanguage();

@@ -3,11 +3,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QLayout>
 #include <QMessageBox>
 #include <QScreen>
@@ -21,6 +22,7 @@
 #include "app/SettingsDialog.h"
 #include "app/Splash.h"
 #include "app/SpokenAnswersMenu.h"
+#include "app/TestFile.h"
 #include "app/Utils.h"
 #include "course/KochCourse.h"
 #include "platform/WaveOut.h"
@@ -146,6 +148,7 @@ TMorseMain::TMorseMain(QWidget* parent)
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   layout()->activate();
   FormCreate();
+  setAcceptDrops(true);  // a text file dropped on the window is chosen for the file test
 }
 
 TMorseMain::~TMorseMain() {
@@ -157,7 +160,6 @@ TMorseMain::~TMorseMain() {
 
 void TMorseMain::CreateControls() {
   setFont(WindowFont());
-  setWindowIcon(QIcon(QStringLiteral(":/vardoke2.png")));
   QPalette pal = palette();
   pal.setColor(QPalette::Window, pal.color(QPalette::Button));  // the button-face colour
   setPalette(pal);
@@ -496,8 +498,9 @@ void TMorseMain::FormCreate() {
   SpacingTrackBarChange();
   PitchTrackBarChange();
   VolTrackBarChange();
-  // No test file chosen (and no test text: the engine starts with none); the fewest groups.
-  testFileName_.clear();
+  // The test file chosen in an earlier run, if it is still there (no test text: the engine
+  // starts with none); the fewest groups.
+  testFileName_ = StoredTestFile();
   RxSpinEdit1->setValue(RxSpinEdit1->minimum());
 
   if (!sineTableHeld_) {
@@ -542,6 +545,9 @@ void TMorseMain::StoreSettings() {
     WriteRegInt(kSettingsKey, setting.name, setting.get(*this));
   }
   WriteCourseSettings(kSettingsKey, course_);
+  if (testFileChosen_) {
+    StoreTestFile(testFileName_);
+  }
 }
 
 void TMorseMain::FormActivate() {
@@ -687,6 +693,27 @@ void TMorseMain::TextFileBtnClick() {
   }
   if (accepted && !OpenDialog->selectedFiles().isEmpty()) {
     testFileName_ = QFile::encodeName(OpenDialog->selectedFiles().first()).toStdString();
+    testFileChosen_ = true;
+  }
+}
+
+void TMorseMain::OpenTestFile(const QString& path) {
+  testFileName_ = QFile::encodeName(path).toStdString();
+  testFileChosen_ = true;
+  TextType->SetItemIndex(text::kTextFile);
+}
+
+void TMorseMain::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedTestFile(*event->mimeData()).isEmpty()) {
+    event->acceptProposedAction();
+  }
+}
+
+void TMorseMain::dropEvent(QDropEvent* event) {
+  const QString path = DroppedTestFile(*event->mimeData());
+  if (!path.isEmpty()) {
+    OpenTestFile(path);
+    event->acceptProposedAction();
   }
 }
 

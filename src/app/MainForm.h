@@ -115,6 +115,9 @@ class TMorseMain : public QMainWindow, public playback::PlaybackView {
   // The file for the file test, as the file dialog chose it; empty until one is chosen.
   const std::string& TestFileName() const { return testFileName_; }
   void SetTestFileName(std::string fileName) { testFileName_ = std::move(fileName); }
+  // A file given from outside the file dialog (dropped on the window, named on the command
+  // line): chosen for the file test as the dialog would choose it, and the file test selected.
+  void OpenTestFile(const QString& path);
 
   // playback::PlaybackView
   platform::HWND MessageHandle() override { return &messageWindow_; }
@@ -175,6 +178,8 @@ class TMorseMain : public QMainWindow, public playback::PlaybackView {
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void CreateControls();
@@ -220,6 +225,7 @@ class TMorseMain : public QMainWindow, public playback::PlaybackView {
   std::string testFileName_;
   QString lastTestTitle_;     // SelectedTestTitle when the last test started
   std::string lastTestFile_;  // the file it was read from, for a file test
+  bool testFileChosen_ = false;  // in this run; the choice is stored at the end
   playback::PlaybackEngine engine_{*this, synth_};
   bool firstShowDone_ = false;
   bool activated_ = false;

@@ -103,9 +103,13 @@ void QtPlacementWindow::ProcessMessages() {
   QCoreApplication::processEvents();
 }
 
-int QtPlacementWindow::PrimaryScreenWidth() const {
+int QtPlacementWindow::DesktopRight() const {
   const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? screen->geometry().width() : 0;
+  if (screen == nullptr) {
+    return 0;
+  }
+  const QRect desktop = screen->virtualGeometry();
+  return desktop.x() + desktop.width();
 }
 
 }  // namespace vardoke::app

@@ -29,7 +29,7 @@ class QtPlacementWindow : public PlacementWindow {
   void SetHeight(int height) override;
   void SetState(WindowState state) override;
   void ProcessMessages() override;
-  int PrimaryScreenWidth() const override;
+  int DesktopRight() const override;
 
   // Whether a stored position has been applied through SetTop or SetLeft.
   bool PositionApplied() const { return positionApplied_; }

@@ -12,6 +12,7 @@
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QScreen>
+#include <QSet>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -30,6 +31,46 @@ namespace {
 QString Percent(double value, const std::string& decimalSeparator) {
   return QString::fromStdString(scoring::OneDecimal(value, decimalSeparator)) +
          QStringLiteral(" %");
+}
+
+// The labels that Qt Charts draws under a time axis: `ticks` instants spread evenly from its
+// start to its end, each written in `format`.
+QStringList TimeLabels(const QDateTimeAxis& axis, int ticks, const QString& format,
+                       const QLocale& locale) {
+  const auto from = static_cast<qreal>(axis.min().toMSecsSinceEpoch());
+  const auto to = static_cast<qreal>(axis.max().toMSecsSinceEpoch());
+  QStringList labels;
+  for (int i = 0; i < ticks; ++i) {
+    const qreal at = from + i * (to - from) / (ticks - 1);
+    labels << locale.toString(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(at)), format);
+  }
+  return labels;
+}
+
+bool AllDistinct(const QStringList& labels) {
+  return QSet<QString>(labels.begin(), labels.end()).size() == labels.size();
+}
+
+// Labels the time axis so that no two of its labels are the same, and each fits below the chart:
+//  1. the date alone on 5 ticks, or on 4 or 3, which suits a span of days;
+//  2. else, when the axis lies within one calendar day, the time of day on 5 ticks;
+//  3. else the date and the time of day, which are twice as wide, on 3 ticks.
+void LabelTimeAxis(QDateTimeAxis& axis, const QString& dateFormat, const QLocale& locale) {
+  const QString timeOfDay = QStringLiteral("HH:mm");
+  struct Choice {
+    QString format;
+    int ticks;
+  };
+  std::vector<Choice> choices = {{dateFormat, 5}, {dateFormat, 4}, {dateFormat, 3}};
+  if (axis.min().date() == axis.max().date()) {
+    choices.push_back({timeOfDay, 5});
+  }
+  choices.push_back({dateFormat + QLatin1Char(' ') + timeOfDay, 3});
+  const auto chosen = std::find_if(choices.begin(), choices.end() - 1, [&](const Choice& c) {
+    return AllDistinct(TimeLabels(axis, c.ticks, c.format, locale));
+  });
+  axis.setFormat(chosen->format);
+  axis.setTickCount(chosen->ticks);
 }
 
 QString TestTypeText(const history::TestRecord& r) {
@@ -216,12 +257,12 @@ void StatisticsWindow::Refresh() {
   accuracy->addSeries(line);
   accuracy->addSeries(points);
   auto* time = new QDateTimeAxis();
-  //: The date under the accuracy chart (QDateTime format).
-  time->setFormat(tr("dd.MM"));
   const std::int64_t first = tests.empty() ? std::time(nullptr) : tests.front().startedAt;
   const std::int64_t last = tests.empty() ? first : tests.back().startedAt;
   time->setRange(QDateTime::fromSecsSinceEpoch(first - 3600),
                  QDateTime::fromSecsSinceEpoch(last + 3600));
+  //: The date under the accuracy chart (QDateTime format).
+  LabelTimeAxis(*time, tr("dd.MM"), accuracy->locale());
   auto* percent = new QValueAxis();
   percent->setRange(0, 100);
   percent->setLabelFormat(QStringLiteral("%d"));

@@ -1,5 +1,6 @@
 #include "app/Utils.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -102,6 +103,38 @@ void WriteRegBinary(const std::string& keyPath, const std::string& valueName, co
   WriteValue(keyPath, valueName, reg::REG_BINARY, static_cast<const reg::BYTE*>(buffer), size);
 }
 
+std::string ReadRegString(const std::string& keyPath, const std::string& valueName) {
+  reg::HKEY key = nullptr;
+  if (reg::RegOpenKeyExA(reg::HKEY_CURRENT_USER, keyPath.c_str(), 0, reg::KEY_READ, &key) !=
+      reg::ERROR_SUCCESS) {
+    return {};
+  }
+  std::string result;
+  reg::DWORD type = 0;
+  reg::DWORD size = 0;
+  if (reg::RegQueryValueExA(key, valueName.c_str(), nullptr, &type, nullptr, &size) ==
+          reg::ERROR_SUCCESS &&
+      type == reg::REG_SZ && size > 0) {
+    std::string data(size, '\0');
+    if (reg::RegQueryValueExA(key, valueName.c_str(), nullptr, &type,
+                              reinterpret_cast<reg::BYTE*>(data.data()),
+                              &size) == reg::ERROR_SUCCESS &&
+        type == reg::REG_SZ) {
+      data.resize(std::min<std::size_t>(size, data.size()));
+      result = data.substr(0, data.find('\0'));
+    }
+  }
+  reg::RegCloseKey(key);
+  return result;
+}
+
+void WriteRegString(const std::string& keyPath, const std::string& valueName,
+                    const std::string& value) {
+  const std::string data = value + '\0';
+  WriteValue(keyPath, valueName, reg::REG_SZ, reinterpret_cast<const reg::BYTE*>(data.data()),
+             static_cast<reg::DWORD>(data.size()));
+}
+
 void RestoreFormPlacement(const std::string& keyPath, const std::string& valueName,
                           PlacementWindow& window, bool applySize) {
   Record r{};
@@ -111,10 +144,10 @@ void RestoreFormPlacement(const std::string& keyPath, const std::string& valueNa
     return;
   }
   window.SetTop(GetField(r, kTop));
-  // A left edge beyond the primary screen would put the window out of reach; a negative one
-  // is kept (a screen to the left of the primary one).
+  // A left edge beyond the desktop's right edge would put the window out of reach; one on any
+  // monitor is kept, as is a negative one (a monitor to the left of the primary one).
   const std::int32_t left = GetField(r, kLeft);
-  if (left < window.PrimaryScreenWidth()) {
+  if (left < window.DesktopRight()) {
     window.SetLeft(left);
   }
   if (applySize) {

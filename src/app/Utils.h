@@ -30,8 +30,9 @@ class PlacementWindow {
   virtual void SetState(WindowState state) = 0;
   // Handles every pending message of the application.
   virtual void ProcessMessages() = 0;
-  // Width of the primary screen [pixels].
-  virtual int PrimaryScreenWidth() const = 0;
+  // The right edge of the desktop, the area all monitors span: one past its last column
+  // [pixels]. With one monitor, the width of its screen.
+  virtual int DesktopRight() const = 0;
 };
 
 std::int32_t ReadRegInt(const std::string& keyPath, const std::string& valueName,
@@ -41,6 +42,11 @@ void ReadRegBinary(const std::string& keyPath, const std::string& valueName, voi
                    std::uint32_t size);
 void WriteRegBinary(const std::string& keyPath, const std::string& valueName, const void* buffer,
                     std::uint32_t size);
+// A text value (REG_SZ): its bytes up to the terminating zero; empty when the key or the value
+// cannot be read or the value is not text.
+std::string ReadRegString(const std::string& keyPath, const std::string& valueName);
+void WriteRegString(const std::string& keyPath, const std::string& valueName,
+                    const std::string& value);
 void RestoreFormPlacement(const std::string& keyPath, const std::string& valueName,
                           PlacementWindow& window, bool applySize);
 void SaveFormPlacement(const std::string& keyPath, const std::string& valueName,

@@ -12,7 +12,11 @@
 #include "platform/SystemWaveDevice.h"
 
 int main(int argc, char** argv) {
-  if (const std::optional<int> status = vardoke::app::AnswerCommandLine(argc, argv)) {
+  // The window icon is compiled into the window library, where nothing else refers to it: this
+  // keeps it in the program.
+  Q_INIT_RESOURCE(vardoke2);
+  QString testFile;  // the file named on the command line, for the file test
+  if (const std::optional<int> status = vardoke::app::AnswerCommandLine(argc, argv, testFile)) {
     return *status;
   }
   // Before any other thread exists: the sound libraries' messages go to the sound log, never to
@@ -27,6 +31,7 @@ int main(int argc, char** argv) {
   // The desktop entry's id: under Wayland it is the window's app_id, by which the desktop finds
   // the entry's name and icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vardoke2.Vardoke2"));
+  // Every window of the program shows the program's icon.
   QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/vardoke2.png")));
   // The layout is in pixels: one style everywhere keeps the controls inside their places.
   if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) {
@@ -40,6 +45,9 @@ int main(int argc, char** argv) {
   vardoke::platform::SelectWaveDevice(&vardoke::platform::SystemOutputDevice());
 
   auto* window = new vardoke::app::TMorseMain();
+  if (!testFile.isEmpty()) {
+    window->OpenTestFile(testFile);
+  }
   window->show();
   // SIGTERM, SIGHUP, SIGINT and the window destroyed from outside end the program as Exit does;
   // so does the X connection lost, as far as the settings go.

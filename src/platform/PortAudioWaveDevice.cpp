@@ -21,10 +21,9 @@
 #include "platform/PortAudioWaveDevice.h"
 
 #include <alsa/asoundlib.h>
-#include <fcntl.h>
+#include <dlfcn.h>
 #include <portaudio.h>
 #include <semaphore.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -64,35 +63,6 @@ constexpr double kSuggestedLatency = 0.06;
 constexpr double kLongestPlayOut = 0.25;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Sends file descriptor 2 to /dev/null for its lifetime. PortAudio's host APIs (ALSA, JACK)
-// print pages of probing messages while they start; errors that matter come back as codes.
-class QuietStderr {
- public:
-  QuietStderr() {
-    std::fflush(stderr);
-    saved_ = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && null >= 0) {
-      ::dup2(null, 2);
-    }
-    if (null >= 0) {
-      ::close(null);
-    }
-  }
-  ~QuietStderr() {
-    if (saved_ >= 0) {
-      std::fflush(stderr);
-      ::dup2(saved_, 2);
-      ::close(saved_);
-    }
-  }
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
-
- private:
-  int saved_ = -1;
-};
-
 // ALSA reports its errors (an underrun, a server gone) through this handler rather than on
 // stderr; they go to the sound log.
 void AlsaMessage(const char* file, int line, const char* function, int err, const char* format,
@@ -104,6 +74,23 @@ void AlsaMessage(const char* file, int line, const char* function, int err, cons
   va_end(args);
   SoundLog::Write("ALSA %s:%d (%s) %s%s%s", file, line, function, text, err != 0 ? ": " : "",
                   err != 0 ? snd_strerror(err) : "");
+}
+
+void JackMessage(const char* text) {
+  SoundLog::Write("JACK %s", text);
+}
+
+// JACK's client library, which PortAudio's JACK host API and ALSA's JACK plug-in load, prints
+// its messages (no server running, no shared memory) on stderr unless it is given functions of
+// its own. They are looked up in the running process: the build needs no JACK headers, and a
+// PortAudio built without JACK leaves them unfound.
+void RouteJackMessages() {
+  using SetMessageFunction = void (*)(void (*)(const char*));
+  for (const char* name : {"jack_set_error_function", "jack_set_info_function"}) {
+    if (void* symbol = ::dlsym(RTLD_DEFAULT, name)) {
+      reinterpret_cast<SetMessageFunction>(symbol)(&JackMessage);
+    }
+  }
 }
 
 MMRESULT FromPaError(PaError error) {
@@ -314,13 +301,13 @@ struct PortAudioWaveDevice::Impl {
         std::this_thread::sleep_for(std::chrono::duration<double>(wait));
       }
     }
-    QuietStderr quiet;
     Pa_AbortStream(s.pa);
     Pa_CloseStream(s.pa);
     s.pa = nullptr;
   }
 
-  // Lifecycle mutex held, stderr quiet.
+  // Lifecycle mutex held. The host APIs' messages go to the sound log through their libraries'
+  // own hooks; stderr stays the program's, whatever other threads print meanwhile.
   bool EnsurePortAudio() {
     if (portAudioReady && rescan) {
       Pa_Terminate();
@@ -330,12 +317,13 @@ struct PortAudioWaveDevice::Impl {
     if (!portAudioReady) {
       SoundLog::RouteLibraryMessages();
       snd_lib_error_set_handler(&AlsaMessage);
+      RouteJackMessages();
       portAudioReady = Pa_Initialize() == paNoError;
     }
     return portAudioReady;
   }
 
-  // Lifecycle mutex held, stderr quiet. Opens and starts the default output device's stream.
+  // Lifecycle mutex held. Opens and starts the default output device's stream.
   MMRESULT StartStream(Stream& s) {
     if (!EnsurePortAudio()) {
       return MMSYSERR_NODRIVER;
@@ -372,7 +360,6 @@ PortAudioWaveDevice::PortAudioWaveDevice() : impl_(std::make_unique<Impl>()) {}
 
 void PortAudioWaveDevice::Prepare() {
   std::lock_guard life(impl_->lifecycle);
-  QuietStderr quiet;
   impl_->EnsurePortAudio();
 }
 
@@ -400,11 +387,7 @@ MMRESULT PortAudioWaveDevice::Open(HWAVEOUT* phwo, UINT uDeviceID, const WAVEFOR
 
   auto s = std::make_unique<Stream>();
   s->window = window;
-  MMRESULT started;
-  {
-    QuietStderr quiet;
-    started = impl_->StartStream(*s);
-  }
+  const MMRESULT started = impl_->StartStream(*s);
   if (started != MMSYSERR_NOERROR) {
     impl_->rescan = true;
     return started;

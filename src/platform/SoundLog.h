@@ -1,7 +1,7 @@
 #pragma once
 // The sound path's own debug log. The sound libraries' messages (PulseAudio's client library,
-// ALSA) and the devices' own notes on failures never reach stderr: they go to the file named by
-// the environment variable VARDOKE_SOUND_LOG when it is set, and nowhere otherwise.
+// ALSA, JACK) and the devices' own notes on failures never reach stderr: they go to the file
+// named by the environment variable VARDOKE_SOUND_LOG when it is set, and nowhere otherwise.
 
 namespace vardoke::platform::SoundLog {
 

@@ -7,8 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
@@ -37,6 +42,7 @@ namespace vardoke::app {
 namespace {
 
 using testing::ConfigFixture;
+using testing::ModalAnswerer;
 
 struct Message {
   QString context, source, translation;
@@ -203,6 +209,46 @@ TEST_F(InterfaceLanguageTest, TheWindowAndItsDialogsSpeakTheAppliedLanguage) {
       EXPECT_EQ(t.read(window).toStdString(), want) << t.what;
       window.FormDestroy();
     }
+  }
+}
+
+// Qt's own texts in its dialogs follow the interface language; our English texts of the file
+// dialog stay English in both.
+TEST_F(InterfaceLanguageTest, QtsOwnDialogTextsFollowTheAppliedLanguage) {
+  struct Case {
+    InterfaceLanguage language;
+    const char* texts;  // title / look-in label / accept and cancel buttons / message box No
+  };
+  constexpr Case kCases[] = {
+      {InterfaceLanguage::Russian, "Select text file for test/Перейти к:/&Открыть/Отмена/&Нет"},
+      {InterfaceLanguage::English, "Select text file for test/Look in:/&Open/Cancel/&No"},
+  };
+  for (const Case& c : kCases) {
+    ApplyInterfaceLanguage(c.language);
+    TMorseMain w;
+    w.TextType->SetItemIndex(3);
+    QString texts;
+    {
+      ModalAnswerer answer([&texts](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        const auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        const auto* lookIn = dialog->findChild<QLabel*>(QStringLiteral("lookInLabel"));
+        ASSERT_NE(buttons, nullptr);
+        ASSERT_NE(lookIn, nullptr);
+        texts = dialog->windowTitle() + QLatin1Char('/') + lookIn->text() + QLatin1Char('/') +
+                buttons->button(QDialogButtonBox::Open)->text() + QLatin1Char('/') +
+                buttons->button(QDialogButtonBox::Cancel)->text();
+        dialog->reject();
+      });
+      w.TextFileBtnClick();
+      EXPECT_TRUE(answer.Answered());
+    }
+    QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("q"),
+                    QMessageBox::Yes | QMessageBox::No);
+    texts += QLatin1Char('/') + box.button(QMessageBox::No)->text();
+    EXPECT_EQ(texts.toStdString(), c.texts);
+    w.FormDestroy();
   }
 }
 

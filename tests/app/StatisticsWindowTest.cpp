@@ -7,11 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <QChartView>
+#include <QDateTime>
+#include <QGraphicsTextItem>
+#include <QSet>
 #include <QTest>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 
 #include "AppTestSupport.h"
+#include "app/InterfaceLanguage.h"
 #include "app/MainForm.h"
 #include "history/History.h"
 
@@ -35,6 +40,16 @@ history::TestRecord Stored(std::int64_t daysAgo, double accuracy,
   r.characters = std::move(characters);
   return r;
 }
+
+// A window made by each test, over a history the test writes first.
+class TimeAxisTest : public testing::WindowFixture {
+ protected:
+  void SetUp() override { SetUpWithoutWindow(); }
+  void TearDown() override {
+    ApplyInterfaceLanguage(InterfaceLanguage::Russian);
+    WindowFixture::TearDown();
+  }
+};
 
 class StatisticsWindowTest : public testing::WindowFixture {
  protected:
@@ -100,6 +115,73 @@ TEST_F(StatisticsWindowTest, ThePractiseCommandStartsATestWeightedTowardTheWeake
   window_->StartBtnClick();
   EXPECT_EQ(window_->Engine().Test().TestText.size(), 6u * 100 + 1);
   PlayToTheEnd(100000);
+}
+
+// The labels under the accuracy chart, as drawn.
+QStringList TimeAxisLabels(QChartView& view) {
+  QStringList labels;
+  const QRectF plot = view.chart()->plotArea();
+  for (QGraphicsItem* item : view.scene()->items(Qt::AscendingOrder)) {
+    const auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+    if (text != nullptr && text->isVisible() && !text->toPlainText().isEmpty() &&
+        text->sceneBoundingRect().top() >= plot.bottom()) {
+      labels << text->toPlainText();
+    }
+  }
+  return labels;
+}
+
+// However short or long the history, in either language, no two labels of the time axis are
+// the same, and none is cut short for want of room.
+TEST_F(TimeAxisTest, EachTimeLabelIsDistinctAndWhole) {
+  const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+  const std::int64_t yesterday =  // at midnight, local time
+      QDateTime(QDate::currentDate().addDays(-1), QTime(0, 0)).toSecsSinceEpoch();
+  constexpr std::int64_t kHour = 3600;
+  constexpr std::int64_t kDay = 24 * kHour;
+  struct Case {
+    const char* what;
+    std::vector<std::int64_t> startedAt;
+  };
+  const Case cases[] = {
+      {"one test", {now - 600}},
+      {"a day of tests", {yesterday + 9 * kHour, yesterday + 12 * kHour, yesterday + 15 * kHour}},
+      {"an evening and the night after", {yesterday - 5 * kHour, yesterday + 5 * kHour}},
+      {"three days", {now - 3 * kDay, now - kDay, now - 600}},
+      {"a month", {now - 29 * kDay, now - 12 * kDay, now - 600}},
+  };
+  for (const InterfaceLanguage language :
+       {InterfaceLanguage::Russian, InterfaceLanguage::English}) {
+    ApplyInterfaceLanguage(language);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::filesystem::remove(history::History::DefaultPath());
+      {
+        history::History::Opened opened = history::History::Open(history::History::DefaultPath());
+        ASSERT_NE(opened.history, nullptr);
+        for (const std::int64_t at : c.startedAt) {
+          history::TestRecord r = Stored(0, 80.0, {{"5", 10, 2}});
+          r.startedAt = at;
+          opened.history->Add(r);
+        }
+      }
+      MakeWindow();
+      StatisticsWindow& stats = window_->Statistics();
+      stats.Open();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&stats));
+      const QStringList labels = TimeAxisLabels(*stats.AccuracyChart());
+      const std::string shown = labels.join(QStringLiteral(" | ")).toStdString();
+      ASSERT_GE(labels.size(), 3) << shown;
+      EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size()) << shown;
+      for (const QString& label : labels) {
+        EXPECT_FALSE(label.endsWith(QStringLiteral("...")) || label.endsWith(QChar(0x2026)))
+            << shown;
+      }
+      stats.close();
+      window_->FormDestroy();
+      window_.reset();
+    }
+  }
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ class FakeWindow : public PlacementWindow {
  public:
   int top = 100, left = 200, width = 300, height = 400;
   WindowState state = WindowState::Normal;
-  int screenWidth = 1024;
+  int desktopRight = 1024;
   Log log;
 
   int Top() const override { return top; }
@@ -55,7 +55,7 @@ class FakeWindow : public PlacementWindow {
     log.push_back("state=" + std::to_string(static_cast<int>(s)));
   }
   void ProcessMessages() override { log.push_back("process"); }
-  int PrimaryScreenWidth() const override { return screenWidth; }
+  int DesktopRight() const override { return desktopRight; }
 };
 
 void StoreRaw(const char* name, reg::DWORD type, const std::vector<reg::BYTE>& data) {
@@ -163,6 +163,21 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredBlock{"AnyType", reg::REG_SZ, {'a', 0}, {'a', 0, 0, 0}},
                       StoredBlock{"Empty", reg::REG_BINARY, {}, {0, 0, 0, 0}}),
     [](const auto& tc) { return std::string(tc.param.label); });
+
+// Text comes back as written, through the settings file, whatever bytes a path holds; a value of
+// another type, or none, reads as no text.
+TEST_F(SettingsTest, TextValuesComeBackAsWritten) {
+  const std::string texts[] = {"/home/u/Тексты/a b.txt", "/q/\"x\"\\y", "/two\nlines\r.txt", ""};
+  for (const std::string& text : texts) {
+    WriteRegString(kSettingsKey, "Text", text);
+    EXPECT_EQ(ReadRegString(kSettingsKey, "Text"), text);
+  }
+  EXPECT_EQ(ReadRegString(kSettingsKey, "Absent"), "");
+  StoreRaw("Number", reg::REG_DWORD, {'a', 'b', 'c', 0});
+  EXPECT_EQ(ReadRegString(kSettingsKey, "Number"), "");
+  StoreRaw("Unended", reg::REG_SZ, {'a', 'b'});
+  EXPECT_EQ(ReadRegString(kSettingsKey, "Unended"), "ab");
+}
 
 TEST_F(SettingsTest, ReadRegBinaryOfAbsentValueIsZero) {
   std::vector<reg::BYTE> buf(4, 0xaa);

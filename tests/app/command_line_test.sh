@@ -21,7 +21,10 @@ cases=(
   "-style fusion --version|0|^Vardoke2 "
   "--bogus|1|Unknown option 'bogus'"
   "-x|1|Unknown option 'x'"
-  "somefile.txt|1|unexpected argument 'somefile.txt'"
+  "--help|0|file +A text file for the file test\."
+  "somefile.txt|1|cannot open 'somefile.txt': no such file"
+  "/|1|cannot open '/': it is a folder, not a text file"
+  "a.txt b.txt|1|unexpected argument 'b.txt'"
   "-platform|1|Missing value after '-platform'"
 )
 for entry in "${cases[@]}"; do
