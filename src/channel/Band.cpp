@@ -67,9 +67,10 @@ void Band::UpdateHeadroom() {
                                : 1.0;
   };
   double peak = (fading_.On() ? fading_.PeakGain() : 1.0) * gainAt(toneHz_);
-  if (noiseSigma_ > 0) {
-    const double power = settings_.filter.on ? NoisePowerGain(filter_) : 1.0;
-    peak += kNoisePeakFactor * noiseSigma_ * std::sqrt(power);
+  const double noisePower = noiseSigma_ * noiseSigma_ + std::pow(qrn_.LoudCrashSigma(), 2);
+  if (noisePower > 0) {
+    const double filterGain = settings_.filter.on ? NoisePowerGain(filter_) : 1.0;
+    peak += kNoisePeakFactor * std::sqrt(noisePower * filterGain);
   }
   for (const auto& station : stations_) {
     peak += station->RelativeAmplitude() * gainAt(station->PitchHz());

@@ -7,9 +7,11 @@
 //      every part draws from its own stream of the seed, Random.h);
 //   3. the receiver filter passes the sum (ReceiverFilter.h);
 //   4. the result is scaled by the headroom and rounded to 16 bits, saturating.
-// The headroom h makes the loudest likely sum fit: 1 / h is the fading's peak gain plus 4.5
-// standard deviations of the noise as it leaves the filter plus the stations' peaks as the filter
-// passes them (never above 1, so a band of a clean signal keeps its level). It depends only on
+// The headroom h makes the loudest likely sum fit: 1 / h is the fading's peak gain, plus 4.5
+// standard deviations of the noise and of a loud static crash (Static.h) together as they leave
+// the filter, plus the stations' peaks as the filter passes them; h is never above 1, so a band
+// of a clean signal keeps its level. The louder static crashes may still saturate, as they
+// overload a receiver. It depends only on
 // the settings, so the wanted signal's level still follows the level control.
 //
 // The band's state runs on over every sample it is given, spaces and pauses of the test

@@ -20,12 +20,18 @@ std::complex<double> Biquad::Response(double hz, double rateHz) const {
   return (b0 + b1 * z1 + b2 * z1 * z1) / (1.0 + a1 * z1 + a2 * z1 * z1);
 }
 
-Biquad ButterworthLowPass(double cutoffHz, double rateHz) {
+// The bilinear transform of 1 / (s^2 + s / q + 1) at the pre-warped cutoff, once for each pair
+// of Butterworth poles (q = 1 / (2 cos(pi / 8)) and 1 / (2 cos(3 pi / 8))).
+std::array<Biquad, 2> ButterworthLowPass(double cutoffHz, double rateHz) {
   const double k = std::tan(kPi * cutoffHz / rateHz);
-  const double norm = 1 / (1 + std::numbers::sqrt2 * k + k * k);
-  const double b0 = k * k * norm;
-  return Biquad{b0, 2 * b0, b0, 2 * (k * k - 1) * norm,
-                (1 - std::numbers::sqrt2 * k + k * k) * norm};
+  std::array<Biquad, 2> sections;
+  const double qs[2] = {1 / (2 * std::cos(kPi / 8)), 1 / (2 * std::cos(3 * kPi / 8))};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const double norm = 1 / (1 + k / qs[i] + k * k);
+    const double b0 = k * k * norm;
+    sections[i] = Biquad{b0, 2 * b0, b0, 2 * (k * k - 1) * norm, (1 - k / qs[i] + k * k) * norm};
+  }
+  return sections;
 }
 
 // 1. Pre-warp the edges: W = 2 fs tan(pi f / fs).

@@ -34,8 +34,8 @@ struct BiquadState {
   }
 };
 
-// A 2nd-order Butterworth low-pass, -3 dB at cutoffHz, gain 1 at 0 Hz.
-Biquad ButterworthLowPass(double cutoffHz, double rateHz);
+// A 4th-order Butterworth low-pass, -3 dB at cutoffHz, gain 1 at 0 Hz, as two sections.
+std::array<Biquad, 2> ButterworthLowPass(double cutoffHz, double rateHz);
 
 // A 4th-order Butterworth band-pass, -3 dB at lowHz and highHz, gain 1 at its centre (the
 // geometric mean of the pre-warped edges), as two sections.

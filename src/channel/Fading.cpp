@@ -8,12 +8,14 @@ namespace vardoke::channel {
 namespace {
 
 constexpr double kSampleRate = 8000;
-constexpr std::int32_t kQsbStep = 80;     // [samples]: 100 points per second
+constexpr std::int32_t kQsbStep = 40;     // [samples]: 200 points per second
 constexpr std::int32_t kFlutterStep = 8;  // [samples]: 1000 points per second
 // Item 2: the decile spread of a Rayleigh envelope [dB].
 const double kRayleighDepthDb = 10 * std::log10(std::log(10.0) / -std::log(0.9));
 // Item 4: median crossings per second for each hertz of RMS bandwidth.
-const double kMedianCrossingsPerHz = std::sqrt(4 * std::numbers::pi * std::log(2.0)) / 2;
+const double kMedianCrossingsPerHz = std::sqrt(4 * std::numbers::pi * std::log(2.0)) / 2 *
+                                     std::sqrt(std::sin(std::numbers::pi / 8) /
+                                               std::sin(3 * std::numbers::pi / 8));
 // Item 3: the power of the point held as the peak.
 const double kPeakPower = std::log(1e4);
 
@@ -26,7 +28,7 @@ FadingProcess::FadingProcess(double depthDb, double rateHz, std::int32_t stepSam
   const double controlHz = kSampleRate / stepSamples;
   const double cutoffHz = rateHz / kMedianCrossingsPerHz;
   lowPass_ = ButterworthLowPass(cutoffHz, controlHz);
-  variance_ = 2 * NoisePowerGain(std::array<Biquad, 1>{lowPass_});
+  variance_ = 2 * NoisePowerGain(lowPass_);
   const double x = depthDb / kRayleighDepthDb;
   exponent_ = x / 2;
   norm_ = 1 / std::sqrt(std::tgamma(1 + x));
@@ -34,16 +36,20 @@ FadingProcess::FadingProcess(double depthDb, double rateHz, std::int32_t stepSam
   const auto warmUp =
       static_cast<std::int64_t>(std::ceil(10 * controlHz / (2 * std::numbers::pi * cutoffHz)));
   for (std::int64_t k = 0; k < warmUp; ++k) {
-    state.i.Step(lowPass_, state.random.Gaussian());
-    state.q.Step(lowPass_, state.random.Gaussian());
+    Filter(state.i, state.random.Gaussian());
+    Filter(state.q, state.random.Gaussian());
   }
   state.previous = Point();
   state.next = Point();
 }
 
+double FadingProcess::Filter(std::array<BiquadState, 2>& memory, double x) const {
+  return memory[1].Step(lowPass_[1], memory[0].Step(lowPass_[0], x));
+}
+
 double FadingProcess::Point() {
-  const double i = state.i.Step(lowPass_, state.random.Gaussian());
-  const double q = state.q.Step(lowPass_, state.random.Gaussian());
+  const double i = Filter(state.i, state.random.Gaussian());
+  const double q = Filter(state.q, state.random.Gaussian());
   const double power = (i * i + q * q) / variance_;
   return std::min(std::pow(power, exponent_) * norm_, peak_);
 }

@@ -3,7 +3,7 @@
 // (flutter), as a gain for each sample.
 //
 // 1. Each fading is a complex Gaussian process: two independent white Gaussian streams through
-//    the same 2nd-order Butterworth low-pass, computed at a control rate (100 points a second for
+//    the same 4th-order Butterworth low-pass, computed at a control rate (200 points a second for
 //    QSB, 1000 for flutter) and joined linearly between points. Its power e = |z|^2 / E|z|^2 is
 //    exponentially distributed, so |z| is Rayleigh distributed.
 // 2. The depth is the ratio of the level exceeded 10 % of the time to the level exceeded 90 % of
@@ -14,11 +14,15 @@
 //    exceeds once in 10^4 points (e = ln 10^4), so the peak is known for the headroom.
 // 4. The rate is how often the level falls through its median per second. For the envelope of a
 //    complex Gaussian process whose quadratures have an RMS bandwidth of b, Rice's level-crossing
-//    rate at the median is sqrt(4 pi ln 2) / 2 x b; a 2nd-order Butterworth low-pass has b equal
-//    to its cutoff, which sets the cutoff for a rate.
+//    rate at the median is sqrt(4 pi ln 2) / 2 x b. A 4th-order Butterworth low-pass has
+//    b = sqrt(sin(pi / 8) / sin(3 pi / 8)) = 0.644 of its cutoff, which sets the cutoff for a rate.
+//    (A 2nd-order one would do in theory, but its slow f^-2 skirt adds fast ripples of a small
+//    fraction of a dB that Rice's formula counts and an ear does not: a fade would come 7 % less
+//    often than set.)
 // 5. The low-pass filters start in their steady state (run for ten time constants at
 //    construction), so a test does not begin in a fade.
 
+#include <array>
 #include <cstdint>
 
 #include "channel/BandSettings.h"
@@ -34,7 +38,7 @@ class FadingProcess {
  public:
   struct State {
     Random random;
-    BiquadState i, q;
+    std::array<BiquadState, 2> i{}, q{};
     double previous = 1, next = 1;  // gains at the points around the sample
   };
 
@@ -56,9 +60,10 @@ class FadingProcess {
   State state;
 
  private:
+  double Filter(std::array<BiquadState, 2>& memory, double x) const;
   double Point();
 
-  Biquad lowPass_;
+  std::array<Biquad, 2> lowPass_{};
   double variance_ = 1;  // E|z|^2
   double exponent_ = 0;  // x / 2
   double norm_ = 1;

@@ -8,7 +8,7 @@ namespace {
 
 constexpr double kSampleRate = 8000;
 constexpr double kBurstSpacingSamples = 0.060 * kSampleRate;
-constexpr double kLevelSpreadDb = 6;
+constexpr double kLevelSpreadDb = 4;
 
 }  // namespace
 
@@ -25,6 +25,10 @@ Static::Static(const BandSettings::Static& settings, std::uint64_t seed)
   state.timing = Random(StreamKey(seed, StreamPart::kStatic));
   state.wave = Random(StreamKey(seed, StreamPart::kStaticWave));
   state.untilNext = state.timing.Exponential(meanGapSamples_);
+}
+
+double Static::LoudCrashSigma() const {
+  return on_ ? level_ * std::pow(10.0, kLevelSpreadDb / 20) : 0.0;
 }
 
 void Static::Start() {

@@ -5,7 +5,7 @@
 //    after the one before by an exponential time of mean 60 ms.
 // 2. A crash is white Gaussian noise under an envelope that rises in 0.5..3 ms and decays in
 //    15..250 ms (log-uniform): a short one is a click, a long one a crash. Its loudest level is
-//    levelDb against the wanted signal (BandSettings.h) with a spread of 6 dB (log-normal).
+//    levelDb against the wanted signal (BandSettings.h) with a spread of 4 dB (log-normal).
 // 3. Up to kMostCrashes sound at once; a crash that finds no free place is dropped.
 // Samples are in units of the wanted tone's peak amplitude.
 
@@ -38,6 +38,9 @@ class Static {
 
   bool On() const { return on_; }
   double Next();
+  // The standard deviation of the noise of a crash one spread above the typical level, at its
+  // loudest [wanted tone peaks]: what the headroom makes room for.
+  double LoudCrashSigma() const;
 
   State state;
 
