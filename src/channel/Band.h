@@ -20,7 +20,7 @@
 // what follows is again the same. With every part off (BandSettings::IsQuiet) the samples are
 // left as they are.
 //
-// Not thread-safe; one Band per test. No allocation in Process.
+// Not thread-safe; one Band per test. Process allocates only when a station begins a message.
 
 #include <array>
 #include <cstddef>

@@ -13,9 +13,9 @@ constexpr std::int32_t kFlutterStep = 8;  // [samples]: 1000 points per second
 // Item 2: the decile spread of a Rayleigh envelope [dB].
 const double kRayleighDepthDb = 10 * std::log10(std::log(10.0) / -std::log(0.9));
 // Item 4: median crossings per second for each hertz of RMS bandwidth.
-const double kMedianCrossingsPerHz = std::sqrt(4 * std::numbers::pi * std::log(2.0)) / 2 *
-                                     std::sqrt(std::sin(std::numbers::pi / 8) /
-                                               std::sin(3 * std::numbers::pi / 8));
+const double kMedianCrossingsPerHz =
+    std::sqrt(4 * std::numbers::pi * std::log(2.0)) / 2 *
+    std::sqrt(std::sin(std::numbers::pi / 8) / std::sin(3 * std::numbers::pi / 8));
 // Item 3: the power of the point held as the peak.
 const double kPeakPower = std::log(1e4);
 

@@ -103,7 +103,8 @@ TEST_P(FilterCalibration, MinusThreeDbBandwidthIsTheSettingAndTheTonePasses) {
     g /= 2 * kImpulse * kImpulse / (static_cast<double>(kN) * kN);  // |H|^2
   }
   const double binHz = kRate / kN;
-  const auto peak = static_cast<std::size_t>(std::max_element(gain.begin(), gain.end()) - gain.begin());
+  const auto peak =
+      static_cast<std::size_t>(std::max_element(gain.begin(), gain.end()) - gain.begin());
   ASSERT_NEAR(Db(gain[peak]), 0, 0.1);
   std::size_t low = peak;
   while (low > 0 && gain[low] >= 0.5) {
@@ -114,8 +115,11 @@ TEST_P(FilterCalibration, MinusThreeDbBandwidthIsTheSettingAndTheTonePasses) {
     ++high;
   }
   // Linear between the bins on either side of each half-power point.
-  const double lowHz = (static_cast<double>(low) + (0.5 - gain[low]) / (gain[low + 1] - gain[low])) * binHz;
-  const double highHz = (static_cast<double>(high - 1) + (gain[high - 1] - 0.5) / (gain[high - 1] - gain[high])) * binHz;
+  const double lowHz =
+      (static_cast<double>(low) + (0.5 - gain[low]) / (gain[low + 1] - gain[low])) * binHz;
+  const double highHz =
+      (static_cast<double>(high - 1) + (gain[high - 1] - 0.5) / (gain[high - 1] - gain[high])) *
+      binHz;
   const double measured = highHz - lowHz;
   EXPECT_NEAR(measured / c.bandwidthHz, 1.0, 0.05)
       << "passband " << lowHz << " .. " << highHz << " Hz";
@@ -162,7 +166,8 @@ TEST_P(FadingCalibration, DepthAndRateAreTheSetting) {
   }
   std::vector<float> sorted = levelDb;
   auto quantile = [&sorted](double q) {
-    const auto at = sorted.begin() + static_cast<std::ptrdiff_t>(q * static_cast<double>(sorted.size()));
+    const auto at =
+        sorted.begin() + static_cast<std::ptrdiff_t>(q * static_cast<double>(sorted.size()));
     std::nth_element(sorted.begin(), at, sorted.end());
     return static_cast<double>(*at);
   };

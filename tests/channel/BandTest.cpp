@@ -177,7 +177,8 @@ TEST(BandTest, ClippingIsRareAtTheOfferedExtremes) {
   for (const Case& c : cases) {
     Band band(c.settings, 7, kPitch, KeyedAmplitude(8));
     InBuffers(band, input, {8000});
-    const double rate = static_cast<double>(band.ClippedSamples()) / static_cast<double>(input.size());
+    const double rate =
+        static_cast<double>(band.ClippedSamples()) / static_cast<double>(input.size());
     EXPECT_LT(rate, c.mostClipped) << c.name;
     RecordProperty(c.name, std::to_string(rate));
   }

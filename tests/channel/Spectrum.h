@@ -25,7 +25,8 @@ inline void Fft(std::vector<std::complex<double>>& x) {
     }
   }
   for (std::size_t len = 2; len <= n; len <<= 1) {
-    const std::complex<double> w = std::polar(1.0, -2 * std::numbers::pi / static_cast<double>(len));
+    const std::complex<double> w =
+        std::polar(1.0, -2 * std::numbers::pi / static_cast<double>(len));
     for (std::size_t i = 0; i < n; i += len) {
       std::complex<double> wk = 1;
       for (std::size_t k = 0; k < len / 2; ++k) {
