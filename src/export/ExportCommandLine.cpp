@@ -1,10 +1,13 @@
 #include "export/ExportCommandLine.h"
 
+#include <getopt.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string_view>
+#include <utility>
 
 #include "export/AudioFileWriter.h"
 #include "export/ExportReport.h"
@@ -52,13 +55,13 @@ enum class Option {
 
 struct OptionEntry {
   Option option;
-  std::string_view longName;  // without "--"
-  char shortName;             // 0: none
+  const char* longName;  // without "--"
+  char shortName;        // 0: none
   bool takesValue;
 };
 
 constexpr std::array<OptionEntry, 20> kOptions = {{
-    {Option::kOutput, "", 'o', true},
+    {Option::kOutput, "output", 'o', true},
     {Option::kType, "type", 0, true},
     {Option::kFile, "file", 0, true},
     {Option::kGroups, "groups", 0, true},
@@ -97,27 +100,44 @@ constexpr std::array<TypeEntry, 5> kTypes = {{
 constexpr std::array<course::KochOrder, 3> kNamedOrders = {
     course::KochOrder::Lcwo, course::KochOrder::Finley, course::KochOrder::Russian};
 
+// getopt_long gives a long option back as kLongOptionBase + its index in kOptions, above every
+// short option's character.
+constexpr int kLongOptionBase = 256;
+// "-": an argument that is no option comes back in its place as 1, so that the first wrong
+// argument is the one reported; ":": a missing value comes back as ':', not '?'.
+constexpr const char* kShortOptions = "-:o:q";
+
+const std::array<option, kOptions.size() + 1>& LongOptions() {
+  static const std::array<option, kOptions.size() + 1> options = [] {
+    std::array<option, kOptions.size() + 1> table{};  // ends with the all-zero entry
+    for (std::size_t i = 0; i < kOptions.size(); ++i) {
+      table[i] = {kOptions[i].longName, kOptions[i].takesValue ? required_argument : no_argument,
+                  nullptr, kLongOptionBase + static_cast<int>(i)};
+    }
+    return table;
+  }();
+  return options;
+}
+
+// The entry of a long option spelled in full; getopt_long would also take a unique prefix, but
+// a prefix that is unique today is ambiguous once an option is added (--order, --order-chars),
+// so only whole names are options here.
 const OptionEntry* FindLong(std::string_view name) {
   for (const OptionEntry& entry : kOptions) {
-    if (!entry.longName.empty() && entry.longName == name) {
+    if (entry.longName == name) {
       return &entry;
     }
   }
   return nullptr;
 }
 
-const OptionEntry* FindShort(char name) {
+const OptionEntry* FindShort(int name) {
   for (const OptionEntry& entry : kOptions) {
     if (entry.shortName != 0 && entry.shortName == name) {
       return &entry;
     }
   }
   return nullptr;
-}
-
-std::string Spelling(const OptionEntry& entry) {
-  return entry.longName.empty() ? std::string("-") + entry.shortName
-                                : "--" + std::string(entry.longName);
 }
 
 template <typename T>
@@ -131,11 +151,11 @@ std::optional<T> WholeNumber(std::string_view value) {
 }
 
 // Parses a whole number in [lo, hi] into `out`; the error names the option otherwise.
-bool NumberIn(const OptionEntry& entry, std::string_view value, std::int32_t lo, std::int32_t hi,
+bool NumberIn(std::string_view spelled, std::string_view value, std::int32_t lo, std::int32_t hi,
               std::int32_t& out, std::string& error) {
   const auto number = WholeNumber<std::int64_t>(value);
   if (!number || *number < lo || *number > hi) {
-    error = Spelling(entry) + ": '" + std::string(value) + "' is not a whole number from " +
+    error = std::string(spelled) + ": '" + std::string(value) + "' is not a whole number from " +
             std::to_string(lo) + " to " + std::to_string(hi);
     return false;
   }
@@ -158,14 +178,15 @@ struct Seen {
   bool type = false;
   bool groups = false;
   bool format = false;
-  std::string order;                  // --order as given
+  std::string order;                  // "--order" when it was given
   std::optional<std::string> lesson;  // --lesson as given
   bool answerPause = false;
 };
 
-// Applies one option and its value; false with `error` set when the value is not allowed.
-bool Apply(const OptionEntry& entry, std::string_view value, ParsedCommandLine& parsed,
-           Seen& seen) {
+// Applies one option, spelled as given, and its value; false with `error` set when the value is
+// not allowed.
+bool Apply(const OptionEntry& entry, std::string_view spelled, std::string_view value,
+           ParsedCommandLine& parsed, Seen& seen) {
   ExportOptions& o = parsed.options;
   std::string& error = parsed.error;
   switch (entry.option) {
@@ -192,16 +213,16 @@ bool Apply(const OptionEntry& entry, std::string_view value, ParsedCommandLine& 
       return true;
     case Option::kGroups:
       seen.groups = true;
-      return NumberIn(entry, value, 1, kMaxGroups, o.groups, error);
+      return NumberIn(spelled, value, 1, kMaxGroups, o.groups, error);
     case Option::kPreamble:
       o.preamble = true;
       return true;
     case Option::kWpm:
-      return NumberIn(entry, value, kMinWpm, kMaxWpm, o.wpm, error);
+      return NumberIn(spelled, value, kMinWpm, kMaxWpm, o.wpm, error);
     case Option::kSpacing:
-      return NumberIn(entry, value, 0, kMaxSpacing, o.spacing, error);
+      return NumberIn(spelled, value, 0, kMaxSpacing, o.spacing, error);
     case Option::kPitch:
-      if (!NumberIn(entry, value, kMinPitchHz, kMaxPitchHz, o.pitchHz, error)) {
+      if (!NumberIn(spelled, value, kMinPitchHz, kMaxPitchHz, o.pitchHz, error)) {
         return false;
       }
       if (o.pitchHz % kPitchStepHz != 0) {
@@ -210,7 +231,7 @@ bool Apply(const OptionEntry& entry, std::string_view value, ParsedCommandLine& 
       }
       return true;
     case Option::kLevel:
-      return NumberIn(entry, value, 0, kMaxLevel, o.level, error);
+      return NumberIn(spelled, value, 0, kMaxLevel, o.level, error);
     case Option::kSeed:
       if (const auto seed = WholeNumber<std::uint64_t>(value)) {
         o.seed = *seed;
@@ -236,14 +257,14 @@ bool Apply(const OptionEntry& entry, std::string_view value, ParsedCommandLine& 
       return false;
     case Option::kEffectiveWpm: {
       std::int32_t wpm = 0;
-      if (!NumberIn(entry, value, render::kSlowestEffectiveWpm, kMaxWpm, wpm, error)) {
+      if (!NumberIn(spelled, value, render::kSlowestEffectiveWpm, kMaxWpm, wpm, error)) {
         return false;
       }
       o.effectiveWpm = wpm;
       return true;
     }
     case Option::kOrder: {
-      seen.order = value;
+      seen.order = spelled;
       for (const course::KochOrder order : kNamedOrders) {
         if (course::KochOrderName(order) == value) {
           o.kochOrder = course::BuiltInOrder(order);
@@ -277,7 +298,7 @@ bool Apply(const OptionEntry& entry, std::string_view value, ParsedCommandLine& 
       return true;
     case Option::kAnswerPause:
       seen.answerPause = true;
-      return NumberIn(entry, value, 0, kMaxAnswerPauseMs, o.answerPauseMs, error);
+      return NumberIn(spelled, value, 0, kMaxAnswerPauseMs, o.answerPauseMs, error);
     case Option::kQuiet:
       o.quiet = true;
       return true;
@@ -327,7 +348,7 @@ bool CheckTogether(ParsedCommandLine& parsed, const Seen& seen) {
     o.format = *format;
   }
   if (!o.koch && (!seen.order.empty() || seen.lesson)) {
-    error = std::string(seen.order.empty() ? "--lesson" : "--order") + " needs --type koch";
+    error = (seen.order.empty() ? std::string("--lesson") : seen.order) + " needs --type koch";
     return false;
   }
   if (o.koch) {
@@ -410,44 +431,72 @@ ParsedCommandLine ParseExportCommandLine(const std::vector<std::string>& args) {
   ParsedCommandLine parsed;
   parsed.action = Action::kExport;
   Seen seen;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
+  std::vector<std::string> strings;
+  strings.reserve(args.size() + 1);
+  strings.emplace_back(kExportProgramName);
+  strings.insert(strings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : strings) {
+    argv.push_back(arg.data());
+  }
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(strings.size());
+  const auto fail = [&parsed](std::string error) {
+    parsed.action = Action::kError;
+    parsed.error = std::move(error);
+    return parsed;
+  };
+
+  // getopt_long keeps its place in globals: optind 0 makes glibc start afresh (a process may
+  // parse many command lines), and opterr 0 leaves every message to us.
+  opterr = 0;
+  optind = 0;
+  for (;;) {
+    // The argument being read (a value given apart follows it).
+    const int at = std::max(optind, 1);
+    const int got = getopt_long(argc, argv.data(), kShortOptions, LongOptions().data(), nullptr);
+    if (got == -1) {
+      break;
+    }
+    const std::string_view arg =
+        at < argc ? std::string_view(strings[static_cast<std::size_t>(at)]) : std::string_view();
+    if (got == 1) {
+      // "-" alone is no option, nor an argument we take.
+      return fail(arg.starts_with("-") ? "unknown option '" + std::string(arg) + "'"
+                                       : "unexpected argument '" + std::string(arg) + "'");
+    }
+    // A long option by its whole name, up to any "=VALUE".
     const OptionEntry* entry = nullptr;
-    std::optional<std::string_view> value;
-    if (arg.starts_with("--") && arg.size() > 2) {
+    std::string spelled;
+    if (arg.starts_with("--")) {
       const std::size_t eq = arg.find('=');
-      entry = FindLong(arg.substr(2, eq == std::string_view::npos ? arg.npos : eq - 2));
-      if (eq != std::string_view::npos) {
-        value = arg.substr(eq + 1);
+      const std::string_view name = arg.substr(2, eq == arg.npos ? arg.npos : eq - 2);
+      entry = FindLong(name);
+      if (entry == nullptr) {
+        return fail("unknown option '" + std::string(arg) + "'");
       }
-    } else if (arg.size() >= 2 && arg[0] == '-' && arg[1] != '-') {
-      entry = FindShort(arg[1]);
-      if (arg.size() > 2) {
-        value = arg.substr(2);
+      spelled = "--" + std::string(name);
+    } else {
+      entry = FindShort(got == '?' || got == ':' ? optopt : got);
+      if (entry == nullptr) {
+        return fail("unknown option '" + std::string(arg) + "'");
       }
+      spelled = std::string("-") + entry->shortName;
     }
-    if (entry == nullptr) {
-      parsed.action = Action::kError;
-      parsed.error = arg.starts_with("-") ? "unknown option '" + std::string(arg) + "'"
-                                          : "unexpected argument '" + std::string(arg) + "'";
-      return parsed;
+    if (got == ':') {
+      return fail(spelled + " needs a value");
     }
-    if (entry->takesValue && !value) {
-      if (i + 1 >= args.size()) {
-        parsed.action = Action::kError;
-        parsed.error = Spelling(*entry) + " needs a value";
-        return parsed;
-      }
-      value = args[++i];
-    } else if (!entry->takesValue && value) {
-      parsed.action = Action::kError;
-      parsed.error = Spelling(*entry) + " takes no value";
-      return parsed;
+    if (got == '?') {  // a whole long name that takes no value, given one
+      return fail(spelled + " takes no value");
     }
-    if (!Apply(*entry, value.value_or(""), parsed, seen)) {
+    if (!Apply(*entry, spelled, optarg != nullptr ? optarg : "", parsed, seen)) {
       parsed.action = Action::kError;
       return parsed;
     }
+  }
+  // After "--", every argument is an operand, and there is none to give.
+  if (optind < argc) {
+    return fail("unexpected argument '" + strings[static_cast<std::size_t>(optind)] + "'");
   }
   if (parsed.action == Action::kExport && !CheckTogether(parsed, seen)) {
     parsed.action = Action::kError;
@@ -461,7 +510,7 @@ std::string ExportUsage() {
          "Writes a Morse receiving test as an audio file, sample for sample the sound that the\n"
          "trainer vardoke2 plays for it (8000 Hz, 16-bit, mono).\n"
          "\n"
-         "  -o OUT                   the audio file to write; - for standard output (WAV,\n"
+         "  -o, --output OUT         the audio file to write; - for standard output (WAV,\n"
          "                           FLAC, Ogg Vorbis: an MP3 file needs a file name)\n"
          "  --type digits|latin|russian|file|koch\n"
          "                           five-character groups of digits, Latin or Russian\n"
@@ -493,7 +542,8 @@ std::string ExportUsage() {
          "\n"
          "                           the file format (default: from OUT's extension)\n"
          "  --help                   show this help and exit\n"
-         "  --version                show the version and exit\n";
+         "  --version                show the version and exit\n"
+         "Long options are written in full; a value follows after a space or '='.\n";
 }
 
 int RunExportProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

@@ -219,6 +219,46 @@ TEST(ExportCommandLineTest, BadArgumentsSayWhatIsWrong) {
   }
 }
 
+// The forms of the option syntax: -o's long name, a value attached or apart, -q and -o in one
+// argument, and "--", after which nothing may follow. Long names count only when whole: a
+// prefix that is unique today would turn ambiguous, or mean another option, once one is added.
+TEST(ExportCommandLineTest, OptionSyntax) {
+  struct Case {
+    Args args;
+    std::string error;  // empty: accepted, writing a.wav quietly or not
+  };
+  const Case cases[] = {
+      {{"--output", "a.wav"}, ""},
+      {{"--output=a.wav"}, ""},
+      {{"-oa.wav", "--"}, ""},
+      {{"-qo", "a.wav"}, ""},
+      {{"-o", "a.wav", "-q"}, ""},
+      {{"--output"}, "--output needs a value"},
+      {{"-o", "a.wav", "--", "--wpm", "20"}, "unexpected argument '--wpm'"},
+      {{"--", "-o", "a.wav"}, "unexpected argument '-o'"},
+      {{"-o", "a.wav", "-"}, "unknown option '-'"},
+      {{"-o", "a.wav", "--outp", "b.wav"}, "unknown option '--outp'"},
+      {{"-o", "a.wav", "--pre"}, "unknown option '--pre'"},
+      {{"-o", "a.wav", "--wp=20"}, "unknown option '--wp=20'"},
+      {{"-o", "a.wav", "--=20"}, "unknown option '--=20'"},
+      {{"-o", "a.wav", "-qx"}, "unknown option '-qx'"},
+      {{"-o", "a.wav", "--quiet=yes"}, "--quiet takes no value"},
+      {{"-o", "a.wav", "--help=1"}, "--help takes no value"},
+  };
+  for (const Case& c : cases) {
+    const ParsedCommandLine p = ParseExportCommandLine(c.args);
+    SCOPED_TRACE(c.args[0]);
+    if (c.error.empty()) {
+      ASSERT_EQ(p.action, Action::kExport) << p.error;
+      EXPECT_EQ(p.options.output, "a.wav");
+      EXPECT_EQ(p.options.quiet, c.args[0].starts_with("-q") || c.args.back() == "-q");
+    } else {
+      EXPECT_EQ(p.action, Action::kError);
+      EXPECT_EQ(p.error, c.error);
+    }
+  }
+}
+
 TEST(ExportCommandLineTest, HelpAndVersionWinOverEverythingElse) {
   EXPECT_EQ(ParseExportCommandLine({"--help"}).action, Action::kHelp);
   EXPECT_EQ(ParseExportCommandLine({"--version"}).action, Action::kVersion);

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <cstring>
@@ -208,6 +209,23 @@ TEST(ExportProgramTest, ExitStatusAndMessages) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.output, "vardoke2-export: " + (dir / "gone.txt") + ": File not found\n");
   EXPECT_TRUE(dir.Names().empty());
+}
+
+// The option parser prints nothing of its own: a wrong option is our one line, in the real
+// process's stderr.
+TEST(ExportProgramTest, OptionErrorsAreOneLineOfOurOwn) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"-o", "a.wav", "--bogus"}, "unknown option '--bogus'"},
+      {{"-o", "a.wav", "-x"}, "unknown option '-x'"},
+      {{"-o"}, "-o needs a value"},
+      {{"-o", "a.wav", "--quiet=1"}, "--quiet takes no value"},
+      {{"-o", "a.wav", "--wp", "20"}, "unknown option '--wp'"},
+  };
+  for (const auto& [args, error] : cases) {
+    const Outcome run = Export(args);
+    EXPECT_EQ(run.status, 2) << error;
+    EXPECT_EQ(run.output, "vardoke2-export: " + error + " (see --help)\n");
+  }
 }
 
 // The sound named "-", or a FIFO, a link to the standard output, goes into it as a stream: the
