@@ -12,20 +12,25 @@ namespace {
 constexpr std::int32_t kGroupLength = 5;
 constexpr char kSeparator = ' ';
 
-// The orders as UTF-8 text; README.md gives their sources and the reasoning behind the Russian
-// one.
-constexpr std::array<std::string_view, 3> kBuiltInOrdersUtf8 = {
+// The orders as UTF-8 text, by KochOrder (Custom has none); README.md gives their sources and
+// the reasoning behind the Russian one.
+constexpr std::array<std::string_view, kKochOrderCount> kBuiltInOrdersUtf8 = {
     // LCWO's course.
     "KMURESNAPTLWI.JZ=FOY,VG5/Q92H38B?47C1D60X",
     // The kochmorse trainer's order, without its last lesson, the prosign SK.
     "KMRSUAPTLOWI.NJEF0Y,VG5/Q9ZH38B?427C1D6X=+",
     // Our own Russian order: the 31 letters, then the digits, then the signs.
     "КМРОАСНВИЛТДЕПУЯЫЬГБЗЧЙХЖШЮЦФЩЭ1627384950.,?/=",
+    // Custom: the trainee's list.
+    "",
+    // CW Academy's (CWops) beginner order, without its last character, the hyphen, which has no
+    // code here.
+    "TEANOIS14RHDL25UCMW36?FYPG79/BVKJ80=XQZ",
 };
 
 // By KochOrder.
 constexpr std::array<std::string_view, kKochOrderCount> kOrderNames = {"lcwo", "finley", "russian",
-                                                                       "custom"};
+                                                                       "custom", "cwops"};
 
 }  // namespace
 
@@ -33,17 +38,17 @@ const std::string kShortOrderStatusText =
     *text::Utf8ToCp1251("Курс: в списке меньше двух знаков!", text::kUnmappableByte);
 
 const std::string& BuiltInOrder(KochOrder order) {
-  static const std::array<std::string, 3> orders = [] {
-    std::array<std::string, 3> converted;
+  static const std::array<std::string, kKochOrderCount> orders = [] {
+    std::array<std::string, kKochOrderCount> converted;
     for (std::size_t i = 0; i < converted.size(); ++i) {
       converted[i] = *text::Utf8ToCp1251(kBuiltInOrdersUtf8[i], text::kUnmappableByte);
     }
     return converted;
   }();
-  static const std::string none;
   const auto index = static_cast<std::int32_t>(order);
-  if (index < 0 || index >= static_cast<std::int32_t>(orders.size())) {
-    return none;
+  // Custom's entry is the empty one.
+  if (index < 0 || index >= kKochOrderCount) {
+    return orders[static_cast<std::size_t>(KochOrder::Custom)];
   }
   return orders[static_cast<std::size_t>(index)];
 }

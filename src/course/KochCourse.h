@@ -5,6 +5,7 @@
 // lesson's characters, the newest ones more often. All text is Windows-1251 bytes, in the form
 // of every other test text (text/TestTextGenerator.h).
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,9 +15,13 @@
 
 namespace vardoke::course {
 
-// The orders to choose from, as stored in the settings.
-enum class KochOrder : std::int32_t { Lcwo = 0, Finley = 1, Russian = 2, Custom = 3 };
-inline constexpr std::int32_t kKochOrderCount = 4;
+// The orders to choose from, as stored in the settings. The values are stored: a new order
+// takes the next free value, so Custom keeps its 3.
+enum class KochOrder : std::int32_t { Lcwo = 0, Finley = 1, Russian = 2, Custom = 3, Cwops = 4 };
+inline constexpr std::int32_t kKochOrderCount = 5;
+// The built-in orders in the order they are offered, the trainee's own list aside.
+inline constexpr std::array<KochOrder, 4> kBuiltInOrders = {KochOrder::Lcwo, KochOrder::Finley,
+                                                            KochOrder::Russian, KochOrder::Cwops};
 
 // The characters of a built-in order, Windows-1251; empty for Custom.
 const std::string& BuiltInOrder(KochOrder order);
@@ -44,7 +49,7 @@ std::optional<std::int32_t> NextLesson(std::string_view order, std::int32_t less
                                        double accuracyPercent);
 
 // The names of the orders as the command line and the progress records write them: "lcwo",
-// "finley", "russian", "custom".
+// "finley", "russian", "custom", "cwops".
 std::string_view KochOrderName(KochOrder order);
 std::optional<KochOrder> KochOrderFromName(std::string_view name);
 // How the progress records name a lesson: "koch lcwo 5".

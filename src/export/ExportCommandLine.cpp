@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <string_view>
 #include <utility>
 
@@ -45,6 +46,7 @@ enum class Option {
   kFormat,
   kEffectiveWpm,
   kOrder,
+  kOrderChars,
   kLesson,
   kSpokenAnswers,
   kAnswerPause,
@@ -60,7 +62,7 @@ struct OptionEntry {
   bool takesValue;
 };
 
-constexpr std::array<OptionEntry, 20> kOptions = {{
+constexpr std::array<OptionEntry, 21> kOptions = {{
     {Option::kOutput, "output", 'o', true},
     {Option::kType, "type", 0, true},
     {Option::kFile, "file", 0, true},
@@ -75,6 +77,7 @@ constexpr std::array<OptionEntry, 20> kOptions = {{
     {Option::kFormat, "format", 0, true},
     {Option::kEffectiveWpm, "effective-wpm", 0, true},
     {Option::kOrder, "order", 0, true},
+    {Option::kOrderChars, "order-chars", 0, true},
     {Option::kLesson, "lesson", 0, true},
     {Option::kSpokenAnswers, "spoken-answers", 0, true},
     {Option::kAnswerPause, "answer-pause", 0, true},
@@ -96,9 +99,6 @@ constexpr std::array<TypeEntry, 5> kTypes = {{
     {"file", text::kTextFile},
     {"koch", kKochType},
 }};
-// The built-in orders by name; anything else given to --order is the list of characters.
-constexpr std::array<course::KochOrder, 3> kNamedOrders = {
-    course::KochOrder::Lcwo, course::KochOrder::Finley, course::KochOrder::Russian};
 
 // getopt_long gives a long option back as kLongOptionBase + its index in kOptions, above every
 // short option's character.
@@ -174,11 +174,28 @@ std::string FormatChoices() {
   return choices;
 }
 
+std::string OrderChoices() {
+  std::string choices;
+  for (const course::KochOrder order : course::kBuiltInOrders) {
+    if (!choices.empty()) {
+      choices += '|';
+    }
+    choices += course::KochOrderName(order);
+  }
+  return choices;
+}
+
+bool SameLettersIgnoringCase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 struct Seen {
   bool type = false;
   bool groups = false;
   bool format = false;
-  std::string order;                  // "--order" when it was given
+  std::string order;                  // "--order" or "--order-chars" when one was given
   std::optional<std::string> lesson;  // --lesson as given
   bool answerPause = false;
 };
@@ -263,26 +280,33 @@ bool Apply(const OptionEntry& entry, std::string_view spelled, std::string_view 
       o.effectiveWpm = wpm;
       return true;
     }
-    case Option::kOrder: {
+    case Option::kOrder:
+    case Option::kOrderChars:
+      if (!seen.order.empty() && seen.order != spelled) {
+        error = "give --order or --order-chars, not both";
+        return false;
+      }
       seen.order = spelled;
-      for (const course::KochOrder order : kNamedOrders) {
-        if (course::KochOrderName(order) == value) {
-          o.kochOrder = course::BuiltInOrder(order);
+      if (entry.option == Option::kOrder) {
+        for (const course::KochOrder order : course::kBuiltInOrders) {
+          if (SameLettersIgnoringCase(course::KochOrderName(order), value)) {
+            o.kochOrder = course::BuiltInOrder(order);
+            return true;
+          }
+        }
+        error = "--order: '" + std::string(value) + "' is not one of " + OrderChoices() +
+                " (a list of your own goes in --order-chars)";
+        return false;
+      }
+      if (const auto cp1251 = text::Utf8ToCp1251(value, text::kUnmappableByte)) {
+        o.kochOrder = course::CleanCustomOrder(*cp1251);
+        if (course::LessonCount(o.kochOrder) > 0) {
           return true;
         }
       }
-      const auto cp1251 = text::Utf8ToCp1251(value, text::kUnmappableByte);
-      if (cp1251) {
-        o.kochOrder = course::CleanCustomOrder(*cp1251);
-      }
-      if (!cp1251 || course::LessonCount(o.kochOrder) == 0) {
-        error = "--order: '" + std::string(value) +
-                "' is not lcwo|finley|russian, nor a list of two or more characters that have a "
-                "Morse code";
-        return false;
-      }
-      return true;
-    }
+      error = "--order-chars: '" + std::string(value) +
+              "' is not a list of two or more characters that have a Morse code";
+      return false;
     case Option::kLesson:
       seen.lesson = value;
       return true;  // checked against the order once all options are read
@@ -425,6 +449,21 @@ bool SendsSomething(std::string_view testText, std::size_t preambleBytes) {
   return false;
 }
 
+// The effective speed that `timing` sends, to one decimal where it is not whole, when that is
+// not the asked one: extra spacing slows the words further, and at low character speeds it
+// leaves no room to stretch the gaps (render/EffectiveSpeed.h, item 4); empty otherwise.
+std::string SentEffectiveSpeed(const render::MorseTiming& timing, std::int32_t askedWpm) {
+  const long tenths = std::lround(render::EffectiveWpm(timing) * 10);
+  if (tenths == 10L * askedWpm) {
+    return {};
+  }
+  std::string sent = std::to_string(tenths / 10);
+  if (tenths % 10 != 0) {
+    sent += '.' + std::to_string(tenths % 10);
+  }
+  return sent;
+}
+
 }  // namespace
 
 ParsedCommandLine ParseExportCommandLine(const std::vector<std::string>& args) {
@@ -524,9 +563,9 @@ std::string ExportUsage() {
          "  --effective-wpm 3..WPM   effective (Farnsworth) speed: characters at --wpm, the\n"
          "                           gaps stretched so that words come at this speed\n"
          "                           (default: the character speed)\n"
-         "  --order lcwo|finley|russian|CHARS\n"
-         "                           the Koch course's order, or your own list of characters\n"
-         "                           (default lcwo)\n"
+         "  --order lcwo|finley|russian|cwops\n"
+         "                           the Koch course's order, in any case (default lcwo)\n"
+         "  --order-chars CHARS      your own order: the characters to learn, in order\n"
          "  --lesson N               the Koch lesson: its first N + 1 characters (default 1)\n"
          "  --pitch 400..1600        tone in Hz, in steps of 100 (default 800)\n"
          "  --level 0..8             amplitude in eighths of full scale (default 8)\n"
@@ -619,6 +658,13 @@ int RunExportProgram(const std::vector<std::string>& args, std::ostream& out, st
   settings.timing.DotSamples = render::DotSamplesAtSpeed(o.wpm);
   settings.timing.ExtraSpacing = o.spacing;
   render::ApplyEffectiveSpeed(settings.timing, o.wpm, o.effectiveWpm.value_or(o.wpm));
+  if (o.effectiveWpm) {
+    if (const std::string sent = SentEffectiveSpeed(settings.timing, *o.effectiveWpm);
+        !sent.empty()) {
+      err << prefix << "--effective-wpm " << *o.effectiveWpm << ": words are sent at " << sent
+          << " wpm, with --spacing " << o.spacing << " at --wpm " << o.wpm << '\n';
+    }
+  }
   settings.toneFrequency = static_cast<long double>(o.pitchHz);
   settings.volumeLevel = o.level;
   render::AnswerSource answers;

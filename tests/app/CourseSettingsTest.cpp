@@ -122,6 +122,8 @@ TEST_F(CourseSettingsTest, CorruptOrOutOfRangeValuesFallBack) {
       {"unknown order", kKochOrderValue, reg::REG_DWORD, dword(9), 1, 0, 5},
       {"negative order", kKochOrderValue, reg::REG_DWORD, dword(-1), 1, 0, 5},
       {"Russian order", kKochOrderValue, reg::REG_DWORD, dword(2), 1, 2, 5},
+      {"custom order, no list", kKochOrderValue, reg::REG_DWORD, dword(3), 1, 3, 5},
+      {"CWops order", kKochOrderValue, reg::REG_DWORD, dword(4), 1, 4, 5},
       {"effective 0 wpm", kEffectiveSpeedValue, reg::REG_DWORD, dword(0), 1, 0, 3},
       {"effective 200 wpm", kEffectiveSpeedValue, reg::REG_DWORD, dword(200), 1, 0, 80},
   };

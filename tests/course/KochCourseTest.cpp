@@ -48,6 +48,7 @@ TEST(KochCourseTest, BuiltInOrdersHoldEachCodedCharacterOnce) {
       {KochOrder::Lcwo, "KMURESNAPTLWI.JZ=FOY,VG5/Q92H38B?47C1D60X"},
       {KochOrder::Finley, "KMRSUAPTLOWI.NJEF0Y,VG5/Q9ZH38B?427C1D6X=+"},
       {KochOrder::Russian, "КМРОАСНВИЛТДЕПУЯЫЬГБЗЧЙХЖШЮЦФЩЭ1627384950.,?/="},
+      {KochOrder::Cwops, "TEANOIS14RHDL25UCMW36?FYPG79/BVKJ80=XQZ"},
   };
   for (const Case& c : cases) {
     const std::string& order = BuiltInOrder(c.order);
@@ -55,6 +56,8 @@ TEST(KochCourseTest, BuiltInOrdersHoldEachCodedCharacterOnce) {
     EXPECT_EQ(CleanCustomOrder(order), order) << "coded, upper case, no repeats";
   }
   EXPECT_EQ(LessonCount(BuiltInOrder(KochOrder::Lcwo)), 40);
+  // CW Academy's published order ends with the hyphen, which has no code: the order ends at Z.
+  EXPECT_EQ(CleanCustomOrder(BuiltInOrder(KochOrder::Cwops) + "-"), BuiltInOrder(KochOrder::Cwops));
   // Every Russian letter but the hard sign, which sounds as the soft sign does.
   const std::set<char> russian = CharactersOf(BuiltInOrder(KochOrder::Russian));
   for (unsigned c = 192; c <= 223; ++c) {
@@ -172,6 +175,7 @@ TEST(KochCourseTest, OrdersHaveNamesBothWays) {
     EXPECT_EQ(KochOrderFromName(KochOrderName(order)), order);
   }
   EXPECT_EQ(KochOrderName(KochOrder::Finley), "finley");
+  EXPECT_EQ(KochOrderName(KochOrder::Cwops), "cwops");
   EXPECT_EQ(KochOrderFromName("LCWO"), std::nullopt);
   EXPECT_EQ(KochOrderFromName(""), std::nullopt);
   EXPECT_EQ(CourseRecordName(KochOrder::Russian, 12), "koch russian 12");

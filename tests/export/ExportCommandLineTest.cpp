@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ExportTestSupport.h"
@@ -107,7 +108,7 @@ TEST(ExportCommandLineTest, TypesAndFormats) {
   }
 }
 
-// A Koch lesson: a built-in order by name, any other --order as the characters of one, and the
+// A Koch lesson: a built-in order by name, a list of one's own by --order-chars, and the
 // effective speed with any type.
 TEST(ExportCommandLineTest, KochLessonsAndEffectiveSpeed) {
   struct Case {
@@ -128,11 +129,11 @@ TEST(ExportCommandLineTest, KochLessonsAndEffectiveSpeed) {
        course::BuiltInOrder(course::KochOrder::Russian),
        45,
        std::nullopt},
-      {{"--type", "koch", "--order", "жчш ж?", "--lesson", "3"},
+      {{"--type", "koch", "--order-chars", "жчш ж?", "--lesson", "3"},
        *text::Utf8ToCp1251("ЖЧШ?", text::kUnmappableByte),
        3,
        std::nullopt},
-      {{"--type", "koch", "--order", "LCWO"}, "LCWO", 1, std::nullopt},  // names are lower case
+      {{"--type", "koch", "--order", "LCWO"}, lcwo, 1, std::nullopt},  // names in any case
       {{"--wpm", "18", "--effective-wpm", "18"}, "", 1, 18},
   };
   for (const Case& c : cases) {
@@ -144,6 +145,68 @@ TEST(ExportCommandLineTest, KochLessonsAndEffectiveSpeed) {
     EXPECT_EQ(p.options.kochOrder, c.order) << c.args[1];
     EXPECT_EQ(p.options.lesson, c.lesson) << c.args[1];
     EXPECT_EQ(p.options.effectiveWpm, c.effectiveWpm) << c.args[1];
+  }
+}
+
+// Order names match in any case; anything else is refused with the names, never taken as a
+// list of characters (which has its own option).
+TEST(ExportCommandLineTest, OrderNamesInAnyCaseAndOwnListsApart) {
+  const std::pair<std::string, course::KochOrder> names[] = {
+      {"LCWO", course::KochOrder::Lcwo},       {"Lcwo", course::KochOrder::Lcwo},
+      {"Russian", course::KochOrder::Russian}, {"FINLEY", course::KochOrder::Finley},
+      {"cwops", course::KochOrder::Cwops},     {"CWops", course::KochOrder::Cwops},
+  };
+  for (const auto& [name, order] : names) {
+    const ParsedCommandLine p =
+        ParseExportCommandLine({"-o", "a.wav", "--type", "koch", "--order", name});
+    ASSERT_EQ(p.action, Action::kExport) << name << ": " << p.error;
+    EXPECT_EQ(p.options.kochOrder, course::BuiltInOrder(order)) << name;
+  }
+  const std::string namesHint =
+      "' is not one of lcwo|finley|russian|cwops (a list of your own goes in --order-chars)";
+  const std::pair<Args, std::string> refused[] = {
+      {{"--order", "KMRSU"}, "--order: 'KMRSU" + namesHint},
+      {{"--order", "custom"}, "--order: 'custom" + namesHint},
+      {{"--order", "lcw"}, "--order: 'lcw" + namesHint},
+      {{"--order", ""}, "--order: '" + namesHint},
+      {{"--order", "lcwo", "--order-chars", "KMRSU"}, "give --order or --order-chars, not both"},
+      {{"--order-chars", "KM", "--order", "lcwo"}, "give --order or --order-chars, not both"},
+  };
+  for (const auto& [args, error] : refused) {
+    Args all = {"-o", "a.wav", "--type", "koch"};
+    all.insert(all.end(), args.begin(), args.end());
+    const ParsedCommandLine p = ParseExportCommandLine(all);
+    EXPECT_EQ(p.action, Action::kError) << error;
+    EXPECT_EQ(p.error, error);
+  }
+  EXPECT_EQ(ParseExportCommandLine({"-o", "a.wav", "--order-chars", "KM"}).error,
+            "--order-chars needs --type koch");
+}
+
+// Extra spacing slows the words below the effective speed asked, and at low character speeds
+// leaves no room to stretch the gaps: the speed sent is said on stderr, even with --quiet.
+TEST(ExportCommandLineTest, SaysTheEffectiveSpeedSentWhenItIsNotTheOneAsked) {
+  test::TempDir dir;
+  const std::pair<Args, std::string> cases[] = {
+      {{"--wpm", "5", "--spacing", "7", "--effective-wpm", "3"},
+       "vardoke2-export: --effective-wpm 3: words are sent at 2.7 wpm, with --spacing 7 at --wpm "
+       "5\n"},
+      {{"--wpm", "5", "--spacing", "7", "--effective-wpm", "4"},
+       "vardoke2-export: --effective-wpm 4: words are sent at 2.7 wpm, with --spacing 7 at --wpm "
+       "5\n"},
+      {{"--wpm", "25", "--spacing", "2", "--effective-wpm", "10"},
+       "vardoke2-export: --effective-wpm 10: words are sent at 9.1 wpm, with --spacing 2 at --wpm "
+       "25\n"},
+      {{"--wpm", "25", "--effective-wpm", "4"}, ""},
+      {{"--wpm", "5", "--effective-wpm", "3"}, ""},
+      {{"--wpm", "5", "--spacing", "7"}, ""},  // no effective speed asked
+  };
+  for (const auto& [args, message] : cases) {
+    Args all = {"-q", "-o", dir / "a.wav", "--groups", "1"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::ostringstream out, err;
+    EXPECT_EQ(RunExportProgram(all, out, err), 0) << err.str();
+    EXPECT_EQ(err.str(), message);
   }
 }
 
@@ -180,9 +243,8 @@ TEST(ExportCommandLineTest, BadArgumentsSayWhatIsWrong) {
        "--effective-wpm: 25 is above the character speed, --wpm 20"},
       {{"-o", "a.wav", "--order", "lcwo"}, "--order needs --type koch"},
       {{"-o", "a.wav", "--type", "latin", "--lesson", "2"}, "--lesson needs --type koch"},
-      {{"-o", "a.wav", "--type", "koch", "--order", "ж-ж"},
-       "--order: 'ж-ж' is not lcwo|finley|russian, nor a list of two or more characters that "
-       "have a Morse code"},
+      {{"-o", "a.wav", "--type", "koch", "--order-chars", "ж-ж"},
+       "--order-chars: 'ж-ж' is not a list of two or more characters that have a Morse code"},
       {{"-o", "a.wav", "--type", "koch", "--lesson", "41"},
        "--lesson: '41' is not a lesson of the order, 1 to 40"},
       {{"-o", "a.wav", "--type", "koch", "--lesson", "0"},

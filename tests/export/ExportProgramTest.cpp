@@ -116,7 +116,8 @@ TEST(ExportProgramTest, KochLessonSoundsItsAnswers) {
       {{"--lesson", "1"}, "KM"},
       {{"--order", "russian", "--lesson", "3"}, "КМРО"},
       {{"--order", "finley", "--lesson", "5", "--preamble"}, "KMRSUA"},
-      {{"--order", "эюя", "--lesson", "2"}, "ЭЮЯ"},
+      {{"--order-chars", "эюя", "--lesson", "2"}, "ЭЮЯ"},
+      {{"--order", "CWops", "--lesson", "4"}, "TEANO"},
   };
   TempDir dir;
   for (const Case& c : cases) {
