@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "render/EffectiveSpeed.h"
@@ -54,6 +55,10 @@ SettingsDialog::SettingsDialog(const CourseSettings& settings, std::int32_t char
   EffectiveSpin->setRange(render::kSlowestEffectiveWpm, kFastestEffectiveWpm);
   EffectiveSpin->setSuffix(QStringLiteral(" wpm"));
   EffectiveSpin->setAccessibleName(tr("Эффективная скорость"));
+  EffectiveNote = new QLabel(speedBox);
+  EffectiveNote->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+  EffectiveNote->setWordWrap(true);
+  EffectiveNote->hide();
   SpeedsLabel = new QLabel(speedBox);
   SpeedsLabel->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
   auto* speedForm = new QFormLayout(speedBox);
@@ -61,13 +66,20 @@ SettingsDialog::SettingsDialog(const CourseSettings& settings, std::int32_t char
   auto* effectiveLabel = new QLabel(tr("Слова &передаются со скоростью:"), speedBox);
   effectiveLabel->setBuddy(EffectiveSpin);
   speedForm->addRow(effectiveLabel, EffectiveSpin);
+  speedForm->addRow(EffectiveNote);
   speedForm->addRow(SpeedsLabel);
 
   auto* kochBox = new QGroupBox(tr("Курс Коха"), this);
   KochCheck = new QCheckBox(tr("&Курс Коха: тест передаёт знаки урока"), kochBox);
   OrderCombo = new QComboBox(kochBox);
-  OrderCombo->addItems({QStringLiteral("LCWO"), QStringLiteral("kochmorse (Finley)"), tr("Русский"),
-                        tr("Свой список")});
+  // Each item holds its KochOrder, the value stored; the trainee's own list comes last.
+  OrderCombo->addItem(QStringLiteral("LCWO"), static_cast<int>(course::KochOrder::Lcwo));
+  OrderCombo->addItem(QStringLiteral("kochmorse (Finley)"),
+                      static_cast<int>(course::KochOrder::Finley));
+  OrderCombo->addItem(tr("Русский"), static_cast<int>(course::KochOrder::Russian));
+  OrderCombo->addItem(QStringLiteral("CW Academy (CWops)"),
+                      static_cast<int>(course::KochOrder::Cwops));
+  OrderCombo->addItem(tr("Свой список"), static_cast<int>(course::KochOrder::Custom));
   OrderCombo->setAccessibleName(tr("Порядок знаков"));
   CustomEdit = new QLineEdit(kochBox);
   CustomEdit->setAccessibleName(tr("Свой список знаков"));
@@ -115,8 +127,9 @@ SettingsDialog::SettingsDialog(const CourseSettings& settings, std::int32_t char
 
   EffectiveCheck->setChecked(settings_.effectiveOn);
   EffectiveSpin->setValue(settings_.effectiveWpm);
+  ClampEffectiveSpeed();
   KochCheck->setChecked(settings_.kochOn);
-  OrderCombo->setCurrentIndex(static_cast<int>(settings_.order));
+  OrderCombo->setCurrentIndex(std::max(0, OrderCombo->findData(static_cast<int>(settings_.order))));
   CustomEdit->setText(Utf8(text::Cp1251ToUtf8(settings_.customOrder)));
   UpdateLessons();
   LessonSpin->setValue(course::ValidLesson(OrderCharacters(), settings_.lesson));
@@ -124,20 +137,41 @@ SettingsDialog::SettingsDialog(const CourseSettings& settings, std::int32_t char
   UpdateSpeeds();
 
   connect(EffectiveCheck, &QCheckBox::toggled, this, &SettingsDialog::UpdateSpeeds);
-  connect(EffectiveSpin, &QSpinBox::valueChanged, this, &SettingsDialog::UpdateSpeeds);
+  connect(EffectiveSpin, &QSpinBox::valueChanged, this, &SettingsDialog::ClampEffectiveSpeed);
   connect(KochCheck, &QCheckBox::toggled, this, &SettingsDialog::UpdateLessons);
   connect(OrderCombo, &QComboBox::currentIndexChanged, this, &SettingsDialog::UpdateLessons);
   connect(CustomEdit, &QLineEdit::textChanged, this, &SettingsDialog::UpdateLessons);
   connect(LessonSpin, &QSpinBox::valueChanged, this, &SettingsDialog::UpdateLessons);
 }
 
+course::KochOrder SettingsDialog::ChosenOrder() const {
+  return static_cast<course::KochOrder>(OrderCombo->currentData().toInt());
+}
+
 std::string SettingsDialog::OrderCharacters() const {
-  if (OrderCombo->currentIndex() == static_cast<int>(course::KochOrder::Custom)) {
+  if (ChosenOrder() == course::KochOrder::Custom) {
     const std::string typed = CustomEdit->text().toStdString();
     return course::CleanCustomOrder(
         text::Utf8ToCp1251(typed, text::kUnmappableByte).value_or(std::string()));
   }
-  return course::BuiltInOrder(static_cast<course::KochOrder>(OrderCombo->currentIndex()));
+  return course::BuiltInOrder(ChosenOrder());
+}
+
+// Words cannot come faster than their characters: as the command line refuses such a speed,
+// the dialog brings it down to the character speed and says so.
+void SettingsDialog::ClampEffectiveSpeed() {
+  const std::int32_t asked = EffectiveSpin->value();
+  if (asked > characterWpm_) {
+    const QSignalBlocker block(EffectiveSpin);
+    EffectiveSpin->setValue(characterWpm_);
+    EffectiveNote->setText(tr("%1 wpm выше скорости знаков: взята скорость знаков, %2 wpm.")
+                               .arg(asked)
+                               .arg(characterWpm_));
+    EffectiveNote->show();
+  } else {
+    EffectiveNote->hide();
+  }
+  UpdateSpeeds();
 }
 
 void SettingsDialog::UpdateSpeeds() {
@@ -152,7 +186,7 @@ void SettingsDialog::UpdateSpeeds() {
 
 void SettingsDialog::UpdateLessons() {
   const bool on = KochCheck->isChecked();
-  const bool custom = OrderCombo->currentIndex() == static_cast<int>(course::KochOrder::Custom);
+  const bool custom = ChosenOrder() == course::KochOrder::Custom;
   OrderCombo->setEnabled(on);
   CustomEdit->setEnabled(on && custom);
   const std::string order = OrderCharacters();
@@ -173,7 +207,7 @@ CourseSettings SettingsDialog::Settings() const {
   s.effectiveOn = EffectiveCheck->isChecked();
   s.effectiveWpm = EffectiveSpin->value();
   s.kochOn = KochCheck->isChecked();
-  s.order = static_cast<course::KochOrder>(OrderCombo->currentIndex());
+  s.order = ChosenOrder();
   if (s.order == course::KochOrder::Custom) {
     s.customOrder = OrderCharacters();
   }

@@ -32,6 +32,8 @@ class SettingsDialog : public QDialog {
 
   QCheckBox* EffectiveCheck;
   QSpinBox* EffectiveSpin;
+  // Shown when an effective speed above the character speed was brought down to it.
+  QLabel* EffectiveNote;
   QLabel* SpeedsLabel;
   QCheckBox* KochCheck;
   QComboBox* OrderCombo;
@@ -42,8 +44,10 @@ class SettingsDialog : public QDialog {
   QDialogButtonBox* Buttons;
 
  private:
+  void ClampEffectiveSpeed();
   void UpdateSpeeds();
   void UpdateLessons();
+  course::KochOrder ChosenOrder() const;
   std::string OrderCharacters() const;
 
   CourseSettings settings_;

@@ -293,7 +293,8 @@ class EnglishScreenTest : public testing::WindowFixture {
       SettingsDialog dialog(CourseSettings{}, 12, 0, window_.get());
       dialog.KochCheck->setChecked(true);
       texts.AddWindow(&dialog);
-      dialog.OrderCombo->setCurrentIndex(3);
+      dialog.OrderCombo->setCurrentIndex(
+          dialog.OrderCombo->findData(static_cast<int>(course::KochOrder::Custom)));
       dialog.CustomEdit->setText(QStringLiteral("K"));  // too few characters for a lesson
       texts.AddWindow(&dialog);
     }

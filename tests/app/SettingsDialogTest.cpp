@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "AppTestSupport.h"
 #include "app/MainForm.h"
@@ -46,7 +47,8 @@ TEST_F(SettingsDialogTest, ShowsTheSettingsAndGivesBackWhatWasChosen) {
   EXPECT_FALSE(dialog.CustomEdit->isEnabled());
 
   // A typed Russian list: cleaned, and the lessons follow it.
-  dialog.OrderCombo->setCurrentIndex(3);
+  dialog.OrderCombo->setCurrentIndex(
+      dialog.OrderCombo->findData(static_cast<int>(course::KochOrder::Custom)));
   EXPECT_TRUE(dialog.CustomEdit->isEnabled());
   dialog.CustomEdit->setText(QStringLiteral("ж ч ш ж ё"));
   EXPECT_EQ(dialog.LessonSpin->maximum(), 2);
@@ -55,7 +57,7 @@ TEST_F(SettingsDialogTest, ShowsTheSettingsAndGivesBackWhatWasChosen) {
   dialog.LessonSpin->setValue(2);
   EXPECT_EQ(dialog.LessonLabel->text().toStdString(), "Урок 2 из 2, знаки: Ж Ч Ш");
   dialog.LessonSpin->setValue(1);
-  dialog.EffectiveSpin->setValue(30);  // above the character speed: nothing added
+  dialog.EffectiveSpin->setValue(30);  // above the character speed: brought down to it
   EXPECT_EQ(dialog.SpeedsLabel->text().toStdString(),
             "Знаки: 25 wpm (125 зн/мин); слова: 25 wpm (125 зн/мин)");
   dialog.EffectiveCheck->setChecked(false);
@@ -64,7 +66,7 @@ TEST_F(SettingsDialogTest, ShowsTheSettingsAndGivesBackWhatWasChosen) {
   const CourseSettings chosen = dialog.Settings();
   EXPECT_TRUE(chosen.store);
   EXPECT_FALSE(chosen.effectiveOn);
-  EXPECT_EQ(chosen.effectiveWpm, 30);
+  EXPECT_EQ(chosen.effectiveWpm, 25);
   EXPECT_TRUE(chosen.kochOn);
   EXPECT_EQ(chosen.order, course::KochOrder::Custom);
   EXPECT_EQ(chosen.customOrder, Cp1251("ЖЧШ"));
@@ -73,6 +75,60 @@ TEST_F(SettingsDialogTest, ShowsTheSettingsAndGivesBackWhatWasChosen) {
   dialog.CustomEdit->setText(QStringLiteral("ж"));
   EXPECT_FALSE(dialog.LessonSpin->isEnabled());
   EXPECT_EQ(dialog.LessonLabel->text().toStdString(), "В списке меньше двух знаков.");
+}
+
+// Words cannot come faster than their characters: a higher effective speed, typed or stored,
+// becomes the character speed, and the dialog says so while it stands.
+TEST_F(SettingsDialogTest, AnEffectiveSpeedAboveTheCharacterSpeedIsBroughtDownWithANote) {
+  CourseSettings start;
+  start.effectiveOn = true;
+  start.effectiveWpm = 30;
+  SettingsDialog dialog(start, 25, 0);
+  EXPECT_EQ(dialog.EffectiveSpin->value(), 25);
+  EXPECT_FALSE(dialog.EffectiveNote->isHidden());
+  EXPECT_EQ(dialog.EffectiveNote->text().toStdString(),
+            "30 wpm выше скорости знаков: взята скорость знаков, 25 wpm.");
+  EXPECT_EQ(dialog.SpeedsLabel->text().toStdString(),
+            "Знаки: 25 wpm (125 зн/мин); слова: 25 wpm (125 зн/мин)");
+  EXPECT_EQ(dialog.Settings().effectiveWpm, 25);
+
+  dialog.EffectiveSpin->setValue(18);
+  EXPECT_TRUE(dialog.EffectiveNote->isHidden());
+  EXPECT_EQ(dialog.Settings().effectiveWpm, 18);
+  dialog.EffectiveSpin->setValue(25);
+  EXPECT_TRUE(dialog.EffectiveNote->isHidden()) << "the character speed itself is allowed";
+  dialog.EffectiveSpin->setValue(80);
+  EXPECT_EQ(dialog.EffectiveSpin->value(), 25);
+  EXPECT_EQ(dialog.EffectiveNote->text().toStdString(),
+            "80 wpm выше скорости знаков: взята скорость знаков, 25 wpm.");
+  EXPECT_EQ(dialog.Settings().effectiveWpm, 25);
+}
+
+// The combo box offers the built-in orders, CW Academy's among them, then the trainee's list;
+// each item stands for its stored order whatever its place.
+TEST_F(SettingsDialogTest, TheCwopsOrderIsOfferedBesideTheOthers) {
+  CourseSettings start;
+  start.kochOn = true;
+  start.order = course::KochOrder::Cwops;
+  SettingsDialog dialog(start, 25, 0);
+  std::vector<std::string> items;
+  for (int i = 0; i < dialog.OrderCombo->count(); ++i) {
+    items.push_back(dialog.OrderCombo->itemText(i).toStdString());
+  }
+  EXPECT_EQ(items, (std::vector<std::string>{"LCWO", "kochmorse (Finley)", "Русский",
+                                             "CW Academy (CWops)", "Свой список"}));
+  EXPECT_EQ(dialog.OrderCombo->currentText().toStdString(), "CW Academy (CWops)");
+  EXPECT_EQ(dialog.LessonSpin->maximum(), 38);
+  EXPECT_EQ(dialog.LessonLabel->text().toStdString(), "Урок 1 из 38, знаки: T E");
+  EXPECT_FALSE(dialog.CustomEdit->isEnabled());
+  EXPECT_EQ(dialog.Settings().order, course::KochOrder::Cwops);
+
+  start.order = course::KochOrder::Custom;
+  start.customOrder = "KMR";
+  SettingsDialog custom(start, 25, 0);
+  EXPECT_EQ(custom.OrderCombo->currentText().toStdString(), "Свой список");
+  EXPECT_TRUE(custom.CustomEdit->isEnabled());
+  EXPECT_EQ(custom.Settings().order, course::KochOrder::Custom);
 }
 
 TEST_F(SettingsDialogTest, UnusedOptionsLeaveTheWindowAndTheFileAsBefore) {

@@ -279,6 +279,10 @@ User&apos;s manual: man vardoke2</translation>
         <source>Урок %1 из %2, знаки: </source>
         <translation>Lesson %1 of %2, characters: </translation>
     </message>
+    <message>
+        <source>%1 wpm выше скорости знаков: взята скорость знаков, %2 wpm.</source>
+        <translation>%1 wpm is above the character speed: the character speed is taken, %2 wpm.</translation>
+    </message>
 </context>
 <context>
     <name>vardoke::app::SoundExport</name>
