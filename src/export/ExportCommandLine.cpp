@@ -295,7 +295,7 @@ bool Apply(const OptionEntry& entry, std::string_view spelled, std::string_view 
           }
         }
         error = "--order: '" + std::string(value) + "' is not one of " + OrderChoices() +
-                " (a list of your own goes in --order-chars)";
+                "; a list of your own goes in --order-chars";
         return false;
       }
       if (const auto cp1251 = text::Utf8ToCp1251(value, text::kUnmappableByte)) {

@@ -163,7 +163,7 @@ TEST(ExportCommandLineTest, OrderNamesInAnyCaseAndOwnListsApart) {
     EXPECT_EQ(p.options.kochOrder, course::BuiltInOrder(order)) << name;
   }
   const std::string namesHint =
-      "' is not one of lcwo|finley|russian|cwops (a list of your own goes in --order-chars)";
+      "' is not one of lcwo|finley|russian|cwops; a list of your own goes in --order-chars";
   const std::pair<Args, std::string> refused[] = {
       {{"--order", "KMRSU"}, "--order: 'KMRSU" + namesHint},
       {{"--order", "custom"}, "--order: 'custom" + namesHint},
