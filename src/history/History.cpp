@@ -483,8 +483,21 @@ std::int64_t History::AddAnswer(const ReactionAnswer& a) {
   return sqlite3_last_insert_rowid(db_);
 }
 
+namespace {
+
+// A file of an older schema read as it is (OpenToRead) has no answers yet.
+bool HasAnswers(sqlite3* db) {
+  Statement table(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'reactions'");
+  return table.Step();
+}
+
+}  // namespace
+
 std::vector<ReactionAnswer> History::AnswersSince(std::int64_t from) const {
   std::vector<ReactionAnswer> answers;
+  if (!HasAnswers(db_)) {
+    return answers;
+  }
   Statement query(db_,
                   "SELECT answered_at, character, pressed, correct, reaction_ms, speed_wpm "
                   "FROM reactions WHERE answered_at >= ? ORDER BY answered_at, id");
@@ -506,6 +519,9 @@ std::vector<ReactionAnswer> History::AnswersSince(std::int64_t from) const {
 
 std::vector<ReactionTotals> History::ReactionTotalsSince(std::int64_t from) const {
   std::map<std::string, std::pair<ReactionTotals, std::vector<int>>> by;
+  if (!HasAnswers(db_)) {
+    return {};
+  }
   Statement query(db_,
                   "SELECT character, correct, reaction_ms FROM reactions WHERE answered_at >= ?");
   query.Bind(1, from * 1000);

@@ -173,6 +173,13 @@ TEST_F(HistoryTest, AnOlderSchemaIsMigratedAndKeepsItsTests) {
       "0, 0, 80.0, 12.0);"
       "INSERT INTO test_characters VALUES (1, 'E', 1, 1);"
       "PRAGMA user_version = 1;");
+  {
+    // Read as it is, the old file has no answers yet, and that is no error.
+    History::Opened read = History::OpenToRead(path_);
+    ASSERT_NE(read.history, nullptr);
+    EXPECT_TRUE(read.history->ReactionTotalsSince(0).empty());
+    EXPECT_TRUE(read.history->AnswersSince(0).empty());
+  }
   auto history = OpenClean();
   EXPECT_EQ(history->SchemaVersion(), kSchemaVersion);
   std::vector<TestRecord> tests = history->TestsSince(0);
