@@ -70,7 +70,7 @@ ReactionWindow::ReactionWindow(ProgressKeeper& progress, Sources sources, QWidge
   typed_->setText(QStringLiteral("KMRSUAPTLOWI"));
   speed_ = new QSpinBox(this);
   speed_->setRange(5, 80);
-  speed_->setSuffix(tr(" wpm"));
+  speed_->setSuffix(QStringLiteral(" wpm"));
   speed_->setAccessibleName(tr("Скорость знака"));
   target_ = new QSpinBox(this);
   target_->setRange(200, 5000);

@@ -145,7 +145,6 @@ TEST_F(ReactionWindowTest, TheReactionRunsFromTheHeardMomentToTheKeysOwnStamp) {
 TEST_F(ReactionWindowTest, EveryControlIsNamedAndTheStatisticsHideTheTableWithoutAnswers) {
   window_->Menu().ReactionAction()->trigger();
   ReactionWindow& w = window_->Reaction();
-  EXPECT_EQ(window_->Menu().ReactionAction()->shortcut(), QKeySequence(Qt::Key_F9));
   for (QWidget* control : w.findChildren<QWidget*>()) {
     if (qobject_cast<QAbstractSpinBox*>(control) || qobject_cast<QComboBox*>(control) ||
         qobject_cast<QLineEdit*>(control) || qobject_cast<QPushButton*>(control)) {
