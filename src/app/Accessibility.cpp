@@ -133,13 +133,36 @@ QString SliderValueText(const QSlider& slider) {
   return units != nullptr ? units->text(units->scale * slider.value() + units->offset) : QString();
 }
 
-WindowAccessibility::WindowAccessibility(const AccessibleControls& controls, QWidget* window)
-    : QObject(window), controls_(controls), window_(window) {
+static void InstallFactory() {
   static const bool factoryInstalled = [] {
     QAccessible::installFactory(UnitSliderFactory);
     return true;
   }();
   Q_UNUSED(factoryInstalled);
+}
+
+Announcer::Announcer(QWidget* window) : QObject(window), window_(window) {
+  InstallFactory();
+  // The announcer takes no room and draws nothing; only the accessibility bus sees it.
+  announcer_ = new QWidget(window);
+  announcer_->setProperty(kAnnouncerProperty, true);
+  announcer_->setGeometry(0, 0, 0, 0);
+  announcerText_ = new QLabel(announcer_);
+  announcerText_->setGeometry(0, 0, 0, 0);
+  spacing_.setSingleShot(true);
+  spacing_.setInterval(kAnnouncementSpacingMs);
+  connect(&spacing_, &QTimer::timeout, this, [this] {
+    if (!pending_.empty()) {
+      Present(pending_.front());
+      pending_.pop_front();
+      spacing_.start();
+    }
+  });
+}
+
+WindowAccessibility::WindowAccessibility(const AccessibleControls& controls, QWidget* window)
+    : QObject(window), controls_(controls) {
+  InstallFactory();
 
   QSlider* const sliders[] = {controls.speed, controls.spacing, controls.pitch, controls.level};
   QGroupBox* const boxes[] = {controls.speedBox, controls.spacingBox, controls.pitchBox,
@@ -157,12 +180,7 @@ WindowAccessibility::WindowAccessibility(const AccessibleControls& controls, QWi
             [slider = sliders[i]] { SendNameChanged(slider); });
   }
 
-  // The announcer takes no room and draws nothing; only the accessibility bus sees it.
-  announcer_ = new QWidget(window);
-  announcer_->setProperty(kAnnouncerProperty, true);
-  announcer_->setGeometry(0, 0, 0, 0);
-  announcerText_ = new QLabel(announcer_);
-  announcerText_->setGeometry(0, 0, 0, 0);
+  announcer_ = new Announcer(window);
   controls.start->setAccessibleName(WindowAccessibility::tr("Старт"));
   // The keys that work in every layout, where Alt with the underlined letter needs Russian.
   controls.start->setAccessibleDescription(WindowAccessibility::tr("Клавиша F5"));
@@ -174,15 +192,6 @@ WindowAccessibility::WindowAccessibility(const AccessibleControls& controls, QWi
       WindowAccessibility::tr("Выбор текстового файла; действует, когда выбран тест «Файл»"));
   controls.textWindow->setAccessibleName(WindowAccessibility::tr("Переданный текст"));
   connect(controls.textWindow, &QPlainTextEdit::textChanged, this, [this] { EchoChanged(); });
-  spacing_.setSingleShot(true);
-  spacing_.setInterval(kAnnouncementSpacingMs);
-  connect(&spacing_, &QTimer::timeout, this, [this] {
-    if (!pending_.empty()) {
-      Present(pending_.front());
-      pending_.pop_front();
-      spacing_.start();
-    }
-  });
   controls.textWindow->setAccessibleDescription(
       WindowAccessibility::tr("Каждая группа появляется здесь, когда она прозвучала"));
   controls.groupCount->setAccessibleName(WindowAccessibility::tr("Количество групп"));
@@ -232,6 +241,10 @@ void WindowAccessibility::PauseCaptionChanged() {
 }
 
 void WindowAccessibility::Announce(const QString& message) {
+  announcer_->Announce(message);
+}
+
+void Announcer::Announce(const QString& message) {
   if (!QAccessible::isActive()) {
     return;
   }
@@ -245,7 +258,7 @@ void WindowAccessibility::Announce(const QString& message) {
   spacing_.start();
 }
 
-void WindowAccessibility::Present(const QString& message) {
+void Announcer::Present(const QString& message) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
   QAccessibleAnnouncementEvent event(window_, message);
   QAccessible::updateAccessibility(&event);

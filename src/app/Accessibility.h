@@ -22,6 +22,26 @@ namespace vardoke::app {
 
 class TRadioGroup;
 
+// Says messages through the screen reader without moving the focus, for one window: as an
+// announcement where Qt has one (6.8 and later), else as a notification that appears on the
+// accessibility bus only, which Orca speaks and shows on the Braille display. Messages go out
+// one after the other, a moment apart, so that none hides the one before.
+class Announcer : public QObject {
+  Q_OBJECT
+ public:
+  explicit Announcer(QWidget* window);
+  void Announce(const QString& message);
+
+ private:
+  void Present(const QString& message);
+
+  QWidget* window_;
+  QWidget* announcer_;
+  QLabel* announcerText_;
+  QTimer spacing_;
+  std::deque<QString> pending_;
+};
+
 // The controls of the main window that get names of their own.
 struct AccessibleControls {
   QPushButton* start;
@@ -48,9 +68,7 @@ class WindowAccessibility : public QObject {
   // Names the controls and gives the track bars their units; call before the window is shown.
   WindowAccessibility(const AccessibleControls& controls, QWidget* window);
 
-  // Says `message` through the screen reader without moving the focus: as an announcement
-  // where Qt has one (6.8 and later), else as a notification that appears on the
-  // accessibility bus only, which Orca speaks and shows on the Braille display.
+  // Says `message` through the screen reader without moving the focus (Announcer).
   void Announce(const QString& message);
 
   // The Pause button's caption has changed; its name follows ("Продолжить" for "&Продолж.").
@@ -62,15 +80,10 @@ class WindowAccessibility : public QObject {
 
  private:
   AccessibleControls controls_;
-  QWidget* window_;
-  QWidget* announcer_;
-  QLabel* announcerText_;
+  Announcer* announcer_;
   bool announceGroups_ = false;
   int echoSeen_ = 0;  // [characters] of the text window already announced or passed over
   void EchoChanged();
-  void Present(const QString& message);
-  QTimer spacing_;
-  std::deque<QString> pending_;
 };
 
 // The text a track bar's accessible value reads as, e.g. "Скорость 12 wpm"; empty for a

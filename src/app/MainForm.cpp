@@ -21,10 +21,12 @@
 #include "app/InterfaceLanguage.h"
 #include "app/SettingsDialog.h"
 #include "app/Splash.h"
+#include "app/ReactionWindow.h"
 #include "app/SpokenAnswersMenu.h"
 #include "app/TestFile.h"
 #include "app/Utils.h"
 #include "course/KochCourse.h"
+#include "reaction/DrillSets.h"
 #include "platform/WaveOut.h"
 #include "render/CharacterRenderer.h"
 #include "render/EffectiveSpeed.h"
@@ -304,6 +306,52 @@ void TMorseMain::CreateMenu() {
 
   menu_->AddCommand(menu_->ServiceMenu(), tr("С&татистика…"), QKeySequence(),
                     [this] { Statistics().Open(); });
+  connect(menu_->ReactionAction(), &QAction::triggered, this,
+          [this] { RunHandler([this] { Reaction().Open(); }); });
+}
+
+ReactionWindow& TMorseMain::Reaction() {
+  if (reaction_ == nullptr) {
+    ReactionWindow::Sources sources;
+    sources.speedWpm = [this] { return SpeedTrackBar->value(); };
+    sources.pitchHz = [this] { return 100 * PitchTrackBar->value(); };
+    sources.level = [this] { return static_cast<int>(synth_.VolumeLevel()); };
+    sources.lessonCharacters = [this] {
+      return std::string(course::LessonCharacters(course_.OrderCharacters(), course_.lesson));
+    };
+    sources.testTypeCharacters = [this] {
+      return reaction::TestTypeCharacters(TextType->ItemIndex());
+    };
+    // The characters copied worst, and those the drill found slow or mistaken.
+    sources.weakCharacters = [this] {
+      std::string weak;
+      const auto add = [&weak](const std::string& utf8) {
+        const std::string c = text::Utf8ToCp1251(utf8, text::kUnmappableByte).value_or("");
+        if (c.size() == 1 && weak.find(c) == std::string::npos) {
+          weak += c;
+        }
+      };
+      if (history::History* history = progress_.History()) {
+        try {
+          for (const auto& c : StatisticsWindow::Weakest(history->CharacterTotalsSince(0), 10)) {
+            add(c.character);
+          }
+          for (const auto& r : history->ReactionTotalsSince(0)) {
+            if (r.wrong > 0 || r.medianMs.value_or(0) > 1000) {
+              add(r.character);
+            }
+          }
+        } catch (const history::HistoryError&) {
+        }
+      }
+      return weak;
+    };
+    sources.spokenAnswers = [this] {
+      return spokenAnswers_->ExportAnswers(static_cast<int>(synth_.VolumeLevel()));
+    };
+    reaction_ = new ReactionWindow(progress_, std::move(sources), this);
+  }
+  return *reaction_;
 }
 
 // Made when first asked for: its charts would cost every start of the program a few

@@ -36,6 +36,8 @@
 
 namespace vardoke::app {
 
+class ReactionWindow;
+
 class TMorseMain;
 class SpokenAnswersMenu;
 class WindowAccessibility;
@@ -170,6 +172,8 @@ class TMorseMain : public QMainWindow, public playback::PlaybackView {
   CopyCheckWindow& CopyCheck() const { return *copyCheck_; }
   ProgressKeeper& Progress() { return progress_; }
   StatisticsWindow& Statistics();
+  // "Мгновенное узнавание", made when first opened.
+  ReactionWindow& Reaction();
   // Starts a test of the chosen type whose groups are weighted toward `weakUtf8`.
   void StartWeightedTest(const std::vector<std::string>& weakUtf8);
 
@@ -212,6 +216,7 @@ class TMorseMain : public QMainWindow, public playback::PlaybackView {
   // After a course test's copy is scored: passed or not, and the offer of the next lesson.
   QString LessonChecked(const CopyCheckWindow::Checked& checked);
   StatisticsWindow* statistics_ = nullptr;
+  ReactionWindow* reaction_ = nullptr;  // made when first opened
   std::string weightedToward_;  // Windows-1251; the next test only
   ProgressKeeper progress_;
   bool testRunning_ = false;

@@ -27,6 +27,8 @@ MainMenu::MainMenu(QMainWindow& window) : QObject(&window), window_(window) {
   pause_ = AddAction(testMenu_, tr("&Пауза"), QKeySequence(Qt::Key_F6));
   copyCheck_ = AddAction(testMenu_, tr("Прове&рка приёма…"), QKeySequence(Qt::CTRL | Qt::Key_K));
   copyCheck_->setEnabled(false);  // until the copy window is there
+  reaction_ =
+      AddAction(testMenu_, tr("Мгновенное &узнавание…"), QKeySequence(Qt::CTRL | Qt::Key_R));
   exitSeparator_ = testMenu_->addSeparator();
   exit_ = testMenu_->addAction(tr("&Выход"));
   exit_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -133,6 +135,7 @@ QString MainMenu::KeysText() {
       "Ctrl+S — Сохранить как звук\n"
       "F7 — Озвучивать группы (включить или выключить)\n"
       "F8 — Курс и скорость\n"
+      "Ctrl+R — Мгновенное узнавание\n"
       "Ctrl+G — Объявлять принятые группы программе чтения с экрана\n"
       "Ctrl+Q — Выход\n"
       "F1 — эта справка\n"

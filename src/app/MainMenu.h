@@ -42,6 +42,7 @@ class MainMenu : public QObject {
   QAction* StartAction() const { return start_; }
   QAction* PauseAction() const { return pause_; }
   QAction* CopyCheckAction() const { return copyCheck_; }
+  QAction* ReactionAction() const { return reaction_; }
   QAction* ExitAction() const { return exit_; }
   QAction* KeysAction() const { return keys_; }
   QAction* AboutAction() const { return about_; }
@@ -78,6 +79,7 @@ class MainMenu : public QObject {
   QAction* start_ = nullptr;
   QAction* pause_ = nullptr;
   QAction* copyCheck_ = nullptr;
+  QAction* reaction_ = nullptr;
   QAction* exitSeparator_ = nullptr;
   QAction* exit_ = nullptr;
   QAction* keys_ = nullptr;

@@ -57,6 +57,10 @@ void ProgressKeeper::TestStarted(const Settings& settings) {
   ticket_ = 0;
 }
 
+void ProgressKeeper::StoreAnswer(history::ReactionAnswer answer) {
+  Writer().AddAnswer(std::move(answer));
+}
+
 history::History* ProgressKeeper::History(QString* message) {
   history::HistoryWriter& writer = Writer();
   writer.Start();  // a damaged file is salvaged there, before it is read here

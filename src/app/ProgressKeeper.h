@@ -48,6 +48,10 @@ class ProgressKeeper {
   // an empty string.
   QString Store(const CopyCheckWindow::Checked& checked);
 
+  // Hands one answer of the instant-recognition drill to the writer and returns at once; what
+  // the writer says about it comes through SetOnNotice.
+  void StoreAnswer(history::ReactionAnswer answer);
+
   // The history to read, opened afresh for each call and valid until the next; null when it
   // cannot be had. `message` gets what went wrong (a damaged file salvaged, a folder that cannot
   // be written, a lock of another program), once.

@@ -133,6 +133,18 @@ StatisticsWindow::StatisticsWindow(ProgressKeeper& progress, QWidget* mainWindow
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->setTabKeyNavigation(false);
 
+  // Shown once the drill has answers: each character's median reaction time and error rate.
+  reactions_ = new QTableWidget(0, 4, this);
+  reactions_->setHorizontalHeaderLabels(
+      {tr("Знак"), tr("Ответов"), tr("Ошибок"), tr("Медиана реакции, мс")});
+  reactions_->setAccessibleName(tr("Мгновенное узнавание по знакам"));
+  reactions_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  reactions_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  reactions_->verticalHeader()->setVisible(false);
+  reactions_->horizontalHeader()->setStretchLastSection(true);
+  reactions_->setTabKeyNavigation(false);
+  reactions_->hide();
+
   accuracyChart_ = new QChartView(this);
   accuracyChart_->setAccessibleName(tr("Точность по времени"));
   accuracyChart_->setMinimumHeight(200);
@@ -158,6 +170,7 @@ StatisticsWindow::StatisticsWindow(ProgressKeeper& progress, QWidget* mainWindow
   top->addStretch(1);
   layout->addLayout(top);
   layout->addWidget(table_, 2);
+  layout->addWidget(reactions_, 1);
   auto* charts = new QHBoxLayout();
   charts->addWidget(accuracyChart_, 1);
   charts->addWidget(errorChart_, 1);
@@ -211,10 +224,12 @@ void StatisticsWindow::Refresh() {
       days == 0 ? 0 : static_cast<std::int64_t>(std::time(nullptr)) - std::int64_t{days} * 86400;
   std::vector<history::TestRecord> tests;
   std::vector<history::CharacterCount> totals;
+  std::vector<history::ReactionTotals> reactions;
   if (history != nullptr) {
     try {
       tests = history->TestsSince(from);
       totals = history->CharacterTotalsSince(from);
+      reactions = history->ReactionTotalsSince(from);
     } catch (const history::HistoryError& e) {
       message_->setText(HistoryMessage({e.notice()}));
     }
@@ -241,6 +256,21 @@ void StatisticsWindow::Refresh() {
     }
   }
   table_->resizeColumnsToContents();
+
+  // The drill's answers, the worst character first.
+  reactions_->setRowCount(static_cast<int>(reactions.size()));
+  for (std::size_t k = 0; k < reactions.size(); ++k) {
+    const history::ReactionTotals& r = reactions[k];
+    const QString cells[] = {
+        QString::fromStdString(r.character), QString::number(r.answers),
+        inPercent(100.0 * r.ErrorRate()),
+        r.medianMs ? QString::number(*r.medianMs) : QStringLiteral("—")};
+    for (int col = 0; col < 4; ++col) {
+      reactions_->setItem(static_cast<int>(k), col, new QTableWidgetItem(cells[col]));
+    }
+  }
+  reactions_->resizeColumnsToContents();
+  reactions_->setVisible(!reactions.empty());
 
   // Accuracy over time.
   auto* accuracy = new QChart();

@@ -45,6 +45,8 @@ class StatisticsWindow : public QWidget {
 
   QComboBox* PeriodBox() const { return period_; }
   QTableWidget* Table() const { return table_; }
+  // The drill's answers per character; hidden while there are none.
+  QTableWidget* ReactionTable() const { return reactions_; }
   QLabel* WeakestLabel() const { return weakest_; }
   QPushButton* PractiseButton() const { return practise_; }
   QLabel* MessageLabel() const { return message_; }
@@ -56,6 +58,7 @@ class StatisticsWindow : public QWidget {
   QWidget* mainWindow_;
   QComboBox* period_;
   QTableWidget* table_;
+  QTableWidget* reactions_;
   QLabel* weakest_;
   QPushButton* practise_;
   QLabel* message_;

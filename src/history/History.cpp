@@ -1,8 +1,10 @@
 #include "history/History.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string_view>
 #include <system_error>
 
@@ -45,6 +47,16 @@ constexpr std::array<std::string_view, kSchemaVersion> kMigrations = {
     "  PRIMARY KEY (test_id, character));",
     // 1 -> 2: the course and lesson a test belongs to, none for a free test.
     "ALTER TABLE tests ADD COLUMN course TEXT;",
+    // 2 -> 3: the answers of the instant-recognition drill.
+    "CREATE TABLE reactions ("
+    "  id INTEGER PRIMARY KEY,"
+    "  answered_at INTEGER NOT NULL,"
+    "  character TEXT NOT NULL,"
+    "  pressed TEXT NOT NULL,"
+    "  correct INTEGER NOT NULL,"
+    "  reaction_ms INTEGER,"
+    "  speed_wpm INTEGER NOT NULL);"
+    "CREATE INDEX reactions_by_time ON reactions(answered_at);",
 };
 
 // SQLite's verdict on the file (with its log): SQLITE_OK when its quick check answers "ok",
@@ -444,6 +456,102 @@ std::vector<CharacterCount> History::CharacterTotalsSince(std::int64_t from) con
     totals.push_back(CharacterCount{query.Text(0), query.Int32(1), query.Int32(2)});
   }
   return totals;
+}
+
+}  // namespace vardoke::history
+
+namespace vardoke::history {
+
+std::int64_t History::AddAnswer(const ReactionAnswer& a) {
+  if (readOnly_) {
+    throw HistoryError(Notice{Notice::Kind::FileReadOnly, path_, {}});
+  }
+  Statement insert(db_,
+                   "INSERT INTO reactions (answered_at, character, pressed, correct, reaction_ms, "
+                   "speed_wpm) VALUES (?, ?, ?, ?, ?, ?)");
+  insert.Bind(1, a.answeredAt)
+      .Bind(2, a.character)
+      .Bind(3, a.pressed)
+      .Bind(4, std::int64_t{a.right ? 1 : 0});
+  if (a.reactionMs) {
+    insert.Bind(5, std::int64_t{*a.reactionMs});
+  } else {
+    insert.BindNull(5);
+  }
+  insert.Bind(6, std::int64_t{a.speedWpm});
+  insert.Step();
+  return sqlite3_last_insert_rowid(db_);
+}
+
+namespace {
+
+// A file of an older schema read as it is (OpenToRead) has no answers yet.
+bool HasAnswers(sqlite3* db) {
+  Statement table(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'reactions'");
+  return table.Step();
+}
+
+}  // namespace
+
+std::vector<ReactionAnswer> History::AnswersSince(std::int64_t from) const {
+  std::vector<ReactionAnswer> answers;
+  if (!HasAnswers(db_)) {
+    return answers;
+  }
+  Statement query(db_,
+                  "SELECT answered_at, character, pressed, correct, reaction_ms, speed_wpm "
+                  "FROM reactions WHERE answered_at >= ? ORDER BY answered_at, id");
+  query.Bind(1, from * 1000);
+  while (query.Step()) {
+    ReactionAnswer a;
+    a.answeredAt = query.Int(0);
+    a.character = query.Text(1);
+    a.pressed = query.Text(2);
+    a.right = query.Int(3) != 0;
+    if (!query.IsNull(4)) {
+      a.reactionMs = query.Int32(4);
+    }
+    a.speedWpm = query.Int32(5);
+    answers.push_back(std::move(a));
+  }
+  return answers;
+}
+
+std::vector<ReactionTotals> History::ReactionTotalsSince(std::int64_t from) const {
+  std::map<std::string, std::pair<ReactionTotals, std::vector<int>>> by;
+  if (!HasAnswers(db_)) {
+    return {};
+  }
+  Statement query(db_,
+                  "SELECT character, correct, reaction_ms FROM reactions WHERE answered_at >= ?");
+  query.Bind(1, from * 1000);
+  while (query.Step()) {
+    auto& [totals, times] = by[query.Text(0)];
+    ++totals.answers;
+    if (query.Int(1) == 0) {
+      ++totals.wrong;
+    } else if (!query.IsNull(2)) {
+      times.push_back(query.Int32(2));
+    }
+  }
+  std::vector<ReactionTotals> list;
+  for (auto& [character, entry] : by) {
+    auto& [totals, times] = entry;
+    totals.character = character;
+    if (!times.empty()) {
+      std::sort(times.begin(), times.end());
+      const std::size_t n = times.size();
+      totals.medianMs = n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+    }
+    list.push_back(totals);
+  }
+  std::stable_sort(list.begin(), list.end(), [](const ReactionTotals& a, const ReactionTotals& b) {
+    if (a.ErrorRate() != b.ErrorRate()) {
+      return a.ErrorRate() > b.ErrorRate();
+    }
+    return a.medianMs.value_or(0) > b.medianMs.value_or(0);
+  });
+  return list;
 }
 
 }  // namespace vardoke::history

@@ -34,7 +34,7 @@ struct sqlite3;
 
 namespace vardoke::history {
 
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // Something the user is told about the history: what happened, and to which file.
 struct Notice {
@@ -160,6 +160,27 @@ struct TestRecord {
   std::vector<CharacterCount> characters;
 };
 
+// One answer of the instant-recognition drill.
+struct ReactionAnswer {
+  std::int64_t answeredAt = 0;  // [ms] since 1970-01-01 UTC
+  std::string character;        // UTF-8, the character played
+  std::string pressed;          // UTF-8, the character of the key; empty when none came in time
+  bool right = false;
+  std::optional<int> reactionMs;  // from the moment the character was heard; none without a key
+  int speedWpm = 0;
+
+  bool operator==(const ReactionAnswer&) const = default;
+};
+
+// One character's answers over a period.
+struct ReactionTotals {
+  std::string character;  // UTF-8
+  int answers = 0;
+  int wrong = 0;                // wrong keys and no key in time
+  std::optional<int> medianMs;  // of the right answers; none without one
+  double ErrorRate() const { return answers > 0 ? static_cast<double>(wrong) / answers : 0.0; }
+};
+
 // How long to wait for another program's lock, and how to cut the wait short.
 struct LockWaiting {
   std::chrono::milliseconds longest{10000};
@@ -200,6 +221,13 @@ class History {
   std::vector<TestRecord> TestsSince(std::int64_t from) const;
   // Per character over the tests since `from`: worst error rate first (ties: more sent first).
   std::vector<CharacterCount> CharacterTotalsSince(std::int64_t from) const;
+
+  // Stores one answer of the drill; its cost does not grow with the history.
+  std::int64_t AddAnswer(const ReactionAnswer& answer);
+  // The answers given at or after `from` [s since 1970], oldest first.
+  std::vector<ReactionAnswer> AnswersSince(std::int64_t from) const;
+  // Per character over the answers since `from`: worst error rate first, then the slower median.
+  std::vector<ReactionTotals> ReactionTotalsSince(std::int64_t from) const;
 
   int SchemaVersion() const;
   bool ReadOnly() const { return readOnly_; }

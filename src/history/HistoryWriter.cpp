@@ -52,7 +52,19 @@ HistoryWriter::Ticket HistoryWriter::Add(TestRecord record) {
   {
     std::lock_guard lock(mutex_);
     ticket = ++lastTicket_;
-    jobs_.push_back(Job{ticket, std::move(record)});
+    jobs_.push_back(Job{ticket, std::move(record), {}});
+    requested_ = true;
+  }
+  wake_.notify_all();
+  return ticket;
+}
+
+HistoryWriter::Ticket HistoryWriter::AddAnswer(ReactionAnswer answer) {
+  Ticket ticket;
+  {
+    std::lock_guard lock(mutex_);
+    ticket = ++lastTicket_;
+    jobs_.push_back(Job{ticket, {}, std::move(answer)});
     requested_ = true;
   }
   wake_.notify_all();
@@ -74,7 +86,7 @@ void HistoryWriter::Replace(Ticket ticket, TestRecord record) {
       }
     }
     if (!changed) {
-      jobs_.push_back(Job{ticket, std::move(record)});
+      jobs_.push_back(Job{ticket, std::move(record), {}});
     }
     requested_ = true;
   }
@@ -211,7 +223,9 @@ void HistoryWriter::Attempt() {
     }
     std::int64_t stored = id;
     try {
-      if (id != 0) {
+      if (job.answer) {
+        stored = history_->AddAnswer(*job.answer);
+      } else if (id != 0) {
         history_->Replace(id, job.record);
       } else {
         stored = history_->Add(job.record);

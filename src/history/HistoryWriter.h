@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,6 +53,8 @@ class HistoryWriter {
   Ticket Add(TestRecord record);
   // Queues the test checked again, to take the place of the one `ticket` names.
   void Replace(Ticket ticket, TestRecord record);
+  // Queues one answer of the instant-recognition drill; it waits and is told of as a test does.
+  Ticket AddAnswer(ReactionAnswer answer);
 
   // Waits at most `longest` until every test handed in has been written or has failed once.
   // True when it came to that.
@@ -67,6 +70,7 @@ class HistoryWriter {
   struct Job {
     Ticket ticket;
     TestRecord record;
+    std::optional<ReactionAnswer> answer;  // when set, the job is this answer, not a test
   };
   std::size_t QueuedTests() const;  // with the lock held
   void Run();

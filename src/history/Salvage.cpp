@@ -145,6 +145,13 @@ std::int64_t CopyReadable(sqlite3* from, sqlite3* to) {
            "WHERE rowid >= ?1 ORDER BY rowid",
            "INSERT OR IGNORE INTO test_characters (test_id, character, sent, wrong) "
            "VALUES (?1, ?2, ?3, ?4)");
+  // A file from before the drill's answers were kept has no such table; the copy then fails to
+  // prepare and copies nothing.
+  CopyRows(from, to,
+           "SELECT id, id, answered_at, character, pressed, correct, reaction_ms, speed_wpm "
+           "FROM reactions WHERE id >= ?1 ORDER BY id",
+           "INSERT OR IGNORE INTO reactions (id, answered_at, character, pressed, correct, "
+           "reaction_ms, speed_wpm) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
   return tests;
 }
 

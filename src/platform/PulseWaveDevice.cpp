@@ -77,6 +77,8 @@ struct Entry {
   std::int64_t start = -1;         // stream frame of its first sample; -1 before it is begun
   std::int64_t end = -1;           // stream frame after its last sample; -1 before consumed
   std::int64_t audibleBefore = 0;  // stream frame after the last nonzero sample before it
+  // When its last sample is heard, on the steady clock [ns]; -1 until it is notified as played.
+  std::int64_t heardAt = -1;
 };
 
 enum class Phase { Connecting, Playing, Failed };
@@ -601,6 +603,10 @@ struct PulseOutput::Impl {
       }
       const double lead = static_cast<double>(e.end - s.heard) / kRate;
       s.lastLead.store(lead, std::memory_order_relaxed);
+      // The stream's clock is the frame being heard at `now`, as the server's timing says.
+      s.ring[s.notified % kRingSlots].heardAt =
+          std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count() +
+          (e.end - s.heard) * 1000000000 / kRate;
       if (recordLeads) {
         leads.push_back(lead);
       }
@@ -767,6 +773,7 @@ MMRESULT PulseOutput::Write(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
   e.frames = pwh->dwBufferLength / 2u;
   e.start = -1;
   e.end = -1;
+  e.heardAt = -1;
   pwh->dwFlags = (pwh->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
   s->written.store(written + 1, std::memory_order_release);
   lock.unlock();
@@ -829,6 +836,27 @@ MMRESULT PulseOutput::GetLatency(HWAVEOUT hwo, DWORD* milliseconds) {
   }
   *milliseconds = seconds < 10.0 ? static_cast<DWORD>(std::ceil(seconds * 1000)) : 0;
   return MMSYSERR_NOERROR;
+}
+
+MMRESULT PulseOutput::GetHeardTime(HWAVEOUT hwo, const WAVEHDR* pwh, std::int64_t* monotonicNs) {
+  std::lock_guard lock(impl_->mutex);
+  const Stream* s = impl_->Find(hwo);
+  if (s == nullptr) {
+    return MMSYSERR_INVALHANDLE;
+  }
+  // The latest notified entry of the header; an entry is kept until its slot is written again.
+  const std::uint64_t oldest = s->notified > kRingSlots ? s->notified - kRingSlots : 0;
+  for (std::uint64_t i = s->notified; i-- > oldest;) {
+    const Entry& e = s->ring[i % kRingSlots];
+    if (e.header == pwh) {
+      if (monotonicNs == nullptr || e.heardAt < 0) {
+        return MMSYSERR_INVALPARAM;
+      }
+      *monotonicNs = e.heardAt;
+      return MMSYSERR_NOERROR;
+    }
+  }
+  return MMSYSERR_INVALPARAM;
 }
 
 bool PulseOutput::Owns(HWAVEOUT hwo) const {

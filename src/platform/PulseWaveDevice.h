@@ -63,6 +63,8 @@ class PulseOutput final : public WaveDevice {
   MMRESULT Close(HWAVEOUT hwo) override;
   // How long after its MM_WOM_DONE the last buffer reported is heard [ms].
   MMRESULT GetLatency(HWAVEOUT hwo, DWORD* milliseconds) override;
+  // By the server's timing information when the buffer was reported done.
+  MMRESULT GetHeardTime(HWAVEOUT hwo, const WAVEHDR* pwh, std::int64_t* monotonicNs) override;
 
   // True when `hwo` is a handle of this device that is open (closed handles are not).
   bool Owns(HWAVEOUT hwo) const;

@@ -50,6 +50,10 @@ MMRESULT SystemOutput::GetLatency(HWAVEOUT hwo, DWORD* milliseconds) {
   return For(hwo).GetLatency(hwo, milliseconds);
 }
 
+MMRESULT SystemOutput::GetHeardTime(HWAVEOUT hwo, const WAVEHDR* pwh, std::int64_t* monotonicNs) {
+  return For(hwo).GetHeardTime(hwo, pwh, monotonicNs);
+}
+
 SystemOutput& SystemOutputDevice() {
   static SystemOutput device;
   return device;

@@ -18,6 +18,7 @@ class SystemOutput final : public WaveDevice {
   MMRESULT UnprepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) override;
   MMRESULT Close(HWAVEOUT hwo) override;
   MMRESULT GetLatency(HWAVEOUT hwo, DWORD* milliseconds) override;
+  MMRESULT GetHeardTime(HWAVEOUT hwo, const WAVEHDR* pwh, std::int64_t* monotonicNs) override;
 
  private:
   WaveDevice& For(HWAVEOUT hwo);

@@ -28,7 +28,10 @@ struct VirtualWaveDevice::State {
   std::map<std::string, MMRESULT> failNextCall;
   MMRESULT failure = MMSYSERR_NOERROR;  // the open handle's stream has failed with this
   bool withholdClose = false;
-  DWORD latency = 0;  // [ms]
+  DWORD latency = 0;        // [ms]
+  std::int64_t origin = 0;  // [ns] of clock sample 0
+  // The clock at the end of each header's last play to its end, until it is written again.
+  std::map<const WAVEHDR*, std::uint64_t> heardAt;
 
   MMRESULT Record(const char* name, WAVEHDR* header, MMRESULT result) {
     calls.push_back(Call{name, header, header != nullptr ? header->dwBufferLength : 0, result});
@@ -57,6 +60,7 @@ struct VirtualWaveDevice::State {
     if (done.samples > 0) {
       std::memcpy(played.data() + first, done.header->lpData, done.samples * 2);
     }
+    heardAt[done.header] = clock;
     ws::FinishHeader(window, handle, done.header);
   }
 };
@@ -91,6 +95,7 @@ MMRESULT VirtualWaveDevice::Open(HWAVEOUT* phwo, UINT uDeviceID, const WAVEFORMA
   s.queue.clear();
   s.headPlayed = 0;
   s.failure = MMSYSERR_NOERROR;
+  s.heardAt.clear();
   *phwo = s.handle;
   ws::Post(window, MM_WOM_OPEN, s.handle);
   return s.Record("open", nullptr, MMSYSERR_NOERROR);
@@ -130,6 +135,7 @@ MMRESULT VirtualWaveDevice::Write(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
     return s.Record("write", pwh, r);
   }
   pwh->dwFlags = (pwh->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
+  s.heardAt.erase(pwh);
   s.queue.push_back(State::Queued{pwh, pwh->dwBufferLength / 2u});
   return s.Record("write", pwh, MMSYSERR_NOERROR);
 }
@@ -190,6 +196,24 @@ MMRESULT VirtualWaveDevice::GetLatency(HWAVEOUT hwo, DWORD* milliseconds) {
   }
   *milliseconds = state_->latency;
   return MMSYSERR_NOERROR;
+}
+
+MMRESULT VirtualWaveDevice::GetHeardTime(HWAVEOUT hwo, const WAVEHDR* pwh,
+                                         std::int64_t* monotonicNs) {
+  const State& s = *state_;
+  if (!s.Live(hwo)) {
+    return MMSYSERR_INVALHANDLE;
+  }
+  const auto found = s.heardAt.find(pwh);
+  if (monotonicNs == nullptr || found == s.heardAt.end()) {
+    return MMSYSERR_INVALPARAM;
+  }
+  *monotonicNs = s.origin + static_cast<std::int64_t>(found->second) * 125000;
+  return MMSYSERR_NOERROR;
+}
+
+void VirtualWaveDevice::SetClockOrigin(std::int64_t monotonicNs) {
+  state_->origin = monotonicNs;
 }
 
 void VirtualWaveDevice::SetLatency(DWORD milliseconds) {

@@ -36,6 +36,9 @@ class VirtualWaveDevice : public WaveDevice {
   MMRESULT Close(HWAVEOUT hwo) override;
   // Reports what SetLatency set (0 at first); not recorded in Calls().
   MMRESULT GetLatency(HWAVEOUT hwo, DWORD* milliseconds) override;
+  // The virtual clock's time when the buffer's last sample was played: ClockOrigin plus the
+  // clock at its end, in nanoseconds (125000 a sample).
+  MMRESULT GetHeardTime(HWAVEOUT hwo, const WAVEHDR* pwh, std::int64_t* monotonicNs) override;
 
   // The next open fails with `code` and opens nothing (MMSYSERR_NOERROR: succeed again).
   void FailNextOpen(MMRESULT code);
@@ -64,6 +67,9 @@ class VirtualWaveDevice : public WaveDevice {
   // Sample periods passed on the virtual clock since construction (CompleteNext advances it by
   // what was left of the buffer it finishes).
   std::uint64_t ClockSamples() const;
+  // Where the virtual clock's sample 0 lies on CLOCK_MONOTONIC [ns] (0 at first), so that a test
+  // can set the heard moments against the times it gives key presses.
+  void SetClockOrigin(std::int64_t monotonicNs);
 
   bool IsOpen() const;
   std::size_t Outstanding() const;

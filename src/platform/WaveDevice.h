@@ -20,6 +20,8 @@ class WaveDevice {
   virtual MMRESULT Close(HWAVEOUT hwo) = 0;
   // Devices that cannot tell report 0.
   virtual MMRESULT GetLatency(HWAVEOUT hwo, DWORD* milliseconds);
+  // Devices that cannot tell report MMSYSERR_NOTSUPPORTED.
+  virtual MMRESULT GetHeardTime(HWAVEOUT hwo, const WAVEHDR* pwh, std::int64_t* monotonicNs);
 };
 
 // Makes `device` serve the waveOut* calls; nullptr selects none. The caller keeps ownership and

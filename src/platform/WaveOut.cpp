@@ -28,6 +28,9 @@ class NoWaveDevice final : public WaveDevice {
   MMRESULT UnprepareHeader(HWAVEOUT, WAVEHDR*, UINT) override { return MMSYSERR_INVALHANDLE; }
   MMRESULT Close(HWAVEOUT) override { return MMSYSERR_INVALHANDLE; }
   MMRESULT GetLatency(HWAVEOUT, DWORD*) override { return MMSYSERR_INVALHANDLE; }
+  MMRESULT GetHeardTime(HWAVEOUT, const WAVEHDR*, std::int64_t*) override {
+    return MMSYSERR_INVALHANDLE;
+  }
 };
 
 WaveDevice& Current() {
@@ -69,6 +72,15 @@ MMRESULT waveOutClose(HWAVEOUT hwo) {
 
 MMRESULT waveOutGetLatency(HWAVEOUT hwo, DWORD* milliseconds) {
   return Current().GetLatency(hwo, milliseconds);
+}
+
+MMRESULT waveOutGetHeardTime(HWAVEOUT hwo, const WAVEHDR* pwh, std::int64_t* monotonicNs) {
+  return Current().GetHeardTime(hwo, pwh, monotonicNs);
+}
+
+MMRESULT WaveDevice::GetHeardTime(HWAVEOUT /*hwo*/, const WAVEHDR* /*pwh*/,
+                                  std::int64_t* /*monotonicNs*/) {
+  return MMSYSERR_NOTSUPPORTED;
 }
 
 MMRESULT WaveDevice::GetLatency(HWAVEOUT /*hwo*/, DWORD* milliseconds) {

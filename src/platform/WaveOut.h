@@ -22,6 +22,8 @@
 // Which device backs these calls is chosen with SelectWaveDevice (WaveDevice.h); the program
 // selects the system's sound output (SystemWaveDevice.h).
 
+#include <cstdint>
+
 #include "platform/MessageWindow.h"
 #include "platform/WinTypes.h"
 
@@ -103,5 +105,13 @@ MMRESULT waveOutClose(HWAVEOUT hwo);
 // measures it now; 0 when it cannot tell. A buffer is reported done once its last sample has
 // been handed over, so it is heard about this much after its MM_WOM_DONE.
 MMRESULT waveOutGetLatency(HWAVEOUT hwo, DWORD* milliseconds);
+
+// When the last sample of `pwh` is heard, on CLOCK_MONOTONIC (std::chrono::steady_clock) [ns]:
+// asked after the header's MM_WOM_DONE and before it is written again, on the handle it was
+// played on. The device tells it by the sound server's clock as the buffer finishes, so the
+// moment may still lie a few tens of milliseconds ahead. MMSYSERR_NOTSUPPORTED: the device
+// cannot tell; MMSYSERR_INVALPARAM: the header was not played to its end on this handle (cut by
+// a reset or a failure, or never written).
+MMRESULT waveOutGetHeardTime(HWAVEOUT hwo, const WAVEHDR* pwh, std::int64_t* monotonicNs);
 
 }  // namespace vardoke::platform

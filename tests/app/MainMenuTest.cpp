@@ -45,14 +45,16 @@ TEST_F(MainMenuTest, MenusHoldTheirCommandsWithMnemonicsAndLayoutFreeKeys) {
     titles << action->text();
   }
   EXPECT_EQ(titles, (QStringList{"&Тест", "С&ервис", "Сп&равка"}));
-  EXPECT_EQ(Texts(menu.TestMenu()), (QStringList{"&Старт", "&Пауза", "Прове&рка приёма…",
-                                                 "Сохранить как &звук…", "-", "&Выход"}));
+  EXPECT_EQ(Texts(menu.TestMenu()),
+            (QStringList{"&Старт", "&Пауза", "Прове&рка приёма…", "Мгновенное &узнавание…",
+                         "Сохранить как &звук…", "-", "&Выход"}));
   EXPECT_EQ(Texts(menu.HelpMenu()), (QStringList{"&Клавиши…", "&О программе…"}));
   EXPECT_EQ(menu.StartAction()->shortcut(), QKeySequence(Qt::Key_F5));
   EXPECT_EQ(menu.PauseAction()->shortcut(), QKeySequence(Qt::Key_F6));
   EXPECT_EQ(menu.CopyCheckAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_K));
   EXPECT_EQ(menu.ExitAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
   EXPECT_EQ(menu.KeysAction()->shortcut(), QKeySequence(Qt::Key_F1));
+  EXPECT_EQ(menu.ReactionAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
   // The menus' letters are not those of Start (С) and Pause (П) in the main window.
   for (const QString& title : titles) {
     EXPECT_NE(QKeySequence::mnemonic(title), QKeySequence::mnemonic(window_->StartBtn->text()));

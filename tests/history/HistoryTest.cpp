@@ -173,8 +173,15 @@ TEST_F(HistoryTest, AnOlderSchemaIsMigratedAndKeepsItsTests) {
       "0, 0, 80.0, 12.0);"
       "INSERT INTO test_characters VALUES (1, 'E', 1, 1);"
       "PRAGMA user_version = 1;");
+  {
+    // Read as it is, the old file has no answers yet, and that is no error.
+    History::Opened read = History::OpenToRead(path_);
+    ASSERT_NE(read.history, nullptr);
+    EXPECT_TRUE(read.history->ReactionTotalsSince(0).empty());
+    EXPECT_TRUE(read.history->AnswersSince(0).empty());
+  }
   auto history = OpenClean();
-  EXPECT_EQ(history->SchemaVersion(), 2);
+  EXPECT_EQ(history->SchemaVersion(), kSchemaVersion);
   std::vector<TestRecord> tests = history->TestsSince(0);
   ASSERT_EQ(tests.size(), 1u);
   EXPECT_EQ(tests[0].copyText, "ABCDF");
@@ -186,6 +193,49 @@ TEST_F(HistoryTest, AnOlderSchemaIsMigratedAndKeepsItsTests) {
   tests = history->TestsSince(0);
   ASSERT_EQ(tests.size(), 2u);
   EXPECT_EQ(tests[1].course, "koch 2");
+  // The drill's answers have a table of their own now.
+  const ReactionAnswer answer{700'000, "E", "E", true, 350, 20};
+  history->AddAnswer(answer);
+  EXPECT_EQ(history->AnswersSince(0), std::vector<ReactionAnswer>{answer});
+}
+
+// Each character's answers: the error rate counts wrong keys and timeouts, the median is of the
+// right answers' reaction times; the worst character comes first. Stored on disk, read back by
+// a new connection, and cut by the period.
+TEST_F(HistoryTest, TheDrillsAnswersGiveEachCharactersMedianReactionAndErrorRate) {
+  {
+    auto history = OpenClean();
+    const ReactionAnswer answers[] = {
+        {1'000'000, "S", "S", true, 400, 20},  {1'000'500, "S", "S", true, 700, 20},
+        {1'001'000, "S", "H", false, 300, 20}, {1'001'500, "S", "S", true, 500, 20},
+        {1'002'000, "Ж", "", false, {}, 20},   {1'002'500, "Ж", "Ж", true, 900, 25},
+        {1'003'000, "E", "E", true, 250, 20},  {1'003'500, "E", "E", true, 300, 20},
+        {5'000'000, "E", "T", false, 200, 20},
+    };
+    for (const ReactionAnswer& a : answers) {
+      history->AddAnswer(a);
+    }
+  }
+  auto history = OpenClean();
+  const std::vector<ReactionTotals> all = history->ReactionTotalsSince(0);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].character, "Ж");
+  EXPECT_EQ(all[0].answers, 2);
+  EXPECT_EQ(all[0].wrong, 1);
+  EXPECT_EQ(all[0].medianMs, 900);
+  EXPECT_EQ(all[1].character, "E");  // 1 of 3 wrong, then S with 1 of 4
+  EXPECT_EQ(all[2].character, "S");
+  EXPECT_EQ(all[2].answers, 4);
+  EXPECT_EQ(all[2].wrong, 1);
+  EXPECT_EQ(all[2].medianMs, 500);  // of 400, 500 and 700: the wrong one's 300 does not count
+  EXPECT_EQ(all[1].medianMs, 275);
+  const std::vector<ReactionTotals> late = history->ReactionTotalsSince(2000);
+  ASSERT_EQ(late.size(), 1u);
+  EXPECT_EQ(late[0].character, "E");
+  EXPECT_EQ(late[0].medianMs, std::nullopt);
+  ASSERT_EQ(history->AnswersSince(1002).size(), 5u);
+  EXPECT_EQ(history->AnswersSince(1002)[0].pressed, "");
+  EXPECT_EQ(history->AnswersSince(1002)[0].reactionMs, std::nullopt);
 }
 
 TEST_F(HistoryTest, AFileOfANewerVersionIsReadButNotWritten) {

@@ -139,12 +139,17 @@
         <translation>A trainer for receiving Morse code by ear: groups of digits and letters or the text of a file, a check of what you copied, and a record of your progress.</translation>
     </message>
     <message>
+        <source>Мгновенное &amp;узнавание…</source>
+        <translation>&amp;Instant recognition…</translation>
+    </message>
+    <message>
         <source>F5 — Старт
 F6 — Пауза / Продолжить
 Ctrl+K — Проверка приёма
 Ctrl+S — Сохранить как звук
 F7 — Озвучивать группы (включить или выключить)
 F8 — Курс и скорость
+Ctrl+R — Мгновенное узнавание
 Ctrl+G — Объявлять принятые группы программе чтения с экрана
 Ctrl+Q — Выход
 F1 — эта справка
@@ -161,6 +166,7 @@ Ctrl+K — Copy check
 Ctrl+S — Save as sound
 F7 — Speak the groups (on or off)
 F8 — Course and speed
+Ctrl+R — Instant recognition
 Ctrl+G — Announce the copied groups to the screen reader
 Ctrl+Q — Exit
 F1 — this help
@@ -171,6 +177,145 @@ Tab, Shift+Tab — to the next and the previous control
 Up and Down arrows — the speed, pause, tone or level slider
 
 User&apos;s manual: man vardoke2</translation>
+    </message>
+</context>
+<context>
+    <name>vardoke::app::ReactionWindow</name>
+    <message>
+        <source>Мгновенное узнавание</source>
+        <translation>Instant recognition</translation>
+    </message>
+    <message>
+        <source>Знаки урока курса Коха</source>
+        <translation>The Koch lesson’s characters</translation>
+    </message>
+    <message>
+        <source>Знаки типа теста</source>
+        <translation>The test type’s characters</translation>
+    </message>
+    <message>
+        <source>Слабые знаки</source>
+        <translation>Weak characters</translation>
+    </message>
+    <message>
+        <source>Свой список</source>
+        <translation>My own list</translation>
+    </message>
+    <message>
+        <source>Набор знаков</source>
+        <translation>Character set</translation>
+    </message>
+    <message>
+        <source>Свой список знаков</source>
+        <translation>My own list of characters</translation>
+    </message>
+    <message>
+        <source>Скорость знака</source>
+        <translation>Character speed</translation>
+    </message>
+    <message>
+        <source> мс</source>
+        <translation> ms</translation>
+    </message>
+    <message>
+        <source>Время узнавания</source>
+        <translation>Recognition time</translation>
+    </message>
+    <message>
+        <source>Пауза перед следующим знаком</source>
+        <translation>Pause before the next character</translation>
+    </message>
+    <message>
+        <source> с</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>Ожидание ответа</source>
+        <translation>Answer timeout</translation>
+    </message>
+    <message>
+        <source>Старт</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Клавиша F5 начинает и останавливает</source>
+        <translation>F5 starts and stops</translation>
+    </message>
+    <message>
+        <source>Результат</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>Состояние</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>&amp;Набор:</source>
+        <translation>&amp;Set:</translation>
+    </message>
+    <message>
+        <source>С&amp;писок:</source>
+        <translation>&amp;List:</translation>
+    </message>
+    <message>
+        <source>&amp;Скорость:</source>
+        <translation>S&amp;peed:</translation>
+    </message>
+    <message>
+        <source>&amp;Время узнавания:</source>
+        <translation>&amp;Recognition time:</translation>
+    </message>
+    <message>
+        <source>Па&amp;уза:</source>
+        <translation>Pa&amp;use:</translation>
+    </message>
+    <message>
+        <source>&amp;Ожидание:</source>
+        <translation>&amp;Timeout:</translation>
+    </message>
+    <message>
+        <source>В наборе нет знаков.</source>
+        <translation>The set has no characters.</translation>
+    </message>
+    <message>
+        <source>Звук не открывается: %1</source>
+        <translation>The sound does not open: %1</translation>
+    </message>
+    <message>
+        <source>Стоп</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Остановлено. Ответов: %1, верно: %2.</source>
+        <translation>Stopped. Answers: %1, right: %2.</translation>
+    </message>
+    <message>
+        <source>Звук прервался.</source>
+        <translation>The sound broke off.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 мс</source>
+        <translation>%1 — %2 ms</translation>
+    </message>
+    <message>
+        <source>Нет ответа: %1</source>
+        <translation>No answer: %1</translation>
+    </message>
+    <message>
+        <source>Неверно: %1, нажато %2</source>
+        <translation>Wrong: %1, pressed %2</translation>
+    </message>
+    <message>
+        <source>Новый знак: %1</source>
+        <translation>New character: %1</translation>
+    </message>
+    <message>
+        <source>Ответов: %1, верно: %2. Знаков в наборе: %3 из %4.</source>
+        <translation>Answers: %1, right: %2. Characters in the set: %3 of %4.</translation>
+    </message>
+    <message>
+        <source>Время нажатия взято по приходу события: метка X-сервера не по часам машины.</source>
+        <translation>The key time is taken when the event arrived: the X server’s stamp is not on this machine’s clock.</translation>
     </message>
 </context>
 <context>
@@ -505,6 +650,22 @@ User&apos;s manual: man vardoke2</translation>
     <message>
         <source>Слабые знаки: %1</source>
         <translation>Weak characters: %1</translation>
+    </message>
+    <message>
+        <source>Знак</source>
+        <translation>Character</translation>
+    </message>
+    <message>
+        <source>Ответов</source>
+        <translation>Answers</translation>
+    </message>
+    <message>
+        <source>Медиана реакции, мс</source>
+        <translation>Median reaction, ms</translation>
+    </message>
+    <message>
+        <source>Мгновенное узнавание по знакам</source>
+        <translation>Instant recognition by character</translation>
     </message>
 </context>
 <context>

@@ -290,6 +290,90 @@ TEST_P(WaveContract, EveryBufferComesBackOnceInTheOrderWritten) {
   CloseAndTakeClose();
 }
 
+// Each buffer played to its end tells when its last sample is heard, on the steady clock: the
+// moments lie as far apart as the buffers are long (they play back to back) and after the done
+// notification, which comes a little ahead. A buffer cut by a reset has no such moment.
+TEST_P(WaveContract, APlayedBufferTellsWhenItsLastSampleIsHeard) {
+  OpenAndTakeOpen();
+  Buffer& probe = NewBuffer(240, 40);
+  ASSERT_EQ(Prepare(probe), MMSYSERR_NOERROR);
+  std::int64_t heard = 0;
+  if (GetParam() == Device::PortAudio) {
+    EXPECT_EQ(waveOutGetHeardTime(hwo_, &probe.header, &heard), MMSYSERR_NOTSUPPORTED);
+    ASSERT_EQ(Unprepare(probe), MMSYSERR_NOERROR);
+    CloseAndTakeClose();
+    return;
+  }
+  constexpr std::int64_t kOrigin = 5'000'000'000;
+  virtual_.SetClockOrigin(kOrigin);
+  EXPECT_EQ(waveOutGetHeardTime(hwo_, &probe.header, &heard), MMSYSERR_INVALPARAM)
+      << "never written";
+
+  const std::size_t lengths[] = {800, 1200, 400, 2000, 800, 560};
+  Buffer* pair[2] = {&probe, &NewBuffer(0, 0)};
+  ASSERT_EQ(Prepare(*pair[1]), MMSYSERR_NOERROR);
+  std::vector<std::int16_t> samples[2];
+  std::size_t next = 0;
+  auto writeNext = [&](int slot) {
+    samples[slot] = Pattern(lengths[next], 50 + static_cast<std::uint32_t>(next));
+    pair[slot]->header.lpData = reinterpret_cast<char*>(samples[slot].data());
+    pair[slot]->header.dwBufferLength = static_cast<DWORD>(lengths[next] * 2);
+    ++next;
+    return Write(*pair[slot]);
+  };
+  ASSERT_EQ(writeNext(0), MMSYSERR_NOERROR);
+  ASSERT_EQ(writeNext(1), MMSYSERR_NOERROR);
+  std::vector<std::int64_t> moments;
+  std::uint64_t end = 0;
+  for (std::size_t k = 0; k < std::size(lengths); ++k) {
+    auto done = Next();
+    ASSERT_TRUE(done);
+    ASSERT_EQ(done->message, MM_WOM_DONE);
+    const int slot = static_cast<int>(k % 2);
+    ASSERT_EQ(done->header(), &pair[slot]->header);
+    ASSERT_EQ(waveOutGetHeardTime(hwo_, done->header(), &heard), MMSYSERR_NOERROR);
+    end += lengths[k];
+    const std::int64_t posted =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(done->postedAt.time_since_epoch())
+            .count();
+    if (Real()) {
+      EXPECT_GE(heard, posted - 1'000'000) << "buffer " << k << " heard before it was done";
+      EXPECT_LE(heard, posted + 60'000'000) << "buffer " << k;
+    } else {
+      EXPECT_EQ(heard, kOrigin + static_cast<std::int64_t>(end) * 125000);
+    }
+    moments.push_back(heard);
+    if (next < std::size(lengths)) {
+      ASSERT_EQ(writeNext(slot), MMSYSERR_NOERROR);
+    }
+  }
+  double worst = 0;
+  for (std::size_t k = 1; k < moments.size(); ++k) {
+    const double apart = static_cast<double>(moments[k] - moments[k - 1]) / 1e6;
+    const double length = static_cast<double>(lengths[k]) / 8.0;  // [ms]
+    worst = std::max(worst, std::abs(apart - length));
+    EXPECT_NEAR(apart, length, Real() ? 3.0 : 0.0) << "buffer " << k;
+  }
+  if (Real()) {
+    std::printf("heard moments agree with the buffer lengths within %.2f ms\n", worst);
+  }
+
+  // A buffer cut by a reset was never heard to its end.
+  samples[0] = Pattern(8000, 60);
+  pair[0]->header.lpData = reinterpret_cast<char*>(samples[0].data());
+  pair[0]->header.dwBufferLength = 16000;
+  ASSERT_EQ(Write(*pair[0]), MMSYSERR_NOERROR);
+  ASSERT_EQ(waveOutReset(hwo_), MMSYSERR_NOERROR);
+  auto cut = window_.Take(Real() ? 3000ms : 0ms);
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(waveOutGetHeardTime(hwo_, &pair[0]->header, &heard), MMSYSERR_INVALPARAM);
+  const HWAVEOUT dead = hwo_;
+  ASSERT_EQ(Unprepare(*pair[0]), MMSYSERR_NOERROR);
+  ASSERT_EQ(Unprepare(*pair[1]), MMSYSERR_NOERROR);
+  CloseAndTakeClose();
+  EXPECT_EQ(waveOutGetHeardTime(dead, &pair[1]->header, &heard), MMSYSERR_INVALHANDLE);
+}
+
 TEST_P(WaveContract, ResetReturnsEveryOutstandingBufferAtOnceAndBeforeTheClose) {
   OpenAndTakeOpen();
   std::vector<Buffer*> written;

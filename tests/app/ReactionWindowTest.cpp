@@ -1,0 +1,167 @@
+// "Мгновенное узнавание" on the virtual wave device: the reaction is timed from the moment the
+// character's last element was heard (the device's clock, less the closing silence) to the key
+// event's own stamp; a wrong key or the timeout plays the character again; every answer reaches
+// the history and the statistics; the keys answer under either layout.
+
+#include "app/ReactionWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <chrono>
+
+#include "AppTestSupport.h"
+#include "app/MainForm.h"
+#include "app/MainMenu.h"
+#include "app/StatisticsWindow.h"
+#include "history/History.h"
+
+namespace vardoke::app {
+namespace {
+
+std::int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+class ReactionWindowTest : public testing::WindowFixture {
+ protected:
+  ReactionWindow& OpenDrill(const QString& typed) {
+    window_->Menu().ReactionAction()->trigger();
+    ReactionWindow& w = window_->Reaction();
+    EXPECT_TRUE(w.isVisible());
+    w.SetBox()->setCurrentIndex(ReactionWindow::kTyped);
+    w.TypedList()->setText(typed);
+    w.SpeedBox()->setValue(20);
+    w.PauseBox()->setValue(100);
+    w.StartButton()->click();
+    QCoreApplication::processEvents();  // the opened notification: the first character written
+    return w;
+  }
+
+  // Plays the character written last to its end so that its last element was heard `agoMs`
+  // before now, and returns that moment [ns].
+  std::int64_t HearCharacter(ReactionWindow& w, std::int64_t agoMs) {
+    EXPECT_EQ(device_.Outstanding(), 1u);
+    const std::uint64_t end = device_.ClockSamples() + device_.Calls().back().bufferLength / 2;
+    render::MorseTiming timing;
+    timing.DotSamples = render::DotSamplesAtSpeed(20);
+    const std::int64_t silence =
+        ReactionWindow::SilenceAfterLastElement(timing, w.CurrentCharacter()) * 125000;
+    // On a whole millisecond, so that a stamp 412 ms later reads 412 (its middle is 412.5).
+    const std::int64_t lastElement = (NowNs() / 1'000'000 - agoMs) * 1'000'000;
+    device_.SetClockOrigin(lastElement + silence - static_cast<std::int64_t>(end) * 125000);
+    device_.CompleteNext();
+    QCoreApplication::processEvents();
+    return lastElement;
+  }
+
+  // A key event stamped as an X server on this machine stamps it.
+  void Press(ReactionWindow& w, const QString& text, std::int64_t atNs) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    press.setTimestamp(static_cast<quint64>(atNs / 1'000'000));
+    QCoreApplication::sendEvent(&w, &press);
+  }
+
+  // Waits out the pause until the next character has been written.
+  void AwaitNext() { QTRY_COMPARE_WITH_TIMEOUT(device_.Outstanding(), 1u, 1000); }
+
+  std::vector<history::ReactionAnswer> Stored() {
+    history::History* history = window_->Progress().History();
+    return history != nullptr ? history->AnswersSince(0) : std::vector<history::ReactionAnswer>{};
+  }
+};
+
+TEST_F(ReactionWindowTest, TheReactionRunsFromTheHeardMomentToTheKeysOwnStamp) {
+  ReactionWindow& w = OpenDrill(QStringLiteral("sh"));
+  ASSERT_TRUE(device_.IsOpen());
+  const unsigned char first = w.CurrentCharacter();
+  ASSERT_TRUE(first == 'S' || first == 'H');
+  // Heard 600 ms ago; the key was pressed 412 ms after that and is handled only now.
+  const std::int64_t heard = HearCharacter(w, 600);
+  Press(w, QString(QChar(first)).toLower(), heard + 412'000'000);
+  EXPECT_EQ(w.ResultLabel()->text(), QString(QChar(first)) + QStringLiteral(" — 412 мс"));
+  EXPECT_EQ(device_.Outstanding(), 0u) << "nothing during the pause";
+  AwaitNext();
+
+  // The next one, answered with the other letter under the Russian layout: wrong, so the
+  // right character is shown and played again (one more buffer of the same length).
+  const unsigned char second = w.CurrentCharacter();
+  const platform::DWORD length = device_.Calls().back().bufferLength;
+  const std::int64_t heard2 = HearCharacter(w, 300);
+  const unsigned char other = second == 'S' ? 'H' : 'S';
+  Press(w, other == 'S' ? QStringLiteral("ы") : QStringLiteral("р"), heard2 + 250'000'000);
+  EXPECT_EQ(w.ResultLabel()->text(),
+            QStringLiteral("Неверно: %1, нажато %2").arg(QChar(second)).arg(QChar(other)));
+  ASSERT_EQ(device_.Outstanding(), 1u);
+  EXPECT_EQ(device_.Calls().back().bufferLength, length) << "the same character again";
+  EXPECT_EQ(w.CurrentDrill()->PairedWith(second), other);
+  device_.CompleteNext();
+  QCoreApplication::processEvents();
+  AwaitNext();
+
+  // No key within the timeout.
+  w.TimeoutBox()->setValue(1);
+  const unsigned char third = w.CurrentCharacter();
+  HearCharacter(w, 900);
+  QTRY_COMPARE_WITH_TIMEOUT(w.ResultLabel()->text(),
+                            QStringLiteral("Нет ответа: %1").arg(QChar(third)), 1000);
+
+  w.StartButton()->click();  // Стоп
+  for (int i = 0; i < 5 && device_.IsOpen(); ++i) {
+    QCoreApplication::processEvents();
+  }
+  EXPECT_FALSE(device_.IsOpen()) << "Stop closes the device";
+  QCoreApplication::processEvents();  // its closed notification
+  EXPECT_EQ(w.StartButton()->text(), QStringLiteral("Старт"));
+  EXPECT_EQ(w.StatusLabel()->text(), QStringLiteral("Остановлено. Ответов: 3, верно: 1."));
+
+  const std::vector<history::ReactionAnswer> stored = Stored();
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored[0].character, std::string(1, static_cast<char>(first)));
+  EXPECT_TRUE(stored[0].right);
+  EXPECT_EQ(stored[0].reactionMs, 412);
+  EXPECT_EQ(stored[0].speedWpm, 20);
+  EXPECT_FALSE(stored[1].right);
+  EXPECT_EQ(stored[1].pressed, std::string(1, static_cast<char>(other)));
+  EXPECT_EQ(stored[1].reactionMs, 250);
+  EXPECT_EQ(stored[2].pressed, "");
+  EXPECT_EQ(stored[2].reactionMs, std::nullopt);
+
+  StatisticsWindow& stats = window_->Statistics();
+  stats.Open();
+  QTableWidget* table = stats.ReactionTable();
+  EXPECT_TRUE(table->isVisible());
+  EXPECT_GE(table->rowCount(), 1);
+}
+
+TEST_F(ReactionWindowTest, EveryControlIsNamedAndTheStatisticsHideTheTableWithoutAnswers) {
+  window_->Menu().ReactionAction()->trigger();
+  ReactionWindow& w = window_->Reaction();
+  for (QWidget* control : w.findChildren<QWidget*>()) {
+    if (qobject_cast<QAbstractSpinBox*>(control) || qobject_cast<QComboBox*>(control) ||
+        qobject_cast<QLineEdit*>(control) || qobject_cast<QPushButton*>(control)) {
+      if (control->parentWidget() == &w) {
+        EXPECT_FALSE(control->accessibleName().isEmpty()) << control->metaObject()->className();
+      }
+    }
+  }
+  // An empty typed list starts nothing and says why.
+  w.SetBox()->setCurrentIndex(ReactionWindow::kTyped);
+  w.TypedList()->setText(QStringLiteral("  "));
+  w.StartButton()->click();
+  EXPECT_FALSE(device_.IsOpen());
+  EXPECT_EQ(w.StatusLabel()->text(), QStringLiteral("В наборе нет знаков."));
+  window_->Statistics().Open();
+  EXPECT_FALSE(window_->Statistics().ReactionTable()->isVisible());
+}
+
+}  // namespace
+}  // namespace vardoke::app
