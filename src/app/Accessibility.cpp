@@ -11,12 +11,14 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtGlobal>
 #include <algorithm>
 #include <iterator>
 
+#include "app/EchoView.h"
 #include "app/InterfaceLanguage.h"
 #include "app/RadioGroup.h"
 
@@ -107,11 +109,71 @@ class UnitSliderAccessible : public QAccessibleWidget, public QAccessibleValueIn
 };
 
 constexpr const char* kAnnouncerProperty = "vardokeAnnouncer";
+constexpr const char* kBrailleLineProperty = "vardokeBrailleLine";
+constexpr const char* kSpeechProperty = "vardokeSpeech";
+constexpr const char* kBrailleProperty = "vardokeBraille";
 constexpr int kAnnouncementSpacingMs = 300;
+constexpr int kLongestEchoWaitMs = 3000;
+
+// The notification: what it is named is spoken before the labels inside it.
+class AnnouncerAccessible : public QAccessibleWidget {
+ public:
+  explicit AnnouncerAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Notification) {}
+  QString text(QAccessible::Text t) const override {
+    return t == QAccessible::Name ? widget()->property(kSpeechProperty).toString() : QString();
+  }
+};
+
+// The label inside the notification. Orca speaks a label's name and brailles it, or, when it
+// has none, brailles its text: a group spelled for the voice thus stays one word on the display.
+class BrailleLineAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit BrailleLineAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::StaticText) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) {
+      return static_cast<QAccessibleTextInterface*>(this);
+    }
+    return QAccessibleWidget::interface_cast(type);
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t != QAccessible::Name) {
+      return {};
+    }
+    // Said by the notification's name already, the label is only shown.
+    const QString shown = Line();
+    return widget()->parentWidget()->property(kSpeechProperty).toString().isEmpty() ? shown
+                                                                                    : QString();
+  }
+
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QString text(int start, int end) const override { return Line().mid(start, end - start); }
+  int characterCount() const override { return static_cast<int>(Line().size()); }
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int, int* start, int* end) const override {
+    *start = 0;
+    *end = characterCount();
+    return {};
+  }
+
+ private:
+  QString Line() const { return widget()->property(kBrailleProperty).toString(); }
+};
 
 QAccessibleInterface* UnitSliderFactory(const QString& /*className*/, QObject* object) {
   if (object->isWidgetType() && object->property(kAnnouncerProperty).isValid()) {
-    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
+    return new AnnouncerAccessible(static_cast<QWidget*>(object));
+  }
+  if (object->isWidgetType() && object->property(kBrailleLineProperty).isValid()) {
+    return new BrailleLineAccessible(static_cast<QWidget*>(object));
   }
   auto* slider = qobject_cast<QSlider*>(object);
   if (slider == nullptr) {
@@ -144,16 +206,18 @@ static void InstallFactory() {
 Announcer::Announcer(QWidget* window) : QObject(window), window_(window) {
   InstallFactory();
   // The announcer takes no room and draws nothing; only the accessibility bus sees it.
-  announcer_ = new QWidget(window);
+  auto* statusBar = window->findChild<QStatusBar*>();
+  announcer_ = new QWidget(statusBar != nullptr ? static_cast<QWidget*>(statusBar) : window);
   announcer_->setProperty(kAnnouncerProperty, true);
   announcer_->setGeometry(0, 0, 0, 0);
-  announcerText_ = new QLabel(announcer_);
+  announcerText_ = new QWidget(announcer_);
+  announcerText_->setProperty(kBrailleLineProperty, true);
   announcerText_->setGeometry(0, 0, 0, 0);
   spacing_.setSingleShot(true);
   spacing_.setInterval(kAnnouncementSpacingMs);
   connect(&spacing_, &QTimer::timeout, this, [this] {
     if (!pending_.empty()) {
-      Present(pending_.front());
+      Present(pending_.front().first, pending_.front().second);
       pending_.pop_front();
       spacing_.start();
     }
@@ -192,6 +256,10 @@ WindowAccessibility::WindowAccessibility(const AccessibleControls& controls, QWi
       WindowAccessibility::tr("Выбор текстового файла; действует, когда выбран тест «Файл»"));
   controls.textWindow->setAccessibleName(WindowAccessibility::tr("Переданный текст"));
   connect(controls.textWindow, &QPlainTextEdit::textChanged, this, [this] { EchoChanged(); });
+  echoWait_.setSingleShot(true);
+  echoWait_.setInterval(kLongestEchoWaitMs);
+  connect(&echoWait_, &QTimer::timeout, this, [this] { AfterEcho(); });
+  connect(controls.textWindow, &EchoView::CaughtUp, this, [this] { AfterEcho(); });
   controls.textWindow->setAccessibleDescription(
       WindowAccessibility::tr("Каждая группа появляется здесь, когда она прозвучала"));
   controls.groupCount->setAccessibleName(WindowAccessibility::tr("Количество групп"));
@@ -228,9 +296,25 @@ void WindowAccessibility::EchoChanged() {
   cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
   echoSeen_ = length;
   const QString groups = cursor.selectedText().simplified();
-  if (!groups.isEmpty()) {
-    Announce(groups);
+  if (!groups.isEmpty() && !spokenAnswers_) {
+    announcer_->Announce(SpelledGroups(groups), groups);
   }
+}
+
+QString SpelledGroups(const QString& groups) {
+  QString spelled;
+  for (const QString& group : groups.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    if (!spelled.isEmpty()) {
+      spelled += QStringLiteral(", ");
+    }
+    for (qsizetype i = 0; i < group.size(); ++i) {
+      if (i > 0) {
+        spelled += QLatin1Char(' ');
+      }
+      spelled += group[i];
+    }
+  }
+  return spelled;
 }
 
 void WindowAccessibility::PauseCaptionChanged() {
@@ -241,31 +325,47 @@ void WindowAccessibility::PauseCaptionChanged() {
 }
 
 void WindowAccessibility::Announce(const QString& message) {
+  if (controls_.textWindow->Holding() || !afterEcho_.empty()) {
+    afterEcho_.push_back(message);
+    if (!echoWait_.isActive()) {
+      echoWait_.start();
+    }
+    return;
+  }
   announcer_->Announce(message);
 }
 
-void Announcer::Announce(const QString& message) {
+void WindowAccessibility::AfterEcho() {
+  echoWait_.stop();
+  while (!afterEcho_.empty()) {
+    announcer_->Announce(afterEcho_.front());
+    afterEcho_.pop_front();
+  }
+}
+
+void Announcer::Announce(const QString& speech, const QString& braille) {
   if (!QAccessible::isActive()) {
     return;
   }
   // Orca reads the notification when it gets to the event, so two at once would both read the
   // second: they go out one after the other.
   if (spacing_.isActive()) {
-    pending_.push_back(message);
+    pending_.emplace_back(speech, braille);
     return;
   }
-  Present(message);
+  Present(speech, braille);
   spacing_.start();
 }
 
-void Announcer::Present(const QString& message) {
+void Announcer::Present(const QString& speech, const QString& braille) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-  QAccessibleAnnouncementEvent event(window_, message);
+  QAccessibleAnnouncementEvent event(window_, speech.isEmpty() ? braille : speech);
   QAccessible::updateAccessibility(&event);
 #else
-  // Orca speaks a notification when it appears, with the label inside it, and shows that label
-  // on the Braille display (a label that only repeats the notification's name it would skip).
-  announcerText_->setText(message);
+  // Orca speaks a notification when it appears: its name, then the labels inside it; and it
+  // shows those labels on the Braille display. An empty speech lets the label say it all.
+  announcer_->setProperty(kSpeechProperty, speech);
+  announcerText_->setProperty(kBrailleProperty, braille);
   announcer_->hide();
   announcer_->show();
 #endif

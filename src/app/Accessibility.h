@@ -8,11 +8,11 @@
 #include <QString>
 #include <QTimer>
 #include <deque>
+#include <utility>
 
 class QCheckBox;
 class QGroupBox;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class QSlider;
 class QSpinBox;
@@ -20,26 +20,31 @@ class QWidget;
 
 namespace vardoke::app {
 
+class EchoView;
 class TRadioGroup;
 
 // Says messages through the screen reader without moving the focus, for one window: as an
 // announcement where Qt has one (6.8 and later), else as a notification that appears on the
-// accessibility bus only, which Orca speaks and shows on the Braille display. Messages go out
-// one after the other, a moment apart, so that none hides the one before.
+// accessibility bus only, which Orca speaks and shows on the Braille display. In a window with
+// a status bar the notification is inside it, and read as the status, without the word
+// "notification" before it. Messages go out one after the other, a moment apart, so that none
+// hides the one before.
 class Announcer : public QObject {
   Q_OBJECT
  public:
   explicit Announcer(QWidget* window);
-  void Announce(const QString& message);
+  void Announce(const QString& message) { Announce(QString(), message); }
+  // `speech` goes to the voice and `braille` to the display (an empty speech says `braille`).
+  void Announce(const QString& speech, const QString& braille);
 
  private:
-  void Present(const QString& message);
+  void Present(const QString& speech, const QString& braille);
 
   QWidget* window_;
   QWidget* announcer_;
-  QLabel* announcerText_;
+  QWidget* announcerText_;
   QTimer spacing_;
-  std::deque<QString> pending_;
+  std::deque<std::pair<QString, QString>> pending_;
 };
 
 // The controls of the main window that get names of their own.
@@ -48,7 +53,7 @@ struct AccessibleControls {
   QPushButton* pause;
   QPushButton* file;
   QPushButton* exit;
-  QPlainTextEdit* textWindow;
+  EchoView* textWindow;
   QSpinBox* groupCount;
   QCheckBox* tuningSequence;
   TRadioGroup* testType;
@@ -68,8 +73,13 @@ class WindowAccessibility : public QObject {
   // Names the controls and gives the track bars their units; call before the window is shown.
   WindowAccessibility(const AccessibleControls& controls, QWidget* window);
 
-  // Says `message` through the screen reader without moving the focus (Announcer).
+  // Says `message` through the screen reader without moving the focus (Announcer), once the
+  // echo held back in the text window has been shown: the end of a test comes after its last
+  // group.
   void Announce(const QString& message);
+
+  // While the trainer's own voice names the groups, they are not announced as well.
+  void SetSpokenAnswers(bool on) { spokenAnswers_ = on; }
 
   // The Pause button's caption has changed; its name follows ("Продолжить" for "&Продолж.").
   void PauseCaptionChanged();
@@ -82,12 +92,19 @@ class WindowAccessibility : public QObject {
   AccessibleControls controls_;
   Announcer* announcer_;
   bool announceGroups_ = false;
+  bool spokenAnswers_ = false;
   int echoSeen_ = 0;  // [characters] of the text window already announced or passed over
+  QTimer echoWait_;   // an echo that never comes does not hold an announcement for long
+  std::deque<QString> afterEcho_;
   void EchoChanged();
+  void AfterEcho();
 };
 
 // The text a track bar's accessible value reads as, e.g. "Скорость 12 wpm"; empty for a
 // slider that is not one of the window's four.
 QString SliderValueText(const QSlider& slider);
+
+// Groups as speech spells them: each character on its own, the groups apart ("3 7 5, 1 2").
+QString SpelledGroups(const QString& groups);
 
 }  // namespace vardoke::app

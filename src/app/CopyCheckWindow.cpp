@@ -60,7 +60,10 @@ CopyCheckWindow::CopyCheckWindow(const playback::TestState& test, QWidget* echo,
   result_->setAccessibleName(tr("Результат проверки"));
   result_->setTabChangesFocus(true);
   result_->setFont(fixed);
-  result_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  // Read-only but with a caret, so that the arrows go through it line by line; each line one
+  // fact, not broken where the window happens to end.
+  result_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  result_->setLineWrapMode(QPlainTextEdit::NoWrap);
   resultLabel->setBuddy(result_);
 
   auto* layout = new QVBoxLayout(this);
@@ -324,6 +327,14 @@ void CopyCheckWindow::Scored(const std::string& sent, const std::string& copy,
     }
   }
   result_->setPlainText(lines.join(QLatin1Char('\n')));
+  emit Summary(tr("Проверено: верно %1 %, передано знаков %2, принято верно %3, с заменой %4, "
+                  "пропущено %5, лишних %6.")
+                   .arg(Utf8(scoring::OneDecimal(score.AccuracyPercent(), texts.decimalSeparator)))
+                   .arg(score.sentCharacters)
+                   .arg(score.correct)
+                   .arg(score.substituted)
+                   .arg(score.missed)
+                   .arg(score.extra));
 }
 
 }  // namespace vardoke::app

@@ -89,6 +89,10 @@ class CopyCheckWindow : public QWidget {
   // The text scored: the part of the test sent so far, without the tuning preamble.
   static std::string SentPart(const playback::TestState& test);
 
+ signals:
+  // A check is done: its result in one sentence, for a screen reader to say.
+  void Summary(const QString& sentence);
+
  private:
   // A copy being scored on the worker thread.
   struct Job {

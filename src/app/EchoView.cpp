@@ -91,6 +91,8 @@ void EchoView::ShowDue() {
   }
   if (!pending_.empty()) {
     timer_->start(static_cast<int>(std::max<qint64>(pending_.front().due - clock_.elapsed(), 0)));
+  } else {
+    emit CaughtUp();
   }
 }
 

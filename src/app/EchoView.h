@@ -30,6 +30,12 @@ class EchoView : public QPlainTextEdit {
   void PlaceCaret(int index);
   // From now on, Append and PlaceCaret take effect `milliseconds` later, in order (0: at once).
   void SetDelay(int milliseconds);
+  // Some echo is still held back.
+  bool Holding() const { return !pending_.empty(); }
+
+ signals:
+  // Every echo held back has been shown.
+  void CaughtUp();
 
  private:
   // Echoes held back until their sound has been heard, in order; caret < 0 means an append.

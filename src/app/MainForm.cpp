@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "app/Accessibility.h"
 #include "app/ErrorHandling.h"
@@ -279,15 +280,28 @@ void TMorseMain::CreateMenu() {
           });
   menu_->AddCommand(menu_->ServiceMenu(), tr("&Курс и скорость…"), QKeySequence(Qt::Key_F8),
                     [this] { OpenSettingsDialog(); });
-  QAction* announce = menu_->AddCommand(menu_->ServiceMenu(), tr("&Объявлять принятые группы"),
+  // The voice names the groups itself, so they are not announced while it does.
+  QAction* announce = menu_->AddCommand(menu_->ServiceMenu(),
+                                        tr("&Объявлять принятые группы (не при озвучивании)"),
                                         QKeySequence(Qt::CTRL | Qt::Key_G), [] {});
   announce->setCheckable(true);
-  connect(announce, &QAction::toggled, this,
-          [this](bool on) { accessibility_->SetAnnounceGroups(on); });
+  connect(announce, &QAction::toggled, this, [this](bool on) {
+    accessibility_->SetAnnounceGroups(on);
+    accessibility_->Announce(on ? tr("Объявление групп включено")
+                                : tr("Объявление групп выключено"));
+  });
   spokenAnswers_ = new SpokenAnswersMenu(
       *menu_, *this,
-      [this](playback::AnswerSource answers) { engine_.SetSpokenAnswers(std::move(answers)); },
+      [this](playback::AnswerSource answers) {
+        accessibility_->SetSpokenAnswers(static_cast<bool>(answers));
+        engine_.SetSpokenAnswers(std::move(answers));
+      },
       [this] { return static_cast<int>(synth_.VolumeLevel()); });
+  connect(spokenAnswers_->SpeakAction(), &QAction::triggered, this, [this](bool on) {
+    accessibility_->Announce(on && spokenAnswers_->SpeakAction()->isChecked()
+                                 ? tr("Озвучивание групп включено")
+                                 : tr("Озвучивание групп выключено"));
+  });
 
   copyCheck_ = new CopyCheckWindow(engine_.Test(), TextWin, this);
   // What the history says after a check has returned: a write that failed, or results stored
@@ -299,6 +313,7 @@ void TMorseMain::CreateMenu() {
     return stored.isEmpty() || lesson.isEmpty() ? stored + lesson
                                                 : stored + QLatin1Char('\n') + lesson;
   });
+  connect(copyCheck_, &CopyCheckWindow::Summary, accessibility_, &WindowAccessibility::Announce);
   menu_->ShareShortcuts(copyCheck_);
   menu_->CopyCheckAction()->setEnabled(true);
   connect(menu_->CopyCheckAction(), &QAction::triggered, this,
@@ -733,6 +748,10 @@ void TMorseMain::TextFileBtnClick() {
         {QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*.*)")});
   }
   const bool accepted = OpenDialog->exec() == QDialog::Accepted;
+  // Back to the button that opened it: the window the dialog leaves does not always get its
+  // focus back, and a screen reader would be left with nothing focused.
+  activateWindow();
+  TextFileBtn->setFocus(Qt::OtherFocusReason);
   // The file name's completion list fills in the background and can pop up after a quickly
   // typed name has already been accepted; left open, it would swallow the next click. No other
   // popup can be open while the modal dialog ran.
@@ -883,11 +902,28 @@ QString TMorseMain::StatusText() const {
 
 void TMorseMain::SetStartEnabled(bool enabled) {
   StartBtn->setEnabled(enabled && sineTableHeld_);
+  if (StartBtn->isEnabled() && std::exchange(startTakesFocus_, false) && TextWin->hasFocus()) {
+    StartBtn->setFocus(Qt::OtherFocusReason);
+  }
   FollowTest(!enabled);
 }
 
 void TMorseMain::SetPauseEnabled(bool enabled) {
+  if (!enabled && PauseBtn->hasFocus()) {
+    // Left to Qt, the focus would go on to the speed track bar, where an arrow key changes the
+    // speed; Start is where the next test begins.
+    FocusStartOrHold();
+  }
   PauseBtn->setEnabled(enabled);
+}
+
+void TMorseMain::FocusStartOrHold() {
+  if (StartBtn->isEnabled()) {
+    StartBtn->setFocus(Qt::OtherFocusReason);
+  } else {
+    startTakesFocus_ = true;  // the read-only text window holds it until Start is free
+    TextWin->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 void TMorseMain::SetPauseCaption(const std::string& caption) {

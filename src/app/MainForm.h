@@ -126,6 +126,7 @@ class TMorseMain : public QMainWindow, public playback::PlaybackView {
   void SetStatusText(const std::string& text) override;
   void SetStartEnabled(bool enabled) override;
   void SetPauseEnabled(bool enabled) override;
+  void FocusStartOrHold();
   void SetPauseCaption(const std::string& caption) override;
   void ClearTextWindow() override;
   void EchoAppend(std::string_view cp1251) override;
@@ -220,6 +221,7 @@ class TMorseMain : public QMainWindow, public playback::PlaybackView {
   std::string weightedToward_;  // Windows-1251; the next test only
   ProgressKeeper progress_;
   bool testRunning_ = false;
+  bool startTakesFocus_ = false;  // Start gets the focus when it is enabled again
   QtMessageWindow messageWindow_{*this};
   WindowAccessibility* accessibility_ = nullptr;  // names, values and announcements
   SpokenAnswersMenu* spokenAnswers_ = nullptr;

@@ -87,6 +87,10 @@
         <source>Проверка отменена.</source>
         <translation>Check cancelled.</translation>
     </message>
+    <message>
+        <source>Проверено: верно %1 %, передано знаков %2, принято верно %3, с заменой %4, пропущено %5, лишних %6.</source>
+        <translation>Checked: %1 % correct, %2 characters sent, %3 correct, %4 substituted, %5 missed, %6 extra.</translation>
+    </message>
 </context>
 <context>
     <name>vardoke::app::MainMenu</name>
@@ -745,10 +749,6 @@ The interface language changes when the program is started again.</source>
 Язык интерфейса сменится при следующем запуске программы.</translation>
     </message>
     <message>
-        <source>&amp;Объявлять принятые группы</source>
-        <translation>&amp;Announce the copied groups</translation>
-    </message>
-    <message>
         <source>Урок %1 не сдан: %2 %, нужно %3 %.</source>
         <translation>Lesson %1 not passed: %2 %, %3 % needed.</translation>
     </message>
@@ -791,6 +791,26 @@ The interface language changes when the program is started again.</source>
     <message>
         <source>курс Коха, урок %1</source>
         <translation>Koch course, lesson %1</translation>
+    </message>
+    <message>
+        <source>Объявление групп включено</source>
+        <translation>Group announcements on</translation>
+    </message>
+    <message>
+        <source>Объявление групп выключено</source>
+        <translation>Group announcements off</translation>
+    </message>
+    <message>
+        <source>&amp;Объявлять принятые группы (не при озвучивании)</source>
+        <translation>&amp;Announce received groups (not while spoken)</translation>
+    </message>
+    <message>
+        <source>Озвучивание групп включено</source>
+        <translation>Spoken groups on</translation>
+    </message>
+    <message>
+        <source>Озвучивание групп выключено</source>
+        <translation>Spoken groups off</translation>
     </message>
 </context>
 <context>

@@ -354,10 +354,32 @@ def scenario_keys(program, work):
             has(p.app.getChildAtIndex(i), pyatspi.STATE_SHOWING)
             for i in range(p.app.childCount)))
         wait_for("the test to end", lambda: status_is("Тест закончен"), timeout=90)
+        # The file dialog gives the focus back to the button that opened it.
+        path = os.path.join(work, "groups.txt")
+        with open(path, "w", encoding="ascii") as f:
+            f.write("PARIS PARIS\n")
+        xdotool("windowfocus", "--sync", p.window)
+        p.find(pyatspi.ROLE_RADIO_BUTTON, "Текст из файла").queryAction().doAction(0)
+        p.find(pyatspi.ROLE_PUSH_BUTTON, "Файл для теста").queryComponent().grabFocus()
+        wait_for("the focus on the file button", lambda: (lambda a: a is not None and
+                 a.name == "Файл для теста")(focused_control(p)), timeout=5)
+        xdotool("key", "space")
+        dialog = wait_for("the file dialog", lambda: subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--name", "^Select text file for test$"],
+            capture_output=True, text=True).stdout.split("\n")[0], timeout=10)
+        xdotool("windowfocus", "--sync", dialog)
+        time.sleep(0.5)
+        xdotool("type", "--delay", "20", path)
+        time.sleep(0.5)
+        xdotool("key", "Return")
+        wait_for("the focus back on the file button after the dialog", lambda: (
+            lambda a: a is not None and a.name == "Файл для теста")(focused_control(p)), 10)
+
         p.exit()
     finally:
         p.kill()
-    print("keyboard: %d Tab stops, arrows, F5, F6, Ctrl+K" % len(TAB_ORDER))
+    print("keyboard: %d Tab stops, arrows, F5, F6, Ctrl+K, the focus after the file dialog"
+          % len(TAB_ORDER))
 
 
 class Orca:
@@ -408,6 +430,25 @@ class Orca:
                 self.process.kill()
 
 
+def focused_control(p):
+    for a in p.controls():
+        a.clearCache()
+        if has(a, pyatspi.STATE_FOCUSED):
+            return a
+    return None
+
+
+def top_window(p, name):
+    for i in range(p.app.childCount):
+        w = p.app.getChildAtIndex(i)
+        if w is not None and w.name == name and has(w, pyatspi.STATE_SHOWING):
+            return w
+    return None
+
+
+GROUP_SPELLED = r"\d( \d){4}(, \d( \d){4})*\.?"
+
+
 def scenario_orca(program, work):
     orca = Orca(work)
     # Fast enough that a test of ten groups ends in seconds.
@@ -423,17 +464,62 @@ def scenario_orca(program, work):
             wait_for("Orca to speak %r" % text, lambda: orca.said_since(mark, text), timeout)
             wait_for("Orca to braille %r" % text, lambda: orca.brailled_since(mark, text), 5)
 
-        # Each group announced as it appears in the text window.
-        xdotool("key", "ctrl+g")
+        # Each group announced as it appears in the text window; the toggle says its new state.
         groups_from = orca.mark()
+        expect("ctrl+g", "Объявление групп включено")
         # Start has the focus; once it is pressed the focus is on Pause, whose caption follows.
         expect("space", "Старт теста")
         expect("space", "Тест остановлен")
         expect("space", "Продолжение теста")
         expect(None, "Тест закончен", timeout=90)
-        groups = [said for kind, said in orca.output(groups_from)
-                  if kind == "SPEECH OUTPUT" and re.fullmatch(r"\d{5}\.?", said)]
-        check(len(groups) >= 5, "Orca spoke %d groups of the ten: %r" % (len(groups), groups))
+        out = orca.output(groups_from)
+        said = [text for kind, text in out if kind == "SPEECH OUTPUT"]
+        groups = [text for text in said if re.fullmatch(GROUP_SPELLED, text)]
+        check(len(groups) >= 5, "Orca spelled %d announcements of the ten groups: %r"
+              % (len(groups), said))
+        # Spelled for the voice, one word on the display; and no role word said before them.
+        brailled = [text for kind, text in out if kind == "BRAILLE LINE"]
+        check(any(re.fullmatch(r"\d{5}( \d{5})*", b) for b in brailled),
+              "no group brailled as one word: %r" % brailled)
+        check("notification" not in said, "Orca said 'notification': %r" % said)
+        # The end is told after the last group.
+        end = max(i for i, text in enumerate(said) if "Тест закончен" in text)
+        last_group = max(i for i, text in enumerate(said) if re.fullmatch(GROUP_SPELLED, text))
+        check(last_group < end, "the end was told before the last group: %r" % said)
+        # The test ended with the focus on Pause: it goes to Start, not to the speed track bar.
+        wait_for("the focus on Старт after the end", lambda: (lambda a: a is not None and
+                 a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name == "Старт")(
+                     focused_control(p)), timeout=5)
+
+        # The copy check: the score is said when it is done, and the result is read line by line.
+        xdotool("key", "ctrl+k")
+        copy = wait_for("the copy check", lambda: top_window(p, "Проверка приёма"))
+        xdotool("type", "--delay", "20", "12345 67890")
+        mark = orca.mark()
+        xdotool("key", "ctrl+Return")
+        wait_for("Orca to speak the score",
+                 lambda: orca.said_since(mark, "Проверено: верно"), timeout=10)
+        result = [a for a in walk(copy) if a.getRole() == pyatspi.ROLE_TEXT and
+                  a.name == "Результат проверки"][0]
+        result.queryComponent().grabFocus()
+        wait_for("the result focused", lambda: (result.clearCache(),
+                                                 has(result, pyatspi.STATE_FOCUSED))[1])
+        text = result.queryText()
+        lines = text.getText(0, -1).split("\n")
+        check(len(lines) > 5, "the result has %d lines" % len(lines))
+        mark = orca.mark()
+        for _ in range(2):
+            xdotool("key", "Down")
+        second = lines[2].strip()
+        wait_for("Down to reach the third line", lambda: (result.clearCache(),
+                 result.queryText().caretOffset == len(lines[0]) + len(lines[1]) + 2)[1],
+                 timeout=5)
+        wait_for("Orca to read the third line %r" % second,
+                 lambda: orca.said_since(mark, second[:30]), timeout=5)
+        xdotool("key", "Escape")
+        wait_for("the copy check to close", lambda: top_window(p, "Проверка приёма") is None)
+        xdotool("windowfocus", "--sync", p.window)  # no window manager gives it back
+
         # The level track bar: its name carries the level, and an arrow key speaks the new
         # level, not the inverted position of the thumb.
         mark = orca.mark()
@@ -452,7 +538,7 @@ def scenario_orca(program, work):
         p.kill()
         orca.stop()
     print("Orca spoke and brailled the start, pause, continue and end of a test, its groups "
-          "and a level")
+          "spelled, the toggle, the score of a copy check and its lines, and a level")
 
 
 # Where the layout puts controls in the client area, whose top-left corner is the text window's.
