@@ -10,6 +10,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -44,6 +47,28 @@ std::vector<std::int16_t> ReadSamples(const std::string& path) {
 
 void WriteText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
+}
+
+// Qt's own file dialog lists its folder on a thread of its own and, once the listing is in,
+// selects again the name it was opened with, so that a name chosen before may be replaced (seen
+// in about one run in twenty, and then selectFile may not take at all). Types the name into the
+// dialog's field until it holds over the listing.
+void ChooseFile(QFileDialog* dialog, const QString& path) {
+  QElapsedTimer clock;
+  clock.start();
+  int heldFor = 0;
+  while (heldFor < 3 && clock.elapsed() < 3000) {
+    if (dialog->selectedFiles().value(0) != path) {
+      // As the user types it: the name into the dialog's own field.
+      dialog->setDirectory(QFileInfo(path).absolutePath());
+      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(path).fileName());
+      heldFor = 0;
+    } else {
+      ++heldFor;
+    }
+    QTest::qWait(20);
+  }
+  EXPECT_EQ(dialog->selectedFiles().value(0).toStdString(), path.toStdString());
 }
 
 std::string ReadText(const std::string& path) {
@@ -171,7 +196,7 @@ TEST_F(SoundExportTest, SaveDialogOffersEveryFormatAndTheAnswers) {
     ASSERT_NE(box, nullptr);
     box->setChecked(true);
     dialog->selectNameFilter(filters.value(1));  // FLAC
-    dialog->selectFile(Path("lesson"));          // the filter's extension is added
+    ChooseFile(dialog, Path("lesson"));          // the filter's extension is added
     static_cast<QDialog*>(dialog)->accept();
   });
   QSignalSpy finished(&Exporter(), &SoundExport::Finished);
@@ -265,7 +290,7 @@ TEST_F(SoundExportTest, SavesWhatTheWindowWouldPlayAndNeverItsInput) {
     EXPECT_FALSE(last->isChecked());
     EXPECT_TRUE(last->isEnabled());
     dialog->findChild<QCheckBox*>(QStringLiteral("answersBox"))->setChecked(true);
-    dialog->selectFile(Path("story.wav"));
+    ChooseFile(dialog, Path("story.wav"));
     second.emplace([&](QWidget* box) {
       auto* message = qobject_cast<QMessageBox*>(box);
       ASSERT_NE(message, nullptr);
@@ -309,7 +334,7 @@ TEST_F(SoundExportTest, LastTestWhenChosenAndAnswersFileAskedAbout) {
       dialog->findChild<QCheckBox*>(QStringLiteral("lastTestBox"))->setChecked(true);
       said = dialog->findChild<QLabel*>(QStringLiteral("whichTestLabel"))->text();
       dialog->findChild<QCheckBox*>(QStringLiteral("answersBox"))->setChecked(true);
-      dialog->selectFile(Path("lesson.wav"));
+      ChooseFile(dialog, Path("lesson.wav"));
       second.emplace([&](QWidget* box) {
         auto* message = qobject_cast<QMessageBox*>(box);
         ASSERT_NE(message, nullptr);
