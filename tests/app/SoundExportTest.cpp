@@ -9,11 +9,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -61,7 +61,8 @@ void ChooseFile(QFileDialog* dialog, const QString& path) {
     if (dialog->selectedFiles().value(0) != path) {
       // As the user types it: the name into the dialog's own field.
       dialog->setDirectory(QFileInfo(path).absolutePath());
-      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(path).fileName());
+      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+          ->setText(QFileInfo(path).fileName());
       heldFor = 0;
     } else {
       ++heldFor;
