@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -49,6 +52,24 @@ ModalAnswerer::ModalAnswerer(std::function<void(QWidget*)> answer) : answer_(std
     answer_(modal);
   });
   timer->start();
+}
+
+void ChooseFile(QFileDialog* dialog, const QString& path) {
+  QElapsedTimer clock;
+  clock.start();
+  int heldFor = 0;
+  while (heldFor < 3 && clock.elapsed() < 3000) {
+    if (dialog->selectedFiles().value(0) != path) {
+      dialog->setDirectory(QFileInfo(path).absolutePath());
+      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+          ->setText(QFileInfo(path).fileName());
+      heldFor = 0;
+    } else {
+      ++heldFor;
+    }
+    QTest::qWait(20);
+  }
+  EXPECT_EQ(dialog->selectedFiles().value(0).toStdString(), path.toStdString());
 }
 
 ModalAnswerer::~ModalAnswerer() {

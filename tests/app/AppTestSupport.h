@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -43,6 +44,12 @@ class ModalAnswerer {
   bool answered_ = false;
   QObject* timer_;
 };
+
+// Types `path` into a file dialog's own name field, as a user does, until it holds. Qt's dialog
+// lists its folder on a thread of its own and, once the listing is in, selects again the name it
+// was opened with: a name chosen before that is replaced (seen in about one run in twenty, when
+// an open dialog then stays open on accept).
+void ChooseFile(QFileDialog* dialog, const QString& path);
 
 // Shows the window and closes the splash that its first activation brings up; returns once the
 // splash is gone. A test fails when no splash comes.

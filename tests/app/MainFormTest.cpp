@@ -23,6 +23,7 @@
 namespace vardoke::app {
 namespace {
 
+using testing::ChooseFile;
 using testing::ConfigFixture;
 using testing::ModalAnswerer;
 using testing::ShowAndDismissSplash;
@@ -379,7 +380,7 @@ TEST_F(MainFormTest, FileDialogChoosesAndCancelKeepsTheFile) {
       EXPECT_EQ(dialog->nameFilters(), QStringList({QStringLiteral("Text files (*.txt)"),
                                                     QStringLiteral("All files (*.*)")}));
       EXPECT_EQ(Utf8(dialog->selectedNameFilter()), "Text files (*.txt)");
-      dialog->selectFile(QString::fromStdString(path));
+      ChooseFile(dialog, QString::fromStdString(path));
       QMetaObject::invokeMethod(dialog, "accept");
     });
     w.TextFileBtnClick();

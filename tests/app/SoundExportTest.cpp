@@ -9,11 +9,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -47,29 +44,6 @@ std::vector<std::int16_t> ReadSamples(const std::string& path) {
 
 void WriteText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
-}
-
-// Qt's own file dialog lists its folder on a thread of its own and, once the listing is in,
-// selects again the name it was opened with, so that a name chosen before may be replaced (seen
-// in about one run in twenty, and then selectFile may not take at all). Types the name into the
-// dialog's field until it holds over the listing.
-void ChooseFile(QFileDialog* dialog, const QString& path) {
-  QElapsedTimer clock;
-  clock.start();
-  int heldFor = 0;
-  while (heldFor < 3 && clock.elapsed() < 3000) {
-    if (dialog->selectedFiles().value(0) != path) {
-      // As the user types it: the name into the dialog's own field.
-      dialog->setDirectory(QFileInfo(path).absolutePath());
-      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
-          ->setText(QFileInfo(path).fileName());
-      heldFor = 0;
-    } else {
-      ++heldFor;
-    }
-    QTest::qWait(20);
-  }
-  EXPECT_EQ(dialog->selectedFiles().value(0).toStdString(), path.toStdString());
 }
 
 std::string ReadText(const std::string& path) {
@@ -196,8 +170,8 @@ TEST_F(SoundExportTest, SaveDialogOffersEveryFormatAndTheAnswers) {
     auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("answersBox"));
     ASSERT_NE(box, nullptr);
     box->setChecked(true);
-    dialog->selectNameFilter(filters.value(1));  // FLAC
-    ChooseFile(dialog, Path("lesson"));          // the filter's extension is added
+    dialog->selectNameFilter(filters.value(1));   // FLAC
+    testing::ChooseFile(dialog, Path("lesson"));  // the filter's extension is added
     static_cast<QDialog*>(dialog)->accept();
   });
   QSignalSpy finished(&Exporter(), &SoundExport::Finished);
@@ -291,7 +265,7 @@ TEST_F(SoundExportTest, SavesWhatTheWindowWouldPlayAndNeverItsInput) {
     EXPECT_FALSE(last->isChecked());
     EXPECT_TRUE(last->isEnabled());
     dialog->findChild<QCheckBox*>(QStringLiteral("answersBox"))->setChecked(true);
-    ChooseFile(dialog, Path("story.wav"));
+    testing::ChooseFile(dialog, Path("story.wav"));
     second.emplace([&](QWidget* box) {
       auto* message = qobject_cast<QMessageBox*>(box);
       ASSERT_NE(message, nullptr);
@@ -335,7 +309,7 @@ TEST_F(SoundExportTest, LastTestWhenChosenAndAnswersFileAskedAbout) {
       dialog->findChild<QCheckBox*>(QStringLiteral("lastTestBox"))->setChecked(true);
       said = dialog->findChild<QLabel*>(QStringLiteral("whichTestLabel"))->text();
       dialog->findChild<QCheckBox*>(QStringLiteral("answersBox"))->setChecked(true);
-      ChooseFile(dialog, Path("lesson.wav"));
+      testing::ChooseFile(dialog, Path("lesson.wav"));
       second.emplace([&](QWidget* box) {
         auto* message = qobject_cast<QMessageBox*>(box);
         ASSERT_NE(message, nullptr);

@@ -24,6 +24,7 @@
 namespace vardoke::app {
 namespace {
 
+using testing::ChooseFile;
 using testing::ModalAnswerer;
 
 constexpr const char* kNoFile = "Файл для теста не выбран!";
@@ -53,7 +54,7 @@ void ChooseInDialog(TMorseMain& w, const std::string& path) {
   ModalAnswerer answer([&path](QWidget* modal) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
     ASSERT_NE(dialog, nullptr);
-    dialog->selectFile(QString::fromStdString(path));
+    ChooseFile(dialog, QString::fromStdString(path));
     QMetaObject::invokeMethod(dialog, "accept");
   });
   w.TextFileBtnClick();
