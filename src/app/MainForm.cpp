@@ -11,12 +11,14 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMessageBox>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <iterator>
 
 #include "app/Accessibility.h"
+#include "app/BandDialog.h"
 #include "app/ErrorHandling.h"
 #include "app/InterfaceLanguage.h"
 #include "app/SettingsDialog.h"
@@ -40,6 +42,11 @@ TMorseMain* MorseMain = nullptr;
 namespace {
 
 constexpr const char* kPlacementValue = "WindowPos";
+
+// A test's band seed: any of 2^64, so that two tests hardly ever hear the same band.
+std::uint64_t NewBandSeed() {
+  return QRandomGenerator::global()->generate64();
+}
 
 // The five settings stored under kSettingsKey, in the order they are read and written: each
 // value's name, its first-run value, and the control that shows it. The controls bring what is
@@ -279,6 +286,8 @@ void TMorseMain::CreateMenu() {
           });
   menu_->AddCommand(menu_->ServiceMenu(), tr("&Курс и скорость…"), QKeySequence(Qt::Key_F8),
                     [this] { OpenSettingsDialog(); });
+  menu_->AddCommand(menu_->ServiceMenu(), tr("&Эфир…"), QKeySequence(Qt::CTRL | Qt::Key_E),
+                    [this] { OpenBandDialog(); });
   QAction* announce = menu_->AddCommand(menu_->ServiceMenu(), tr("&Объявлять принятые группы"),
                                         QKeySequence(Qt::CTRL | Qt::Key_G), [] {});
   announce->setCheckable(true);
@@ -381,6 +390,11 @@ SoundExport::Job TMorseMain::SoundExportJob() {
   }
   SoundExport::Job job = NextTestExportJob(false);
   job.testText = engine_.Test().TestText;
+  job.settings.band.reset();
+  if (testBand_) {
+    job.settings.band = testBand_->Settings();
+    job.settings.bandSeed = testBand_->Seed();
+  }
   job.lines = testLines_;
   if (job.lines.lineEnds.empty() || job.lines.lineEnds.back() >= job.testText.size()) {
     job.lines = OneLineOf(job.testText);
@@ -393,6 +407,10 @@ SoundExport::Job TMorseMain::NextTestExportJob(bool withText) {
   job.settings.timing = timing_;
   job.settings.toneFrequency = synth_.ToneFrequency();
   job.settings.volumeLevel = synth_.VolumeLevel();
+  if (band_.on) {
+    job.settings.band = band_.settings;
+    job.settings.bandSeed = NewBandSeed();
+  }
   job.answers = spokenAnswers_->ExportAnswers(job.settings.volumeLevel);
   if (withText) {
     std::int32_t textPos = 0;
@@ -539,8 +557,9 @@ void TMorseMain::FormCreate() {
   for (const Setting& setting : kSettings) {
     setting.set(*this, ReadRegInt(kSettingsKey, setting.name, setting.firstRun));
   }
-  // The learning settings, kept beside the five.
+  // The learning settings and the band, kept beside the five.
   course_ = ReadCourseSettings(kSettingsKey);
+  band_ = ReadBandOptions(kSettingsKey);
   // The derived values, hints and caption, whichever settings the controls changed.
   SpeedTrackBarChange();
   SpacingTrackBarChange();
@@ -593,6 +612,7 @@ void TMorseMain::StoreSettings() {
     WriteRegInt(kSettingsKey, setting.name, setting.get(*this));
   }
   WriteCourseSettings(kSettingsKey, course_);
+  WriteBandOptions(kSettingsKey, band_);
   if (testFileChosen_) {
     StoreTestFile(testFileName_);
   }
@@ -616,6 +636,13 @@ void TMorseMain::StartBtnClick() {
   std::string testText = engine_.Test().TestText;
   std::int32_t textPos = engine_.Test().TextPos;
   GenerateTestText(testText, textPos);
+  // The new test's band, from the settings as they stand and a seed of its own.
+  engine_.SetSoundChannel({});
+  testBand_.reset();
+  if (band_.on && !testText.empty()) {
+    testBand_ = std::make_unique<channel::TestBand>(band_.settings, NewBandSeed());
+    engine_.SetSoundChannel(testBand_->Channel());
+  }
   engine_.StartBtnClick(std::move(testText), textPos);
 }
 
@@ -676,7 +703,7 @@ void TMorseMain::UpdateEffectiveSpeed() {
 void TMorseMain::UpdateCaption() {
   if (!course_.effectiveOn && !course_.kochOn) {
     setWindowTitle(QStringLiteral("Vardoke2 - ") + SpeedTrackBar->toolTip() + QLatin1Char(' ') +
-                   SpacingTrackBar->toolTip());
+                   SpacingTrackBar->toolTip() + BandCaption(band_));
     return;
   }
   // With a learning option on, both speeds in words and in characters per minute, and the
@@ -690,7 +717,7 @@ void TMorseMain::UpdateCaption() {
     lesson = QStringLiteral(" - Koch lesson ") + QString::number(course_.lesson);
   }
   setWindowTitle(QStringLiteral("Vardoke2 - ") + speed + QLatin1Char(' ') +
-                 SpacingTrackBar->toolTip() + lesson);
+                 SpacingTrackBar->toolTip() + lesson + BandCaption(band_));
 }
 
 void TMorseMain::SetCourseSettings(const CourseSettings& settings) {
@@ -716,6 +743,20 @@ bool TMorseMain::OpenSettingsDialog() {
         tr("Язык интерфейса сменится при следующем запуске программы.\n"
            "The interface language changes when the program is started again."));
   }
+  return true;
+}
+
+void TMorseMain::SetBandOptions(const BandOptions& options) {
+  band_ = options;
+  UpdateCaption();
+}
+
+bool TMorseMain::OpenBandDialog() {
+  BandDialog dialog(band_, synth_.ToneFrequency(), synth_.VolumeLevel(), timing_, this);
+  if (dialog.exec() != QDialog::Accepted) {
+    return false;
+  }
+  SetBandOptions(dialog.Options());
   return true;
 }
 
