@@ -409,7 +409,7 @@ SoundExport::Job TMorseMain::NextTestExportJob(bool withText) {
   job.settings.volumeLevel = synth_.VolumeLevel();
   if (band_.on) {
     job.settings.band = band_.settings;
-    job.settings.bandSeed = NewBandSeed();
+    job.settings.bandSeed = nextBandSeed_;
   }
   job.answers = spokenAnswers_->ExportAnswers(job.settings.volumeLevel);
   if (withText) {
@@ -560,6 +560,7 @@ void TMorseMain::FormCreate() {
   // The learning settings and the band, kept beside the five.
   course_ = ReadCourseSettings(kSettingsKey);
   band_ = ReadBandOptions(kSettingsKey);
+  nextBandSeed_ = NewBandSeed();
   // The derived values, hints and caption, whichever settings the controls changed.
   SpeedTrackBarChange();
   SpacingTrackBarChange();
@@ -640,8 +641,9 @@ void TMorseMain::StartBtnClick() {
   engine_.SetSoundChannel({});
   testBand_.reset();
   if (band_.on && !testText.empty()) {
-    testBand_ = std::make_unique<channel::TestBand>(band_.settings, NewBandSeed());
+    testBand_ = std::make_unique<channel::TestBand>(band_.settings, nextBandSeed_);
     engine_.SetSoundChannel(testBand_->Channel());
+    nextBandSeed_ = NewBandSeed();
   }
   engine_.StartBtnClick(std::move(testText), textPos);
 }

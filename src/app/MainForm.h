@@ -253,6 +253,9 @@ class TMorseMain : public QMainWindow, public playback::PlaybackView {
   // The band of the engine's test, made at its Start from band_ and a new seed; it lasts as
   // long as the test.
   std::unique_ptr<channel::TestBand> testBand_;
+  // The seed of the next test's band, drawn in advance so that saving the test the window would
+  // play now gives the sound that Start then plays.
+  std::uint64_t nextBandSeed_ = 0;
 };
 
 }  // namespace vardoke::app

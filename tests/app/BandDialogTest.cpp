@@ -119,9 +119,13 @@ TEST_F(BandDialogTest, EachTestHasItsOwnSeedAndItsExportHearsTheSameBand) {
   options.settings = *channel::BandPresetNamed("summer-40m");
   options.store = true;
   w.SetBandOptions(options);
+  // The test the window would play now is saved with the seed that Start then plays.
+  const SoundExport::Job next = w.NextTestExportJob(false);
+  ASSERT_TRUE(next.settings.band.has_value());
   w.StartBtn->click();
   ASSERT_NE(w.TestBand(), nullptr);
   const std::uint64_t seed = w.TestBand()->Seed();
+  EXPECT_EQ(next.settings.bandSeed, seed);
   EXPECT_EQ(w.TestBand()->Settings(), options.settings);
   const SoundExport::Job last = w.SoundExportJob();
   ASSERT_TRUE(last.settings.band.has_value());
