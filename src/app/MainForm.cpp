@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMessageBox>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <utility>
 
 #include "app/Accessibility.h"
+#include "app/BandDialog.h"
 #include "app/ErrorHandling.h"
 #include "app/InterfaceLanguage.h"
 #include "app/SettingsDialog.h"
@@ -41,6 +43,11 @@ TMorseMain* MorseMain = nullptr;
 namespace {
 
 constexpr const char* kPlacementValue = "WindowPos";
+
+// A test's band seed: any of 2^64, so that two tests hardly ever hear the same band.
+std::uint64_t NewBandSeed() {
+  return QRandomGenerator::global()->generate64();
+}
 
 // The five settings stored under kSettingsKey, in the order they are read and written: each
 // value's name, its first-run value, and the control that shows it. The controls bring what is
@@ -280,6 +287,8 @@ void TMorseMain::CreateMenu() {
           });
   menu_->AddCommand(menu_->ServiceMenu(), tr("&Курс и скорость…"), QKeySequence(Qt::Key_F8),
                     [this] { OpenSettingsDialog(); });
+  menu_->AddCommand(menu_->ServiceMenu(), tr("&Эфир…"), QKeySequence(Qt::CTRL | Qt::Key_E),
+                    [this] { OpenBandDialog(); });
   // The voice names the groups itself, so they are not announced while it does.
   QAction* announce = menu_->AddCommand(menu_->ServiceMenu(),
                                         tr("&Объявлять принятые группы (не при озвучивании)"),
@@ -396,6 +405,11 @@ SoundExport::Job TMorseMain::SoundExportJob() {
   }
   SoundExport::Job job = NextTestExportJob(false);
   job.testText = engine_.Test().TestText;
+  job.settings.band.reset();
+  if (testBand_) {
+    job.settings.band = testBand_->Settings();
+    job.settings.bandSeed = testBand_->Seed();
+  }
   job.lines = testLines_;
   if (job.lines.lineEnds.empty() || job.lines.lineEnds.back() >= job.testText.size()) {
     job.lines = OneLineOf(job.testText);
@@ -408,6 +422,10 @@ SoundExport::Job TMorseMain::NextTestExportJob(bool withText) {
   job.settings.timing = timing_;
   job.settings.toneFrequency = synth_.ToneFrequency();
   job.settings.volumeLevel = synth_.VolumeLevel();
+  if (band_.on) {
+    job.settings.band = band_.settings;
+    job.settings.bandSeed = nextBandSeed_;
+  }
   job.answers = spokenAnswers_->ExportAnswers(job.settings.volumeLevel);
   if (withText) {
     std::int32_t textPos = 0;
@@ -554,8 +572,10 @@ void TMorseMain::FormCreate() {
   for (const Setting& setting : kSettings) {
     setting.set(*this, ReadRegInt(kSettingsKey, setting.name, setting.firstRun));
   }
-  // The learning settings, kept beside the five.
+  // The learning settings and the band, kept beside the five.
   course_ = ReadCourseSettings(kSettingsKey);
+  band_ = ReadBandOptions(kSettingsKey);
+  nextBandSeed_ = NewBandSeed();
   // The derived values, hints and caption, whichever settings the controls changed.
   SpeedTrackBarChange();
   SpacingTrackBarChange();
@@ -608,6 +628,7 @@ void TMorseMain::StoreSettings() {
     WriteRegInt(kSettingsKey, setting.name, setting.get(*this));
   }
   WriteCourseSettings(kSettingsKey, course_);
+  WriteBandOptions(kSettingsKey, band_);
   if (testFileChosen_) {
     StoreTestFile(testFileName_);
   }
@@ -631,6 +652,14 @@ void TMorseMain::StartBtnClick() {
   std::string testText = engine_.Test().TestText;
   std::int32_t textPos = engine_.Test().TextPos;
   GenerateTestText(testText, textPos);
+  // The new test's band, from the settings as they stand and a seed of its own.
+  engine_.SetSoundChannel({});
+  testBand_.reset();
+  if (band_.on && !testText.empty()) {
+    testBand_ = std::make_unique<channel::TestBand>(band_.settings, nextBandSeed_);
+    engine_.SetSoundChannel(testBand_->Channel());
+    nextBandSeed_ = NewBandSeed();
+  }
   engine_.StartBtnClick(std::move(testText), textPos);
 }
 
@@ -691,7 +720,7 @@ void TMorseMain::UpdateEffectiveSpeed() {
 void TMorseMain::UpdateCaption() {
   if (!course_.effectiveOn && !course_.kochOn) {
     setWindowTitle(QStringLiteral("Vardoke2 - ") + SpeedTrackBar->toolTip() + QLatin1Char(' ') +
-                   SpacingTrackBar->toolTip());
+                   SpacingTrackBar->toolTip() + BandCaption(band_));
     return;
   }
   // With a learning option on, both speeds in words and in characters per minute, and the
@@ -705,7 +734,7 @@ void TMorseMain::UpdateCaption() {
     lesson = QStringLiteral(" - Koch lesson ") + QString::number(course_.lesson);
   }
   setWindowTitle(QStringLiteral("Vardoke2 - ") + speed + QLatin1Char(' ') +
-                 SpacingTrackBar->toolTip() + lesson);
+                 SpacingTrackBar->toolTip() + lesson + BandCaption(band_));
 }
 
 void TMorseMain::SetCourseSettings(const CourseSettings& settings) {
@@ -731,6 +760,20 @@ bool TMorseMain::OpenSettingsDialog() {
         tr("Язык интерфейса сменится при следующем запуске программы.\n"
            "The interface language changes when the program is started again."));
   }
+  return true;
+}
+
+void TMorseMain::SetBandOptions(const BandOptions& options) {
+  band_ = options;
+  UpdateCaption();
+}
+
+bool TMorseMain::OpenBandDialog() {
+  BandDialog dialog(band_, synth_.ToneFrequency(), synth_.VolumeLevel(), timing_, this);
+  if (dialog.exec() != QDialog::Accepted) {
+    return false;
+  }
+  SetBandOptions(dialog.Options());
   return true;
 }
 

@@ -14,10 +14,12 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "app/BandOptions.h"
 #include "app/CopyCheckWindow.h"
 #include "app/CourseSettings.h"
 #include "app/EchoView.h"
@@ -28,6 +30,7 @@
 #include "app/RadioGroup.h"
 #include "app/SoundExport.h"
 #include "app/StatisticsWindow.h"
+#include "channel/TestBand.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/PlaybackView.h"
 #include "render/CharacterRenderer.h"
@@ -151,6 +154,13 @@ class TMorseMain : public QMainWindow, public playback::PlaybackView {
   void SetCourseSettings(const CourseSettings& settings);
   // "Курс и скорость…": the settings dialog, modal; true when it was accepted.
   bool OpenSettingsDialog();
+  // The band tests are heard through. Setting it rebuilds the caption; the next Start uses it.
+  const BandOptions& Band() const { return band_; }
+  void SetBandOptions(const BandOptions& options);
+  // "Эфир…": the band dialog, modal; true when it was accepted.
+  bool OpenBandDialog();
+  // The band of the test the engine holds, with its seed; null for a clean test.
+  const channel::TestBand* TestBand() const { return testBand_.get(); }
 
   bool SplashShown() const { return splashShown_; }
   // The menu bar, where commands beyond the window's controls are added.
@@ -241,6 +251,13 @@ class TMorseMain : public QMainWindow, public playback::PlaybackView {
   bool settingsStored_ = false;
   bool sineTableHeld_ = false;
   CourseSettings course_;
+  BandOptions band_;
+  // The band of the engine's test, made at its Start from band_ and a new seed; it lasts as
+  // long as the test.
+  std::unique_ptr<channel::TestBand> testBand_;
+  // The seed of the next test's band, drawn in advance so that saving the test the window would
+  // play now gives the sound that Start then plays.
+  std::uint64_t nextBandSeed_ = 0;
 };
 
 }  // namespace vardoke::app

@@ -7,9 +7,12 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <random>
+#include <sstream>
 #include <string_view>
 #include <utility>
 
+#include "channel/BandPresets.h"
 #include "export/AudioFileWriter.h"
 #include "export/ExportReport.h"
 #include "export/FileIdentity.h"
@@ -52,7 +55,17 @@ enum class Option {
   kAnswerPause,
   kQuiet,
   kHelp,
-  kVersion
+  kVersion,
+  kBand,
+  kSnr,
+  kBandwidth,
+  kQsb,
+  kQrn,
+  kQrm,
+  kFist,
+  kChirp,
+  kClicks,
+  kBandSeed
 };
 
 struct OptionEntry {
@@ -62,7 +75,7 @@ struct OptionEntry {
   bool takesValue;
 };
 
-constexpr std::array<OptionEntry, 21> kOptions = {{
+constexpr std::array<OptionEntry, 31> kOptions = {{
     {Option::kOutput, "output", 'o', true},
     {Option::kType, "type", 0, true},
     {Option::kFile, "file", 0, true},
@@ -84,6 +97,25 @@ constexpr std::array<OptionEntry, 21> kOptions = {{
     {Option::kQuiet, "quiet", 'q', false},
     {Option::kHelp, "help", 0, false},
     {Option::kVersion, "version", 0, false},
+    {Option::kBand, "band", 0, true},
+    {Option::kSnr, "snr", 0, true},
+    {Option::kBandwidth, "bandwidth", 0, true},
+    {Option::kQsb, "qsb", 0, true},
+    {Option::kQrn, "qrn", 0, true},
+    {Option::kQrm, "qrm", 0, true},
+    {Option::kFist, "fist", 0, true},
+    {Option::kChirp, "chirp", 0, false},
+    {Option::kClicks, "clicks", 0, false},
+    {Option::kBandSeed, "band-seed", 0, true},
+}};
+
+// What --chirp and --clicks give, and the stations --qrm puts on the air: each at its own
+// offset and speed, as on a busy band.
+constexpr double kChirpHz = 40;
+constexpr std::array<channel::StationSettings, channel::kMostStations> kQrmStations = {{
+    {320, -6, 22, channel::Traffic::kQso},
+    {-210, -6, 18, channel::Traffic::kQso},
+    {470, -6, 27, channel::Traffic::kQso},
 }};
 
 struct TypeEntry {
@@ -161,6 +193,109 @@ bool NumberIn(std::string_view spelled, std::string_view value, std::int32_t lo,
   }
   out = static_cast<std::int32_t>(*number);
   return true;
+}
+
+// Parses a decimal number in [lo, hi]; the error names the option and the range otherwise.
+bool DecimalIn(std::string_view spelled, std::string_view value, double lo, double hi, double& out,
+               std::string& error, std::string_view what = "a number") {
+  double number = 0;
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (value.empty() || ec != std::errc() || end != value.data() + value.size() ||
+      !std::isfinite(number) || number < lo || number > hi) {
+    std::ostringstream range;
+    range << lo << " to " << hi;
+    error = std::string(spelled) + ": '" + std::string(value) + "' is not " + std::string(what) +
+            " from " + range.str();
+    return false;
+  }
+  out = number;
+  return true;
+}
+
+// "A" or "A:B": the part before the colon and, when there is one, after it.
+std::pair<std::string_view, std::optional<std::string_view>> SplitPair(std::string_view value) {
+  const std::size_t colon = value.find(':');
+  if (colon == std::string_view::npos) {
+    return {value, std::nullopt};
+  }
+  return {value.substr(0, colon), value.substr(colon + 1)};
+}
+
+std::string BandChoices() {
+  std::string choices;
+  for (const channel::BandPreset& preset : channel::kBandPresets) {
+    choices += (choices.empty() ? "" : "|") + std::string(preset.name);
+  }
+  return choices;
+}
+
+// One of the band's options; the band starts clean, or from --band's preset.
+bool ApplyBand(Option option, std::string_view spelled, std::string_view value, ExportOptions& o,
+               std::string& error) {
+  if (!o.band) {
+    o.band.emplace();
+  }
+  channel::BandSettings& b = *o.band;
+  switch (option) {
+    case Option::kBand:
+      if (const std::optional<channel::BandSettings> preset = channel::BandPresetNamed(value)) {
+        b = *preset;  // what the options before it set is replaced
+        return true;
+      }
+      error = "--band: '" + std::string(value) + "' is not one of " + BandChoices();
+      return false;
+    case Option::kSnr:
+      b.noise.on = true;
+      return DecimalIn(spelled, value, channel::kLowestSnrDb, channel::kHighestSnrDb, b.noise.snrDb,
+                       error, "a signal-to-noise ratio in dB");
+    case Option::kBandwidth:
+      b.filter.on = true;
+      return DecimalIn(spelled, value, channel::kNarrowestFilterHz, channel::kWidestFilterHz,
+                       b.filter.bandwidthHz, error, "a bandwidth in Hz");
+    case Option::kQsb: {
+      const auto [depth, rate] = SplitPair(value);
+      b.fading.on = true;
+      if (!DecimalIn(spelled, depth, 0, channel::kDeepestFadingDb, b.fading.depthDb, error,
+                     "a fading depth in dB")) {
+        return false;
+      }
+      return !rate ||
+             DecimalIn(spelled, *rate, channel::kSlowestFadingHz, channel::kFastestFadingHz,
+                       b.fading.rateHz, error, "a fading rate in Hz");
+    }
+    case Option::kQrn:
+      b.qrn.on = true;
+      return DecimalIn(spelled, value, 0, channel::kMostStaticPerSecond, b.qrn.burstsPerSecond,
+                       error, "a rate of static bursts per second");
+    case Option::kQrm: {
+      const auto [count, level] = SplitPair(value);
+      if (!NumberIn(spelled, count, 0, channel::kMostStations, b.stations, error)) {
+        return false;
+      }
+      double levelDb = kQrmStations[0].levelDb;
+      if (level &&
+          !DecimalIn(spelled, *level, channel::kWeakestStationDb, channel::kStrongestStationDb,
+                     levelDb, error, "a station level in dB")) {
+        return false;
+      }
+      for (std::size_t i = 0; i < kQrmStations.size(); ++i) {
+        b.station[i] = kQrmStations[i];
+        b.station[i].levelDb = levelDb;
+      }
+      return true;
+    }
+    case Option::kFist:
+      return DecimalIn(spelled, value, 0, channel::kWidestFistSpreadPercent,
+                       b.fist.timingSpreadPercent, error, "a timing spread in percent");
+    case Option::kChirp:
+      b.fist.chirpHz = kChirpHz;
+      return true;
+    case Option::kClicks:
+      b.fist.clicks = true;
+      return true;
+    default:
+      return false;
+  }
 }
 
 std::string FormatChoices() {
@@ -334,6 +469,24 @@ bool Apply(const OptionEntry& entry, std::string_view spelled, std::string_view 
         parsed.action = Action::kVersion;
       }
       return true;
+    case Option::kBandSeed:
+      if (const auto seed = WholeNumber<std::uint64_t>(value)) {
+        o.bandSeed = *seed;
+        return true;
+      }
+      error = "--band-seed: '" + std::string(value) + "' is not a whole number from 0 to " +
+              std::to_string(UINT64_MAX);
+      return false;
+    case Option::kBand:
+    case Option::kSnr:
+    case Option::kBandwidth:
+    case Option::kQsb:
+    case Option::kQrn:
+    case Option::kQrm:
+    case Option::kFist:
+    case Option::kChirp:
+    case Option::kClicks:
+      return ApplyBand(entry.option, spelled, value, o, error);
   }
   return false;
 }
@@ -397,6 +550,12 @@ bool CheckTogether(ParsedCommandLine& parsed, const Seen& seen) {
   }
   if (seen.answerPause && !o.spokenAnswers) {
     error = "--answer-pause needs --spoken-answers";
+    return false;
+  }
+  if (o.bandSeed && !o.band) {
+    error =
+        "--band-seed needs the band: --band, --snr, --bandwidth, --qsb, --qrn, --qrm, --fist, "
+        "--chirp or --clicks";
     return false;
   }
   if (!o.answers.empty() && o.answers == o.output) {
@@ -575,6 +734,22 @@ std::string ExportUsage() {
          "  --answer-pause 0..60000  silence after each spoken group, in ms (default 1000)\n"
          "  --answers FILE           also write the test's text (UTF-8, one line per line of\n"
          "                           the test, without the tuning sequence)\n"
+         "The band (all off unless asked for; levels against the wanted signal):\n"
+         "  --band clean|weak|summer-40m|pile-up\n"
+         "                           start from a named band; the band options after it\n"
+         "                           change it\n"
+         "  --snr -10..30            white noise at this signal-to-noise ratio in dB, the\n"
+         "                           noise measured in 500 Hz\n"
+         "  --bandwidth 100..2400    the receiver's band-pass filter, in Hz between its\n"
+         "                           -3 dB points\n"
+         "  --qsb DEPTH_DB[:RATE_HZ] fading, 0..30 dB deep, 0.05..2 fades per second (0.2)\n"
+         "  --qrn 0..10              static bursts per second\n"
+         "  --qrm N[:LEVEL_DB]       0..3 interfering stations, each -30..20 dB (-6)\n"
+         "  --fist 0..25             the sender's timing spread, in percent\n"
+         "  --chirp                  the tone chirps at each key-down\n"
+         "  --clicks                 hard keying: key clicks\n"
+         "  --band-seed N            the band's random choices from N (default: at random,\n"
+         "                           shown in the summary)\n"
          "  -q, --quiet              no summary at the end\n"
          "  --format " +
          FormatChoices() +
@@ -667,6 +842,12 @@ int RunExportProgram(const std::vector<std::string>& args, std::ostream& out, st
   }
   settings.toneFrequency = static_cast<long double>(o.pitchHz);
   settings.volumeLevel = o.level;
+  if (o.band) {
+    settings.band = o.band;
+    settings.bandSeed =
+        o.bandSeed ? *o.bandSeed
+                   : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+  }
   render::AnswerSource answers;
   if (o.spokenAnswers) {
     try {
@@ -696,6 +877,9 @@ int RunExportProgram(const std::vector<std::string>& args, std::ostream& out, st
   report.Finish();
   if (!o.quiet) {
     err << ExportReport::Summary(o.output, summary.samples, summary.soundBytes, o.answers) << '\n';
+    if (settings.band) {
+      err << "band seed " << settings.bandSeed << '\n';
+    }
   }
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "channel/BandSettings.h"
 #include "course/KochCourse.h"
 #include "export/AudioFileFormat.h"
 #include "speech/Spelling.h"
@@ -48,6 +49,10 @@ struct ExportOptions {
   std::optional<speech::SpellingLanguage> spokenAnswers;
   std::int32_t answerPauseMs = kDefaultAnswerPauseMs;  // --answer-pause [ms]
   bool quiet = false;                                  // --quiet: no summary at the end
+  // The band the test is heard through (--band, --snr, --bandwidth, --qsb, --qrn, --qrm, --fist,
+  // --chirp, --clicks); none: the clean sound.
+  std::optional<channel::BandSettings> band;
+  std::optional<std::uint64_t> bandSeed;  // --band-seed; drawn at random when not given
 };
 
 struct ParsedCommandLine {

@@ -1,8 +1,10 @@
 #include "export/TestExport.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "channel/TestBand.h"
 #include "export/Answers.h"
 #include "export/AudioFileWriter.h"
 #include "export/OutputFile.h"
@@ -18,10 +20,27 @@ static_assert(kChunkSamples >= kBufferSamples);
 
 }  // namespace
 
+namespace {
+
+// The band of the settings, when they name one.
+std::unique_ptr<channel::TestBand> BandOf(const SoundSettings& settings) {
+  if (!settings.band) {
+    return nullptr;
+  }
+  return std::make_unique<channel::TestBand>(*settings.band, settings.bandSeed);
+}
+
+}  // namespace
+
 std::int64_t TestSoundSamples(std::string_view testText, const SoundSettings& settings,
                               const render::AnswerSource& answers) {
   render::ToneSynthesizer unused;
-  return render::TestSound(unused, settings.timing, testText, answers).TotalSamples();
+  render::TestSound sound(unused, settings.timing, testText, answers);
+  const std::unique_ptr<channel::TestBand> band = BandOf(settings);
+  if (band) {
+    sound.SetChannel(band->Channel());
+  }
+  return sound.TotalSamples();
 }
 
 // Each buffer is rendered straight into the chunk, at the place it takes in the sound; the
@@ -36,6 +55,10 @@ bool RenderTestSound(std::string_view testText, const SoundSettings& settings,
   synth.SetVolumeLevel(settings.volumeLevel);
   synth.BuildSineTable();
   render::TestSound sound(synth, settings.timing, testText, answers);
+  const std::unique_ptr<channel::TestBand> band = BandOf(settings);
+  if (band) {
+    sound.SetChannel(band->Channel());
+  }
   std::vector<std::int16_t> chunk(kChunkSamples);
   std::size_t used = 0;
   for (;;) {

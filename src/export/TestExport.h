@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "channel/BandSettings.h"
 #include "export/AudioFileFormat.h"
 #include "render/CharacterRenderer.h"
 #include "render/TestSound.h"
@@ -18,9 +20,18 @@ namespace vardoke::exporting {
 
 // The settings a test is played with, as the window derives them from its controls.
 struct SoundSettings {
+  // The clean sound unless a band is set.
+  SoundSettings(const render::MorseTiming& morseTiming = {}, long double toneHz = 800,
+                std::int32_t level = 8)
+      : timing(morseTiming), toneFrequency(toneHz), volumeLevel(level) {}
+
   render::MorseTiming timing;       // DotSamples and ExtraSpacing
   long double toneFrequency = 800;  // [Hz]
   std::int32_t volumeLevel = 8;     // amplitude in eighths of full scale, 0..8
+  // The band the test is heard through (channel/TestBand.h), from bandSeed; none: the clean
+  // sound.
+  std::optional<channel::BandSettings> band;
+  std::uint64_t bandSeed = 0;
 };
 
 // Receives the rendered sound in order, in chunks of whole buffers (at most kChunkSamples);

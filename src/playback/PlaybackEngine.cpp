@@ -139,6 +139,10 @@ void PlaybackEngine::SetSpokenAnswers(AnswerSource source) {
   sound_.SetAnswers(std::move(source));
 }
 
+void PlaybackEngine::SetSoundChannel(render::SoundChannel channel) {
+  sound_.SetChannel(channel);
+}
+
 bool PlaybackEngine::ReadyToStart() {
   if (!ResourcesHeld()) {
     view_.ShowMessage(kNoBuffersError);

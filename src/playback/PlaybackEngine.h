@@ -51,6 +51,10 @@ class PlaybackEngine {
   // come buffers of the answer, played as part of the test: never over the Morse, paused and
   // continued with it, and neither counted nor echoed.
   void SetSpokenAnswers(AnswerSource source);
+  // What the test is heard through from the next buffer on (render/SoundStage.h); both null,
+  // the default: the clean sound. The host keeps the band of the test for as long as the test
+  // lasts and sets it before the Start that begins the test.
+  void SetSoundChannel(render::SoundChannel channel);
   // Start, before the window builds the text: false, and the view has said why, when no test
   // can be played.
   bool ReadyToStart();

@@ -1,6 +1,7 @@
 #include "render/TestSound.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace vardoke::render {
@@ -62,6 +63,10 @@ void TestSound::SetText(std::string_view testText) {
   fetchedAhead_ = 0;
 }
 
+void TestSound::SetChannel(SoundChannel channel) {
+  channel_ = channel;
+}
+
 void TestSound::SetAnswers(AnswerSource answers) {
   answers_ = std::move(answers);
   if (answers_) {
@@ -79,15 +84,15 @@ std::int32_t TestSound::Next(std::int16_t* buffer) {
   if (at_.inAnswer) {
     const std::size_t count = std::min(kBufferSamples, answer_.size() - at_.answerSamples);
     if (buffer != nullptr) {
-      std::copy_n(answer_.begin() + static_cast<std::ptrdiff_t>(at_.answerSamples), count, buffer);
+      RenderAnswerBuffer(count, buffer);
     }
     at_.answerSamples += count;
     at_.inAnswer = at_.answerSamples < answer_.size();
     samples = static_cast<std::int32_t>(count);
   } else if (at_.characters < text_.size()) {
     const std::size_t position = at_.characters + 1;
-    samples = buffer != nullptr ? RenderTestBuffer(synth_, timing_, text_, position, buffer) / 2
-                                : TestBufferSamples(timing_, text_, position);
+    samples = buffer != nullptr ? RenderCharacterBuffer(position, buffer)
+                                : CharacterBufferSamples(position);
     const std::string_view group = GroupClosedAt(text_, position - 1);
     bool answered = false;
     if (!group.empty()) {
@@ -106,6 +111,59 @@ std::int32_t TestSound::Next(std::int16_t* buffer) {
   }
   at_.sample += samples;
   return samples;
+}
+
+std::int32_t TestSound::RenderCharacterBuffer(std::size_t position, std::int16_t* buffer) {
+  const auto character = static_cast<unsigned char>(text_[position - 1]);
+  const std::int32_t samples =
+      (channel_.keyer != nullptr
+           ? channel_.keyer->Render(synth_, timing_, position - 1, character, buffer)
+           : RenderCharacter(synth_, timing_, buffer, character)) /
+      2;
+  if (channel_.stage != nullptr) {
+    BringStageHere();
+    channel_.stage->Process(synth_, buffer, static_cast<std::size_t>(samples));
+  }
+  return samples;
+}
+
+std::int32_t TestSound::CharacterBufferSamples(std::size_t position) const {
+  const auto character = static_cast<unsigned char>(text_[position - 1]);
+  return channel_.keyer != nullptr ? channel_.keyer->Samples(timing_, position - 1, character)
+                                   : CharacterSamples(timing_, character);
+}
+
+void TestSound::RenderAnswerBuffer(std::size_t count, std::int16_t* buffer) {
+  const auto voice = answer_.begin() + static_cast<std::ptrdiff_t>(at_.answerSamples);
+  if (channel_.stage == nullptr) {
+    std::copy_n(voice, count, buffer);
+    return;
+  }
+  std::fill_n(buffer, count, std::int16_t{0});
+  BringStageHere();
+  channel_.stage->Process(synth_, buffer, count);
+  constexpr int kLowest = std::numeric_limits<std::int16_t>::min();
+  constexpr int kHighest = std::numeric_limits<std::int16_t>::max();
+  for (std::size_t i = 0; i < count; ++i) {
+    buffer[i] = static_cast<std::int16_t>(
+        std::clamp(buffer[i] + voice[static_cast<std::ptrdiff_t>(i)], kLowest, kHighest));
+  }
+}
+
+// The stage to the place of the next buffer (item 5): a seek it can make, else the whole sound
+// before this place walked through it again. The walk renders with the timing and the tone as
+// they are now, which is what they were unless they were changed during the test.
+void TestSound::BringStageHere() {
+  BufferStage& stage = *channel_.stage;
+  if (stage.Position() == at_.sample || stage.Seek(at_.sample)) {
+    return;
+  }
+  stage.Seek(0);
+  TestSound again(synth_, timing_, text_, answers_);
+  again.SetChannel(channel_);
+  std::vector<std::int16_t> scratch(kBufferSamples);
+  while (again.at_.sample < at_.sample && again.Next(scratch.data()) >= 0) {
+  }
 }
 
 void TestSound::Seek(const SoundPosition& position) {
@@ -161,6 +219,7 @@ void TestSound::FetchAnswer(std::string_view group, std::size_t character) {
 
 std::int64_t TestSound::TotalSamples() const {
   TestSound walk(synth_, timing_, text_, answers_);
+  walk.SetChannel({nullptr, channel_.keyer});
   std::int64_t total = 0;
   for (std::int32_t samples; (samples = walk.RenderNext(nullptr)) >= 0;) {
     total += samples;

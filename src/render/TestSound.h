@@ -18,11 +18,18 @@
 // 4. The export asks only for the heard buffers (RenderNext) and measures them by the same walk
 //    without a tone (TotalSamples).
 //
+// 5. A SoundChannel (render/SoundStage.h) changes how the test is heard: its keyer renders each
+//    character in place of RenderCharacter, and its stage runs over every buffer in the order of
+//    the sound, at the buffer's place in it (SoundPosition::sample). A part of a spoken answer is
+//    the stage's output over silence with the voice added after it, so the voice stays clean
+//    while the band goes on under it. Before each buffer the stage is brought to the buffer's
+//    place; where it cannot seek there, the sound is walked again from its start through the
+//    stage. So the stage's output after any seek is what it was the first time, in the trainer
+//    and in a file alike.
+//
 // Anything that changes what a test sounds like belongs here. A different timing for a buffer
-// goes into the MorseTiming or into RenderTestBuffer; a sound laid over the test (band noise,
-// interference, a second voice) goes into Next, over the samples of each buffer, taken from the
-// buffer's place in the whole sound (SoundPosition::sample) so that it comes out the same after
-// any seek, in the trainer and in a file alike.
+// goes into the MorseTiming or into a CharacterKeyer; a sound laid over the test goes into a
+// BufferStage.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +38,7 @@
 #include <vector>
 
 #include "render/CharacterRenderer.h"
+#include "render/SoundStage.h"
 #include "render/ToneSynthesizer.h"
 
 namespace vardoke::render {
@@ -80,6 +88,9 @@ class TestSound {
   // Spoken answers from the next closing space on; empty turns them off. An answer under way
   // is finished all the same.
   void SetAnswers(AnswerSource answers);
+  // The keyer and the stage from the next buffer on (item 5); both null, the default: the clean
+  // sound. Keeps the pointers: what they point to must outlive their use.
+  void SetChannel(SoundChannel channel);
 
   // Where the next buffer begins.
   const SoundPosition& Position() const { return at_; }
@@ -105,6 +116,10 @@ class TestSound {
  private:
   bool AnswerFollows(std::size_t character);
   void FetchAnswer(std::string_view group, std::size_t character);
+  std::int32_t RenderCharacterBuffer(std::size_t position, std::int16_t* buffer);
+  std::int32_t CharacterBufferSamples(std::size_t position) const;
+  void RenderAnswerBuffer(std::size_t count, std::int16_t* buffer);
+  void BringStageHere();
 
   ToneSynthesizer& synth_;
   const MorseTiming& timing_;
@@ -115,6 +130,7 @@ class TestSound {
   std::size_t answerOf_ = 0;          // 0: none
   // NextIsCut fetched the answer after this character before it was rendered; 0: none.
   std::size_t fetchedAhead_ = 0;
+  SoundChannel channel_;
 };
 
 }  // namespace vardoke::render

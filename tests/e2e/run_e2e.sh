@@ -14,6 +14,11 @@
 #                    length, silence included, and nothing but silence after it; and the same
 #                    test saved from the window (Ctrl+S, "Сохранить как звук…") must hold the
 #                    same samples.
+#   band_matches_play
+#                    the band on from the settings file (every part of it): the test the window
+#                    would play is saved first (Ctrl+S), then played: the capture must be the
+#                    saved file, sample for sample, noise, stations and fist included, since the
+#                    window draws a test's band seed before either; and the caption shows the SNR.
 #   pause_80wpm      the pause_continue text at 80 wpm with no extra spacing, paused at a random
 #                    moment: the capture must hold the character that was sounding whole, nothing
 #                    of the one queued behind it, and then the rest from that one.
@@ -39,6 +44,12 @@ Windows Registry Editor Version 5.00
 "Pitch"=dword:00000007
 "Volume"=dword:00000001
 EOF
+  if [ "$scenario" = band_matches_play ]; then
+    cat >>"$work/config/vardoke2/registry.reg" <<'EOF'
+"BandOn"=dword:00000001
+"Band"="snr=6 filter=400 qsb=10:0.5:8 qrn=1:0 qrm=250:-6:24:qso qrm=-180:-10:30:pileup fist=10:bug:20:30:1"
+EOF
+  fi
   if [ "$scenario" = pause_continue ]; then
     printf 'cq cq de vrd vrd\r\nparis paris 73\r\nthe quick brown fox 599\r\n' >"$work/text.txt"
   else
@@ -76,6 +87,10 @@ EOF
       { echo "FAIL: the window saved other samples than vardoke2-export wrote" >&2; exit 1; }
     exec "$check" whole "$work/export.raw" "$work/capture.raw"
   fi
+  if [ "$scenario" = band_matches_play ]; then
+    sox "$work/window.wav" -t raw -e signed-integer -b 16 -L "$work/window.raw"
+    exec "$check" whole "$work/window.raw" "$work/capture.raw"
+  fi
   if [ "$scenario" = pause_80wpm ]; then
     exec "$check" paused "$work/expected.raw" "$work/capture.raw"
   fi
@@ -112,6 +127,7 @@ win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vardoke2 - ' | hea
   fail "the main window did not appear"
 caption="Vardoke2 - 40 wpm Increased spacing"
 [ "$scenario" = pause_80wpm ] && caption="Vardoke2 - 80 wpm Normal spacing"
+[ "$scenario" = band_matches_play ] && caption="Vardoke2 - 40 wpm Increased spacing - SNR +6 dB"
 [ "$(xdotool getwindowname "$win")" = "$caption" ] ||
   fail "caption is '$(xdotool getwindowname "$win")'"
 # The first activation shows the splash, which holds the window for three seconds.
@@ -158,6 +174,25 @@ case "$scenario" in
       shot saved
       xdotool windowfocus --sync "$win"
     fi
+    ;;
+  band_matches_play)
+    # The test the window would play now, saved before it is played.
+    xdotool key ctrl+s
+    dialog=$(timeout 10 xdotool search --sync --onlyvisible --name 'Сохранить как звук' |
+      head -n1) || fail "the save dialog did not open"
+    sleep 0.5
+    xdotool windowfocus --sync "$dialog"
+    sleep 0.3
+    xdotool key ctrl+a
+    xdotool type --delay 15 "$work/window.wav"
+    xdotool key Return
+    for _ in $(seq 100); do [ -f "$work/window.wav" ] && break; sleep 0.1; done
+    [ -f "$work/window.wav" ] || fail "the window saved no sound file"
+    xdotool windowfocus --sync "$win"
+    sleep 0.3
+    start_btn
+    sleep "$(awk -v ms="$duration_ms" 'BEGIN { print ms / 1000 + 4 }')"
+    shot finished
     ;;
   pause_80wpm)
     start_btn

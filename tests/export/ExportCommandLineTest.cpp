@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "ExportTestSupport.h"
-#include "export/ExportReport.h"
+#include "channel/BandPresets.h"
 #include "course/KochCourse.h"
+#include "export/ExportReport.h"
 #include "text/Cp1251.h"
 
 namespace vardoke::exporting {
@@ -431,6 +432,110 @@ TEST(ExportCommandLineTest, SummaryTellsDurationAndSize) {
   quiet.push_back("--quiet");
   ASSERT_EQ(RunExportProgram(quiet, quietOut, quietErr), 0);
   EXPECT_EQ(quietErr.str(), "");
+}
+
+}  // namespace
+}  // namespace vardoke::exporting
+
+namespace vardoke::exporting {
+namespace {
+
+// The band's options: each turns its part on with its value, a preset is a start the options
+// after it change, every option is in --help, and a bad value is one line naming it.
+TEST(ExportCommandLineBandTest, OptionsSetTheBandAndBadValuesAreRefused) {
+  EXPECT_FALSE(ParseExportCommandLine({"-o", "a.wav"}).options.band.has_value());
+
+  const ParsedCommandLine all = ParseExportCommandLine(
+      {"-o", "a.wav", "--snr", "-6.5", "--bandwidth=300", "--qsb", "12:0.5", "--qrn", "1.5",
+       "--qrm", "2:-10", "--fist", "15", "--chirp", "--clicks", "--band-seed", "77"});
+  ASSERT_EQ(all.action, Action::kExport) << all.error;
+  ASSERT_TRUE(all.options.band.has_value());
+  const channel::BandSettings& b = *all.options.band;
+  EXPECT_EQ(b.noise, (channel::BandSettings::Noise{true, -6.5}));
+  EXPECT_EQ(b.filter, (channel::BandSettings::Filter{true, 300}));
+  EXPECT_TRUE(b.fading.on);
+  EXPECT_EQ(b.fading.depthDb, 12);
+  EXPECT_EQ(b.fading.rateHz, 0.5);
+  EXPECT_TRUE(b.qrn.on);
+  EXPECT_EQ(b.qrn.burstsPerSecond, 1.5);
+  EXPECT_EQ(b.stations, 2);
+  EXPECT_EQ(b.station[1].levelDb, -10);
+  EXPECT_NE(b.station[0].offsetHz, b.station[1].offsetHz);
+  EXPECT_EQ(b.fist.timingSpreadPercent, 15);
+  EXPECT_GT(b.fist.chirpHz, 0);
+  EXPECT_TRUE(b.fist.clicks);
+  EXPECT_EQ(all.options.bandSeed, 77u);
+
+  const ParsedCommandLine preset =
+      ParseExportCommandLine({"-o", "a.wav", "--band", "pile-up", "--snr", "5"});
+  ASSERT_TRUE(preset.options.band.has_value());
+  channel::BandSettings expected = *channel::BandPresetNamed("pile-up");
+  expected.noise.snrDb = 5;
+  EXPECT_EQ(*preset.options.band, expected);
+  EXPECT_EQ(ParseExportCommandLine({"-o", "a.wav", "--qsb", "6"}).options.band->fading.rateHz,
+            channel::BandSettings{}.fading.rateHz);
+
+  struct Case {
+    Args args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--snr", "31"}, "--snr: '31' is not a signal-to-noise ratio in dB from -10 to 30"},
+      {{"--snr", "loud"}, "--snr: 'loud' is not a signal-to-noise ratio in dB from -10 to 30"},
+      {{"--snr", "nan"}, "--snr: 'nan' is not a signal-to-noise ratio in dB from -10 to 30"},
+      {{"--bandwidth", "50"}, "--bandwidth: '50' is not a bandwidth in Hz from 100 to 2400"},
+      {{"--qsb", "40"}, "--qsb: '40' is not a fading depth in dB from 0 to 30"},
+      {{"--qsb", "10:3"}, "--qsb: '3' is not a fading rate in Hz from 0.05 to 2"},
+      {{"--qsb", "10:"}, "--qsb: '' is not a fading rate in Hz from 0.05 to 2"},
+      {{"--qrn", "-1"}, "--qrn: '-1' is not a rate of static bursts per second from 0 to 10"},
+      {{"--qrm", "4"}, "--qrm: '4' is not a whole number from 0 to 3"},
+      {{"--qrm", "1:30"}, "--qrm: '30' is not a station level in dB from -30 to 20"},
+      {{"--fist", "30"}, "--fist: '30' is not a timing spread in percent from 0 to 25"},
+      {{"--chirp=1"}, "--chirp takes no value"},
+      {{"--band", "contest"}, "--band: 'contest' is not one of clean|weak|summer-40m|pile-up"},
+      {{"--band-seed", "-3"},
+       "--band-seed: '-3' is not a whole number from 0 to 18446744073709551615"},
+      {{"--band-seed", "3"},
+       "--band-seed needs the band: --band, --snr, --bandwidth, --qsb, --qrn, --qrm, --fist, "
+       "--chirp or --clicks"},
+  };
+  for (const Case& c : cases) {
+    Args args = {"-o", "a.wav"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ParsedCommandLine p = ParseExportCommandLine(args);
+    EXPECT_EQ(p.action, Action::kError) << c.error;
+    EXPECT_EQ(p.error, c.error);
+  }
+
+  std::ostringstream out, err;
+  EXPECT_EQ(RunExportProgram({"--help"}, out, err), 0);
+  for (const char* option : {"--band ", "--snr", "--bandwidth", "--qsb", "--qrn", "--qrm", "--fist",
+                             "--chirp", "--clicks", "--band-seed", "500 Hz"}) {
+    EXPECT_NE(out.str().find(option), std::string::npos) << option;
+  }
+}
+
+// The same seed gives the same file; the seed is told in the summary when it was drawn.
+TEST(ExportCommandLineBandTest, BandSeedGivesTheSameSoundAndADrawnOneIsTold) {
+  const test::TempDir dir;
+  const auto run = [&](const std::string& name, Args band) {
+    Args args = {"-o", dir / name, "--groups", "3", "--seed", "5", "--snr", "0", "--fist", "10"};
+    args.insert(args.end(), band.begin(), band.end());
+    std::ostringstream out, err;
+    EXPECT_EQ(RunExportProgram(args, out, err), 0) << err.str();
+    return err.str();
+  };
+  run("a.wav", {"--band-seed", "9"});
+  run("b.wav", {"--band-seed", "9"});
+  run("c.wav", {"--band-seed", "10"});
+  const std::string told = run("d.wav", {});
+  EXPECT_EQ(test::ReadBytes(dir / "a.wav"), test::ReadBytes(dir / "b.wav"));
+  EXPECT_NE(test::ReadBytes(dir / "a.wav"), test::ReadBytes(dir / "c.wav"));
+  const std::size_t at = told.find("band seed ");
+  ASSERT_NE(at, std::string::npos) << told;
+  const std::string seed = told.substr(at + 10, told.find('\n', at) - at - 10);
+  run("e.wav", {"--band-seed", seed});
+  EXPECT_EQ(test::ReadBytes(dir / "d.wav"), test::ReadBytes(dir / "e.wav"));
 }
 
 }  // namespace

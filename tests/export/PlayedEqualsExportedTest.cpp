@@ -1,17 +1,20 @@
 // Played equals exported: the playback engine on the virtual wave device writes, buffer for
 // buffer, the sequence render::TestSound yields; every run after a pause or a failed stream
 // begins with the first buffer not heard; and what is heard of the whole test is the exported
-// sound, sample for sample. Over the test types, spacing, effective speed and spoken answers.
+// sound, sample for sample. Over the test types, spacing, effective speed, spoken answers and
+// the band with every part of it on, from one seed.
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ExportTestSupport.h"
+#include "channel/TestBand.h"
 #include "export/TestExport.h"
 #include "platform/VirtualWaveDevice.h"
 #include "platform/WaveDevice.h"
@@ -110,7 +113,26 @@ struct Case {
   render::MorseTiming timing;
   bool answers;
   std::vector<Interruption> interruptions;
+  std::optional<channel::BandSettings> band = std::nullopt;
 };
+
+constexpr std::uint64_t kBandSeed = 0x5eed'0f'7e57ULL;
+
+// Every part of the band on: noise, filter, fading with flutter, static, three stations, and a
+// bug fist with chirp and clicks.
+channel::BandSettings EveryPartOn() {
+  channel::BandSettings band;
+  band.noise = {true, 3};
+  band.filter = {true, 400};
+  band.fading = {true, 12, 0.8, 9};
+  band.qrn = {true, 2, 3};
+  band.stations = 3;
+  band.station[0] = {-180, -3, 30, channel::Traffic::kPileUp};
+  band.station[1] = {250, -10, 16, channel::Traffic::kQso};
+  band.station[2] = {90, 0, 40, channel::Traffic::kPileUp};
+  band.fist = {12, channel::FistKey::kBug, 20, 40, true};
+  return band;
+}
 void PrintTo(const Case& c, std::ostream* os) {
   *os << c.name;
 }
@@ -161,6 +183,30 @@ std::vector<Case> Cases() {
       {"a single space", " ", Timing(12, 0), false, {}},
       {"a group closed by the last character", "AB ", Timing(12, 0), true, {}},
       {"one letter", "E  ", Timing(12, 0), true, {{kPause, 0}}},
+      // The band runs on through the pauses inside the test and under the answers; every run
+      // after an interruption hears it again from the first buffer not heard.
+      {"band with every part on",
+       Generated(text::kDigits, "10", true),
+       Timing(22, 1),
+       false,
+       {{kPause, 0}, {kPause, 2}, {kStream, 9}, {kPause, 10}, {kPause, 33}, {kStream, 47}},
+       EveryPartOn()},
+      {"band with answers at effective speed",
+       Generated(text::kLatinLetters, "10", false),
+       Timing(20, 0, 10),
+       true,
+       {{kPause, 5}, {kPause, 6}, {kStream, 7}, {kPause, 15}, {kStream, 30}},
+       EveryPartOn()},
+      {"band with a machine fist",
+       Generated(text::kRussianLetters, "10", false),
+       Timing(18, 0),
+       false,
+       {{kPause, 4}, {kStream, 20}},
+       [] {
+         channel::BandSettings band = EveryPartOn();
+         band.fist = {};
+         return band;
+       }()},
   };
 }
 
@@ -189,6 +235,11 @@ Heard Play(const Case& c) {
   engine.SetTiming(c.timing);
   if (c.answers) {
     engine.SetSpokenAnswers(Answer);
+  }
+  std::optional<channel::TestBand> band;
+  if (c.band) {
+    band.emplace(*c.band, kBandSeed);
+    engine.SetSoundChannel(band->Channel());
   }
   engine.StartBtnClick(c.text, 1);
   view.Pump();
@@ -241,6 +292,11 @@ TEST_P(PlayedEqualsExported, EngineWritesTheSequenceAndResumesAtTheFirstBufferNo
   synth.SetVolumeLevel(kLevel);
   synth.BuildSineTable();
   render::TestSound sound(synth, c.timing, c.text, answers);
+  std::optional<channel::TestBand> band;
+  if (c.band) {
+    band.emplace(*c.band, kBandSeed);
+    sound.SetChannel(band->Channel());
+  }
   std::vector<Samples> sequence;
   std::vector<std::size_t> starts;
   Samples buffer(render::kPlaybackBufferBytes / 2);
@@ -277,17 +333,34 @@ TEST_P(PlayedEqualsExported, EngineWritesTheSequenceAndResumesAtTheFirstBufferNo
   }
   EXPECT_EQ(next, sequence.size()) << "the last run did not write the sequence to its end";
 
+  SoundSettings settings{c.timing, kHz, kLevel};
+  settings.band = c.band;
+  settings.bandSeed = kBandSeed;
   Samples exported;
   ASSERT_TRUE(RenderTestSound(
-      c.text, SoundSettings{c.timing, kHz, kLevel},
+      c.text, settings,
       [&](const std::int16_t* samples, std::size_t count) {
         exported.insert(exported.end(), samples, samples + count);
         return true;
       },
       answers));
   EXPECT_EQ(heard.samples, exported);
-  EXPECT_EQ(TestSoundSamples(c.text, SoundSettings{c.timing, kHz, kLevel}, answers),
+  EXPECT_EQ(TestSoundSamples(c.text, settings, answers),
             static_cast<std::int64_t>(exported.size()));
+  if (c.band) {
+    // The band is heard: not the clean sound.
+    SoundSettings clean = settings;
+    clean.band.reset();
+    Samples plain;
+    ASSERT_TRUE(RenderTestSound(
+        c.text, clean,
+        [&](const std::int16_t* samples, std::size_t n) {
+          plain.insert(plain.end(), samples, samples + n);
+          return true;
+        },
+        answers));
+    EXPECT_NE(plain, exported);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tests, PlayedEqualsExported, ::testing::ValuesIn(Cases()),

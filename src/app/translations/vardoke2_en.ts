@@ -2,6 +2,233 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru">
 <context>
+    <name>vardoke::app::BandDialog</name>
+    <message>
+        <source>Эфир</source>
+        <translation>On the air</translation>
+    </message>
+    <message>
+        <source>&amp;Слушать тесты через эфир</source>
+        <translation>&amp;Hear tests on the air</translation>
+    </message>
+    <message>
+        <source>Готовый эфир</source>
+        <translation>Ready-made band</translation>
+    </message>
+    <message>
+        <source>— выберите готовый эфир —</source>
+        <translation>— choose a ready-made band —</translation>
+    </message>
+    <message>
+        <source>Чистый диапазон</source>
+        <translation>A clean band</translation>
+    </message>
+    <message>
+        <source>Слабый сигнал в шуме</source>
+        <translation>A weak signal in noise</translation>
+    </message>
+    <message>
+        <source>Летний вечер на 40 м (треск, замирания)</source>
+        <translation>A summer evening on 40 m (static, QSB)</translation>
+    </message>
+    <message>
+        <source>Пайл-ап в контесте (мешающие станции)</source>
+        <translation>A contest pile-up (QRM)</translation>
+    </message>
+    <message>
+        <source>&amp;Готовый эфир:</source>
+        <translation>&amp;Ready-made band:</translation>
+    </message>
+    <message>
+        <source>Диапазон</source>
+        <translation>Band</translation>
+    </message>
+    <message>
+        <source>&amp;Шум</source>
+        <translation>&amp;Noise</translation>
+    </message>
+    <message>
+        <source> дБ</source>
+        <translation> dB</translation>
+    </message>
+    <message>
+        <source>Отношение сигнал/шум</source>
+        <translation>Signal-to-noise ratio</translation>
+    </message>
+    <message>
+        <source>сигнал/шум:</source>
+        <translation>SNR:</translation>
+    </message>
+    <message>
+        <source>Сигнал/шум — мощность тона при нажатом ключе к мощности шума в полосе 500 Гц (полоса телеграфного фильтра), до фильтра приёмника.</source>
+        <translation>SNR: the tone&apos;s power while the key is down against the noise power in 500 Hz (a CW filter&apos;s bandwidth), before the receiver filter.</translation>
+    </message>
+    <message>
+        <source>&amp;Фильтр приёмника</source>
+        <translation>Receiver &amp;filter</translation>
+    </message>
+    <message>
+        <source> Гц</source>
+        <translation> Hz</translation>
+    </message>
+    <message>
+        <source>Полоса фильтра</source>
+        <translation>Filter bandwidth</translation>
+    </message>
+    <message>
+        <source>полоса:</source>
+        <translation>bandwidth:</translation>
+    </message>
+    <message>
+        <source>&amp;Замирания (QSB)</source>
+        <translation>Fa&amp;ding (QSB)</translation>
+    </message>
+    <message>
+        <source>Глубина замираний</source>
+        <translation>Fading depth</translation>
+    </message>
+    <message>
+        <source>Частота замираний</source>
+        <translation>Fading rate</translation>
+    </message>
+    <message>
+        <source>Частота флаттера, 0 — без флаттера</source>
+        <translation>Flutter rate, 0 for no flutter</translation>
+    </message>
+    <message>
+        <source>глубина:</source>
+        <translation>depth:</translation>
+    </message>
+    <message>
+        <source>частота:</source>
+        <translation>rate:</translation>
+    </message>
+    <message>
+        <source>флаттер (0 — нет):</source>
+        <translation>flutter (0: none):</translation>
+    </message>
+    <message>
+        <source>&amp;Треск (QRN)</source>
+        <translation>&amp;Static (QRN)</translation>
+    </message>
+    <message>
+        <source> в с</source>
+        <translation> per s</translation>
+    </message>
+    <message>
+        <source>Пачек треска в секунду</source>
+        <translation>Static bursts per second</translation>
+    </message>
+    <message>
+        <source>Уровень треска относительно сигнала</source>
+        <translation>Static level against the signal</translation>
+    </message>
+    <message>
+        <source>пачек:</source>
+        <translation>bursts:</translation>
+    </message>
+    <message>
+        <source>уровень:</source>
+        <translation>level:</translation>
+    </message>
+    <message>
+        <source>Мешающих станций (QRM)</source>
+        <translation>Interfering stations (QRM)</translation>
+    </message>
+    <message>
+        <source>&amp;Мешающие станции (QRM):</source>
+        <translation>&amp;Interfering stations (QRM):</translation>
+    </message>
+    <message>
+        <source>Станция %1: отстройка</source>
+        <translation>Station %1: offset</translation>
+    </message>
+    <message>
+        <source>Станция %1: уровень относительно сигнала</source>
+        <translation>Station %1: level against the signal</translation>
+    </message>
+    <message>
+        <source>Станция %1: скорость</source>
+        <translation>Station %1: speed</translation>
+    </message>
+    <message>
+        <source>станция %1:</source>
+        <translation>station %1:</translation>
+    </message>
+    <message>
+        <source>Рука передающего</source>
+        <translation>The sender&apos;s fist</translation>
+    </message>
+    <message>
+        <source>Разброс длительностей</source>
+        <translation>Timing spread</translation>
+    </message>
+    <message>
+        <source>Ключ</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>Простой ключ</source>
+        <translation>Straight key</translation>
+    </message>
+    <message>
+        <source>Полуавтомат (виброплекс)</source>
+        <translation>Bug (semi-automatic key)</translation>
+    </message>
+    <message>
+        <source>Удлинение тире</source>
+        <translation>Dash stretch</translation>
+    </message>
+    <message>
+        <source>Чирп</source>
+        <translation>Chirp</translation>
+    </message>
+    <message>
+        <source>Щ&amp;елчки манипуляции</source>
+        <translation>Key cl&amp;icks</translation>
+    </message>
+    <message>
+        <source>&amp;Разброс:</source>
+        <translation>S&amp;pread:</translation>
+    </message>
+    <message>
+        <source>&amp;Ключ:</source>
+        <translation>&amp;Key:</translation>
+    </message>
+    <message>
+        <source>&amp;Удлинение тире:</source>
+        <translation>Das&amp;h stretch:</translation>
+    </message>
+    <message>
+        <source>&amp;Чирп:</source>
+        <translation>&amp;Chirp:</translation>
+    </message>
+    <message>
+        <source>С&amp;лушать</source>
+        <translation>&amp;Listen</translation>
+    </message>
+    <message>
+        <source>Слушать</source>
+        <translation>Listen</translation>
+    </message>
+    <message>
+        <source>ОК</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>С&amp;топ</source>
+        <translation>S&amp;top</translation>
+    </message>
+    <message>
+        <source>Стоп</source>
+        <translation>Stop</translation>
+    </message>
+</context>
+<context>
     <name>vardoke::app::CopyCheckWindow</name>
     <message>
         <source>Проверка приёма</source>
@@ -811,6 +1038,10 @@ The interface language changes when the program is started again.</source>
     <message>
         <source>Озвучивание групп выключено</source>
         <translation>Spoken groups off</translation>
+    </message>
+    <message>
+        <source>&amp;Эфир…</source>
+        <translation>On the ai&amp;r…</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,90 @@
+#include "app/BandPreview.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QRandomGenerator>
+#include <QTimer>
+
+namespace vardoke::app {
+
+BandPreview::BandPreview(long double toneHz, std::int32_t volumeLevel,
+                         const render::MorseTiming& timing, QObject* parent)
+    : QObject(parent) {
+  synth_.SetToneFrequency(toneHz);
+  synth_.SetVolumeLevel(volumeLevel);
+  ready_ = synth_.AcquireSineTable();
+  if (ready_) {
+    synth_.BuildSineTable();
+  }
+  ready_ = ready_ && engine_.AcquireResources();
+  engine_.ClearFlags();
+  engine_.SetTiming(timing);
+}
+
+BandPreview::~BandPreview() {
+  bool canClose = true;
+  engine_.FormCloseQuery(canClose);
+  engine_.SetSoundChannel({});
+  engine_.ReleaseResources();
+}
+
+void BandPreview::Play(const channel::BandSettings& band) {
+  if (!ready_) {
+    return;
+  }
+  Stop();
+  bool canClose = true;
+  engine_.FormCloseQuery(canClose);  // waits for a stopping preview to close
+  error_.clear();
+  engine_.SetSoundChannel({});
+  band_ = std::make_unique<channel::TestBand>(band, QRandomGenerator::global()->generate64());
+  engine_.SetSoundChannel(band_->Channel());
+  engine_.StartBtnClick(kCall, 1);
+}
+
+void BandPreview::Stop() {
+  if (engine_.Playing()) {
+    engine_.PauseBtnClick();
+  }
+}
+
+// The engine enables Start at the end of every run, and disables it when one begins.
+void BandPreview::SetStartEnabled(bool enabled) {
+  if (onPlaying_) {
+    onPlaying_(!enabled);
+  }
+}
+
+void BandPreview::ShowWarningDialog(const std::string& text) {
+  error_ = QString::fromStdString(text);
+}
+
+void BandPreview::ShowMessage(const std::string& text) {
+  error_ = QString::fromStdString(text);
+}
+
+void BandPreview::ProcessMessages(bool waitForMore) {
+  QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents;
+  if (waitForMore) {
+    flags |= QEventLoop::WaitForMoreEvents;
+  }
+  QCoreApplication::processEvents(flags);
+}
+
+void BandPreview::WaitForMessages(int milliseconds) {
+  QTimer limit;
+  limit.setSingleShot(true);
+  limit.start(milliseconds);
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+bool BandPreview::event(QEvent* event) {
+  if (event->type() == WaveMessageEvent::EventType()) {
+    const auto& message = static_cast<const WaveMessageEvent&>(*event);
+    engine_.OnWaveMessage(message.Message, message.LParam);
+    return true;
+  }
+  return QObject::event(event);
+}
+
+}  // namespace vardoke::app
