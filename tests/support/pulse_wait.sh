@@ -15,12 +15,14 @@ wait_for_playing() {
   done
 }
 
-# wait_for_silence [LIMIT]: returns once no stream plays into the server.
+# wait_for_silence [LIMIT]: returns once no stream plays into the server. Looks five times a
+# second: each look is a client of the server that is playing, and a test's sound must not
+# starve for it.
 wait_for_silence() {
   local end=$((SECONDS + ${1:-20}))
   while playing; do
     [ $SECONDS -lt $end ] || return 1
-    sleep 0.02
+    sleep 0.2
   done
 }
 
