@@ -29,8 +29,12 @@ fi
 pactl set-default-sink cap >/dev/null
 parec -d cap.monitor --raw --format=s16le --rate=8000 --channels=1 --latency-msec=20 >"$capture" &
 parec_pid=$!
-sleep 0.2
+# shellcheck source=tests/support/pulse_wait.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/support/pulse_wait.sh"
+recorder_ready "$parec_pid" "$capture" || { echo "with-pulse.sh: parec did not start" >&2; exit 1; }
 "$@"
 status=$?
-sleep 0.3   # let the last played samples reach the recorder
+# The last played samples reach the recorder: no stream left playing, then 100 ms more recorded.
+wait_for_silence 20 && recorded_past_now "$capture" 20 ||
+  echo "with-pulse.sh: the recording did not catch up with what was played" >&2
 exit $status

@@ -10,6 +10,7 @@
 
 #include "history/Salvage.h"
 #include "history/Sqlite.h"
+#include "platform/XdgPaths.h"
 #include "text/Placeholders.h"
 
 namespace vardoke::history {
@@ -172,15 +173,8 @@ void MigrateFrom(sqlite3* db, int version) {
 }
 
 std::string History::DefaultPath() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  fs::path base;
-  if (data != nullptr && data[0] == '/') {
-    base = data;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = fs::path(home != nullptr ? home : ".") / ".local" / "share";
-  }
-  return (base / "vardoke2" / "history.sqlite").string();
+  const auto base = platform::XdgBase(platform::XdgHome::Data, "the progress history is not kept");
+  return base ? (fs::path(*base) / "vardoke2" / "history.sqlite").string() : std::string();
 }
 
 History::Opened History::Open(const std::string& path, Waiting waiting) {

@@ -190,7 +190,8 @@ struct LockWaiting {
 
 class History {
  public:
-  // $XDG_DATA_HOME/vardoke2/history.sqlite, or under ~/.local/share.
+  // $XDG_DATA_HOME/vardoke2/history.sqlite, or under ~/.local/share (platform/XdgPaths.h);
+  // empty when there is no home folder.
   static std::string DefaultPath();
 
   using Waiting = LockWaiting;

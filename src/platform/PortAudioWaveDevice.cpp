@@ -406,37 +406,16 @@ MMRESULT PortAudioWaveDevice::Open(HWAVEOUT* phwo, UINT uDeviceID, const WAVEFOR
 
 MMRESULT PortAudioWaveDevice::PrepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
   std::lock_guard lock(impl_->mutex);
-  if (impl_->Find(hwo) == nullptr) {
-    return MMSYSERR_INVALHANDLE;
-  }
-  if (MMRESULT r = ws::CheckHeader(pwh, cbwh)) {
-    return r;
-  }
-  pwh->dwFlags |= WHDR_PREPARED;
-  return MMSYSERR_NOERROR;
+  return ws::Prepare(impl_->Find(hwo) != nullptr, pwh, cbwh);
 }
 
 MMRESULT PortAudioWaveDevice::Write(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
   std::lock_guard lock(impl_->mutex);
   Stream* s = impl_->Find(hwo);
-  if (s == nullptr) {
-    return MMSYSERR_INVALHANDLE;
-  }
-  if (MMRESULT r = ws::CheckWrite(pwh, cbwh)) {
+  if (MMRESULT r = ws::CheckWrite(s != nullptr, pwh, cbwh)) {
     return r;
   }
-  const std::uint64_t written = s->written.load(std::memory_order_relaxed);
-  if (written - s->notified >= kRingSlots) {
-    return MMSYSERR_NOMEM;
-  }
-  Entry& e = s->ring[written % kRingSlots];
-  e.header = pwh;
-  e.samples = pwh->lpData;
-  e.frames = pwh->dwBufferLength / 2u;
-  e.endDacTime = kNaN;
-  pwh->dwFlags = (pwh->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
-  s->written.store(written + 1, std::memory_order_release);
-  return MMSYSERR_NOERROR;
+  return ws::QueueInRing(*s, pwh, [](Entry& e) { e.endDacTime = kNaN; });
 }
 
 MMRESULT PortAudioWaveDevice::Reset(HWAVEOUT hwo) {
@@ -467,10 +446,7 @@ MMRESULT PortAudioWaveDevice::Reset(HWAVEOUT hwo) {
 
 MMRESULT PortAudioWaveDevice::UnprepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
   std::lock_guard lock(impl_->mutex);
-  if (impl_->Find(hwo) == nullptr) {
-    return MMSYSERR_INVALHANDLE;
-  }
-  return ws::Unprepare(pwh, cbwh);
+  return ws::Unprepare(impl_->Find(hwo) != nullptr, pwh, cbwh);
 }
 
 MMRESULT PortAudioWaveDevice::Close(HWAVEOUT hwo) {
@@ -478,12 +454,8 @@ MMRESULT PortAudioWaveDevice::Close(HWAVEOUT hwo) {
   std::unique_ptr<Stream> s;
   {
     std::lock_guard lock(impl_->mutex);
-    Stream* live = impl_->Find(hwo);
-    if (live == nullptr) {
-      return MMSYSERR_INVALHANDLE;
-    }
-    if (live->notified != live->written.load(std::memory_order_relaxed)) {
-      return WAVERR_STILLPLAYING;
+    if (MMRESULT r = ws::CheckClose(impl_->Find(hwo))) {
+      return r;
     }
     s = std::move(impl_->stream);  // the handle is dead from here on
   }
@@ -494,20 +466,15 @@ MMRESULT PortAudioWaveDevice::Close(HWAVEOUT hwo) {
 }
 
 MMRESULT PortAudioWaveDevice::GetLatency(HWAVEOUT hwo, DWORD* milliseconds) {
-  if (milliseconds == nullptr) {
-    return MMSYSERR_INVALPARAM;
-  }
   std::lock_guard lock(impl_->mutex);
   const Stream* s = impl_->Find(hwo);
-  if (s == nullptr) {
-    return MMSYSERR_INVALHANDLE;
-  }
-  double seconds = s->heardAfter.load(std::memory_order_relaxed);
-  if (!(seconds > 0)) {  // no callback yet, or no timing from the host
-    seconds = s->outputLatency + static_cast<double>(kFramesPerCallback) / kSampleRate;
-  }
-  *milliseconds = seconds > 0 && seconds < 10.0 ? static_cast<DWORD>(std::ceil(seconds * 1000)) : 0;
-  return MMSYSERR_NOERROR;
+  return ws::ReportLatency(s != nullptr, milliseconds, [s] {
+    const double heard = s->heardAfter.load(std::memory_order_relaxed);
+    // Before the first callback, or without timing from the host: what the stream was opened
+    // with.
+    return heard > 0 ? heard
+                     : s->outputLatency + static_cast<double>(kFramesPerCallback) / kSampleRate;
+  });
 }
 
 double PortAudioWaveDevice::StreamTime() const {

@@ -121,6 +121,11 @@ struct Stream {
   bool wroteAny = false;  // device thread
 };
 
+// What a prepare or a write on the stream returns for its own state (device mutex).
+MMRESULT Failure(const Stream* s) {
+  return s != nullptr && s->phase == Phase::Failed ? MMSYSERR_NODRIVER : MMSYSERR_NOERROR;
+}
+
 // The write callback's rules, which everything else in this file relies on:
 //  - It runs on the device thread inside the main loop and must be done in microseconds: it
 //    never allocates (the server's buffer comes from the client library's preallocated pool),
@@ -737,45 +742,19 @@ MMRESULT PulseOutput::Open(HWAVEOUT* phwo, UINT uDeviceID, const WAVEFORMATEX* p
 
 MMRESULT PulseOutput::PrepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
   std::lock_guard lock(impl_->mutex);
-  Stream* s = impl_->Find(hwo);
-  if (s == nullptr) {
-    return MMSYSERR_INVALHANDLE;
-  }
-  if (MMRESULT r = ws::CheckHeader(pwh, cbwh)) {
-    return r;
-  }
-  if (s->phase == Phase::Failed) {
-    return MMSYSERR_NODRIVER;
-  }
-  pwh->dwFlags |= WHDR_PREPARED;
-  return MMSYSERR_NOERROR;
+  const Stream* s = impl_->Find(hwo);
+  return ws::Prepare(s != nullptr, pwh, cbwh, Failure(s));
 }
 
 MMRESULT PulseOutput::Write(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
   std::unique_lock lock(impl_->mutex);
   Stream* s = impl_->Find(hwo);
-  if (s == nullptr) {
-    return MMSYSERR_INVALHANDLE;
-  }
-  if (MMRESULT r = ws::CheckWrite(pwh, cbwh)) {
+  if (MMRESULT r = ws::CheckWrite(s != nullptr, pwh, cbwh, Failure(s))) {
     return r;
   }
-  if (s->phase == Phase::Failed) {
-    return MMSYSERR_NODRIVER;
+  if (MMRESULT r = ws::QueueInRing(*s, pwh, [](Entry& e) { e.start = e.end = e.heardAt = -1; })) {
+    return r;
   }
-  const std::uint64_t written = s->written.load(std::memory_order_relaxed);
-  if (written - s->notified >= kRingSlots) {
-    return MMSYSERR_NOMEM;
-  }
-  Entry& e = s->ring[written % kRingSlots];
-  e.header = pwh;
-  e.samples = pwh->lpData;
-  e.frames = pwh->dwBufferLength / 2u;
-  e.start = -1;
-  e.end = -1;
-  e.heardAt = -1;
-  pwh->dwFlags = (pwh->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
-  s->written.store(written + 1, std::memory_order_release);
   lock.unlock();
   // A buffer of no samples is done as soon as it is reached; the loop must look.
   impl_->Wake();
@@ -797,21 +776,15 @@ MMRESULT PulseOutput::Reset(HWAVEOUT hwo) {
 
 MMRESULT PulseOutput::UnprepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
   std::lock_guard lock(impl_->mutex);
-  if (impl_->Find(hwo) == nullptr) {
-    return MMSYSERR_INVALHANDLE;
-  }
-  return ws::Unprepare(pwh, cbwh);
+  return ws::Unprepare(impl_->Find(hwo) != nullptr, pwh, cbwh);
 }
 
 MMRESULT PulseOutput::Close(HWAVEOUT hwo) {
   {
     std::lock_guard lock(impl_->mutex);
     Stream* s = impl_->Find(hwo);
-    if (s == nullptr) {
-      return MMSYSERR_INVALHANDLE;
-    }
-    if (s->notified != s->written.load(std::memory_order_relaxed)) {
-      return WAVERR_STILLPLAYING;
+    if (MMRESULT r = ws::CheckClose(s)) {
+      return r;
     }
     s->live = false;  // the handle is dead from here on
     s->closeRequested = true;
@@ -822,20 +795,12 @@ MMRESULT PulseOutput::Close(HWAVEOUT hwo) {
 }
 
 MMRESULT PulseOutput::GetLatency(HWAVEOUT hwo, DWORD* milliseconds) {
-  if (milliseconds == nullptr) {
-    return MMSYSERR_INVALPARAM;
-  }
   std::lock_guard lock(impl_->mutex);
   const Stream* s = impl_->Find(hwo);
-  if (s == nullptr) {
-    return MMSYSERR_INVALHANDLE;
-  }
-  double seconds = s->lastLead.load(std::memory_order_relaxed);
-  if (!(seconds > 0)) {
-    seconds = std::chrono::duration<double>(kDoneLead).count();
-  }
-  *milliseconds = seconds < 10.0 ? static_cast<DWORD>(std::ceil(seconds * 1000)) : 0;
-  return MMSYSERR_NOERROR;
+  return ws::ReportLatency(s != nullptr, milliseconds, [s] {
+    const double lead = s->lastLead.load(std::memory_order_relaxed);
+    return lead > 0 ? lead : std::chrono::duration<double>(kDoneLead).count();
+  });
 }
 
 MMRESULT PulseOutput::GetHeardTime(HWAVEOUT hwo, const WAVEHDR* pwh, std::int64_t* monotonicNs) {

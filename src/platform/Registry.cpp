@@ -167,6 +167,33 @@ void AddKeyAlongPath(registry::Document& doc, const std::string& path) {
   doc.AddKey(path);
 }
 
+// The path of an open key whose handle carries `right`.
+LONG KeyPathFor(HKEY hKey, REGSAM right, std::string& path) {
+  REGSAM access = 0;
+  if (!Resolve(hKey, path, access)) {
+    return ERROR_INVALID_HANDLE;
+  }
+  return (access & right) == 0 ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
+}
+
+// What both opens begin with: the result cleared, the key's path made and the file loaded.
+struct Opening {
+  std::string path;
+  registry::Location where;
+  std::shared_ptr<const registry::Snapshot> snap;
+};
+
+LONG BeginOpen(HKEY hKey, const char* lpSubKey, HKEY* phkResult, Opening& opening) {
+  if (phkResult == nullptr) {
+    return ERROR_INVALID_PARAMETER;
+  }
+  *phkResult = nullptr;
+  if (const LONG rc = SubKeyPath(hKey, lpSubKey, opening.path); rc != ERROR_SUCCESS) {
+    return rc;
+  }
+  return LoadFile(opening.where, opening.snap);
+}
+
 // Last step of both opens, for a key that exists: grant the rights asked for.
 LONG Grant(const registry::Location& where, std::string path, REGSAM access, HKEY* result) {
   if ((access & kWriteRights) != 0 && !registry::MayWrite(where)) {
@@ -182,19 +209,11 @@ const HKEY HKEY_CURRENT_USER = &currentUserRoot;
 
 LONG RegOpenKeyExA(HKEY hKey, const char* lpSubKey, DWORD /*ulOptions*/, REGSAM samDesired,
                    HKEY* phkResult) {
-  if (phkResult == nullptr) {
-    return ERROR_INVALID_PARAMETER;
-  }
-  *phkResult = nullptr;
-  std::string path;
-  if (const LONG rc = SubKeyPath(hKey, lpSubKey, path); rc != ERROR_SUCCESS) {
+  Opening opening;
+  if (const LONG rc = BeginOpen(hKey, lpSubKey, phkResult, opening); rc != ERROR_SUCCESS) {
     return rc;
   }
-  registry::Location where;
-  std::shared_ptr<const registry::Snapshot> snap;
-  if (const LONG rc = LoadFile(where, snap); rc != ERROR_SUCCESS) {
-    return rc;
-  }
+  const auto& [path, where, snap] = opening;
   if (!KeyExists(snap->document, path)) {
     return ERROR_FILE_NOT_FOUND;
   }
@@ -204,19 +223,14 @@ LONG RegOpenKeyExA(HKEY hKey, const char* lpSubKey, DWORD /*ulOptions*/, REGSAM 
 LONG RegCreateKeyExA(HKEY hKey, const char* lpSubKey, DWORD /*Reserved*/, char* /*lpClass*/,
                      DWORD /*dwOptions*/, REGSAM samDesired, void* /*lpSecurityAttributes*/,
                      HKEY* phkResult, DWORD* lpdwDisposition) {
-  if (phkResult == nullptr || lpSubKey == nullptr) {
+  if (lpSubKey == nullptr) {
     return ERROR_INVALID_PARAMETER;
   }
-  *phkResult = nullptr;
-  std::string path;
-  if (const LONG rc = SubKeyPath(hKey, lpSubKey, path); rc != ERROR_SUCCESS) {
+  Opening opening;
+  if (const LONG rc = BeginOpen(hKey, lpSubKey, phkResult, opening); rc != ERROR_SUCCESS) {
     return rc;
   }
-  registry::Location where;
-  std::shared_ptr<const registry::Snapshot> snap;
-  if (const LONG rc = LoadFile(where, snap); rc != ERROR_SUCCESS) {
-    return rc;
-  }
+  const auto& [path, where, snap] = opening;
   DWORD disposition = REG_OPENED_EXISTING_KEY;
   if (!KeyExists(snap->document, path)) {
     if (InBatch()) {
@@ -258,12 +272,8 @@ LONG RegQueryValueExA(HKEY hKey, const char* lpValueName, DWORD* lpReserved, DWO
     return ERROR_INVALID_PARAMETER;
   }
   std::string path;
-  REGSAM access = 0;
-  if (!Resolve(hKey, path, access)) {
-    return ERROR_INVALID_HANDLE;
-  }
-  if ((access & KEY_QUERY_VALUE) == 0) {
-    return ERROR_ACCESS_DENIED;
+  if (const LONG rc = KeyPathFor(hKey, KEY_QUERY_VALUE, path); rc != ERROR_SUCCESS) {
+    return rc;
   }
 
   registry::Location where;
@@ -308,12 +318,8 @@ LONG RegSetValueExA(HKEY hKey, const char* lpValueName, DWORD /*Reserved*/, DWOR
     return ERROR_INVALID_PARAMETER;
   }
   std::string path;
-  REGSAM access = 0;
-  if (!Resolve(hKey, path, access)) {
-    return ERROR_INVALID_HANDLE;
-  }
-  if ((access & KEY_SET_VALUE) == 0) {
-    return ERROR_ACCESS_DENIED;
+  if (const LONG rc = KeyPathFor(hKey, KEY_SET_VALUE, path); rc != ERROR_SUCCESS) {
+    return rc;
   }
 
   std::vector<BYTE> data;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <memory_resource>
+#include <unordered_map>
 
 #include "platform/Registry.h"
 
@@ -388,16 +391,6 @@ bool IsSectionLine(std::string_view line) {
   return line.size() >= 2 && line.front() == '[' && line.back() == ']' && !line.starts_with("[-");
 }
 
-// FNV-1a of the lower-cased name.
-std::uint64_t Hash(std::string_view name) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (char c : name) {
-    h ^= static_cast<unsigned char>(Lower(c));
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
 // Whether `path` names a key below `key`.
 bool IsBelow(std::string_view path, std::string_view key) {
   return path.size() > key.size() && path[key.size()] == '\\' &&
@@ -411,100 +404,130 @@ bool NamesEqual(std::string_view a, std::string_view b) {
                                             [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
-std::string_view Document::PathOf(const Section& section) const {
-  if ((section.path & kOwned) != 0) {
-    return std::string_view(names_).substr(section.path & ~kOwned, section.pathLength);
-  }
-  return std::string_view(source_).substr(section.path, section.pathLength);
-}
+namespace {
 
-std::uint32_t Document::Find(std::string_view keyPath) const {
-  return Find(keyPath, Hash(keyPath));
-}
+// A run of lines in the text: [begin, end).
+struct Lines {
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
+};
 
-std::uint32_t Document::Find(std::string_view keyPath, std::uint64_t hash) const {
-  if (slots_.empty()) {
-    return kNone;
-  }
-  const std::size_t mask = slots_.size() - 1;
-  const std::uint64_t tag = hash & kTagMask;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    const std::uint64_t slot = slots_[i];
-    if (slot == 0) {
-      return kNone;
+// The standard hash of the lower-cased path, taken a piece at a time so that no copy of the path
+// is ever allocated.
+struct PathHash {
+  std::size_t operator()(std::string_view path) const {
+    constexpr std::size_t kPiece = 128;
+    char lowered[kPiece];
+    std::size_t hash = path.size();
+    for (std::size_t at = 0; at < path.size(); at += kPiece) {
+      const std::size_t n = std::min(kPiece, path.size() - at);
+      std::transform(path.begin() + static_cast<std::ptrdiff_t>(at),
+                     path.begin() + static_cast<std::ptrdiff_t>(at + n), lowered, Lower);
+      hash = hash * 31 + std::hash<std::string_view>{}(std::string_view(lowered, n));
     }
-    const auto index = static_cast<std::uint32_t>(slot) - 1;
-    if ((slot & kTagMask) == tag && NamesEqual(PathOf(sections_[index]), keyPath)) {
-      return index;
+    return hash;
+  }
+};
+
+struct PathEqual {
+  bool operator()(std::string_view a, std::string_view b) const { return NamesEqual(a, b); }
+};
+
+}  // namespace
+
+struct Document::State {
+  // A section by its path (a view of the text, or of owned), holding the lines under its first
+  // header. Elements stay where they are when the map grows, so they are referred to by address.
+  using Sections = std::pmr::unordered_map<std::string_view, Lines, PathHash, PathEqual>;
+  using Section = Sections::value_type;
+  struct Change {
+    const Section* section = nullptr;
+    Value value;
+  };
+
+  const Section* Find(std::string_view keyPath) const {
+    const auto found = sections.find(keyPath);
+    return found == sections.end() ? nullptr : &*found;
+  }
+
+  // A new section at the end for a path that has none; the path is copied.
+  Section* Add(std::string_view keyPath) {
+    Section* section = &*sections.try_emplace(owned.emplace_back(keyPath)).first;
+    order.push_back(section);
+    return section;
+  }
+
+  const Change* ChangeFor(const Section* section, std::string_view name) const {
+    for (const Change& change : changes) {
+      if (change.section == section && NamesEqual(change.value.name, name)) {
+        return &change;
+      }
+    }
+    return nullptr;
+  }
+
+  // Calls `line` with every non-empty logical line of the section and the offsets of its first
+  // byte and of its end in the text.
+  void ForEachLine(
+      const Section& section,
+      const std::function<void(std::string_view, std::size_t, std::size_t)>& line) const {
+    LogicalLine logical;
+    std::string joined;
+    const auto run = [&](const Lines& lines) {
+      const std::string_view body = std::string_view(source).substr(0, lines.end);
+      std::size_t pos = lines.begin;
+      while (NextLine(body, pos, logical, joined)) {
+        if (!logical.text.empty()) {
+          line(logical.text, logical.begin, logical.end);
+        }
+      }
+    };
+    run(section.second);
+    if (const auto found = more.find(&section); found != more.end()) {
+      for (const Lines& lines : found->second) {
+        run(lines);
+      }
     }
   }
-}
 
-void Document::Index(std::uint32_t section, std::uint64_t hash) {
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t i = hash & mask;
-  while (slots_[i] != 0) {
-    i = (i + 1) & mask;
-  }
-  slots_[i] = (hash & kTagMask) | (std::uint64_t{section} + 1);
-}
+  std::string source;
+  std::deque<std::string> owned;    // paths of keys that are not spelled that way in source
+  std::uint64_t preambleBegin = 0;  // lines between the first line and the first key
+  std::uint64_t preambleEnd = 0;
+  // The sections' nodes, taken in large blocks and given back all at once.
+  std::pmr::monotonic_buffer_resource arena;
+  Sections sections{&arena};
+  std::vector<const Section*> order;  // the sections as they are written out
+  // The lines under later headers of a key named again, in the order they stand.
+  std::unordered_map<const Section*, std::vector<Lines>> more;
+  std::vector<Change> changes;
+};
 
-std::uint32_t Document::Add(std::string_view keyPath, std::uint64_t pathOffset,
-                            std::uint64_t hash) {
-  const auto index = static_cast<std::uint32_t>(sections_.size());
-  Section section;
-  if (pathOffset == kOwned) {
-    section.path = names_.size() | kOwned;
-    names_.append(keyPath);
-  } else {
-    section.path = pathOffset;
-  }
-  section.pathLength = static_cast<std::uint32_t>(keyPath.size());
-  sections_.push_back(section);
-  // At most 3/4 full, so that a lookup ends after a few slots.
-  if ((sections_.size() + 1) * 4 > slots_.size() * 3) {
-    slots_.assign(std::max<std::size_t>(16, slots_.size() * 2), 0);
-    for (std::uint32_t i = 0; i < sections_.size(); ++i) {
-      Index(i, Hash(PathOf(sections_[i])));
-    }
-  } else {
-    Index(index, hash);
-  }
-  return index;
-}
+Document::Document() : state_(std::make_unique<State>()) {}
+Document::~Document() = default;
+Document::Document(Document&&) noexcept = default;
+Document& Document::operator=(Document&&) noexcept = default;
 
 std::optional<Document> Document::Parse(std::string text) {
   Document doc;
-  doc.source_ = std::move(text);
-  const std::string_view source = doc.source_;
+  State& state = *doc.state_;
+  state.source = std::move(text);
+  const std::string_view source = state.source;
   if (std::memchr(source.data(), '\0', source.size()) != nullptr) {
     return std::nullopt;
   }
   std::size_t pos = source.starts_with("\xEF\xBB\xBF") ? 3 : 0;
 
-  // No more sections than opening brackets: room for them all at once, so that the index and
-  // the list never grow (and are never held twice) while a large file is parsed.
+  // No more sections than opening brackets: room for them all at once (and for a few that the
+  // program adds), so that the map and the list never grow while a large file is parsed.
   const auto brackets = static_cast<std::size_t>(std::count(source.begin(), source.end(), '['));
-  doc.sections_.reserve(brackets);
-  std::size_t slots = 16;
-  while (slots * 3 < (brackets + 1) * 4) {
-    slots *= 2;
-  }
-  doc.slots_.assign(slots, 0);
+  state.sections.max_load_factor(0.5f);
+  state.sections.reserve(brackets + 16);
+  state.order.reserve(brackets);
 
   bool sawHeader = false;
-  std::uint32_t current = kNone;
-  std::uint32_t currentBody = kNone;  // in bodies_, or kNone for the section's first body
-  const auto endBody = [&](std::size_t end) {
-    if (current == kNone) {
-      return;
-    }
-    if (currentBody == kNone) {
-      doc.sections_[current].end = end;
-    } else {
-      doc.bodies_[currentBody].end = end;
-    }
-  };
+  bool inSection = false;
+  Lines* current = nullptr;  // the lines under the last header
   LogicalLine line;
   std::string joined;
   while (NextLine(source, pos, line, joined)) {
@@ -516,16 +539,19 @@ std::optional<Document> Document::Parse(std::string text) {
         return std::nullopt;
       }
       sawHeader = true;
-      doc.preambleBegin_ = doc.preambleEnd_ = std::min(pos, source.size());
+      state.preambleBegin = state.preambleEnd = std::min(pos, source.size());
       continue;
     }
     if (!IsSectionLine(line.text)) {
       continue;
     }
-    if (current == kNone) {
-      doc.preambleEnd_ = line.begin;
+    if (!inSection) {
+      state.preambleEnd = line.begin;
+      inSection = true;
     }
-    endBody(line.begin);
+    if (current != nullptr) {
+      current->end = line.begin;
+    }
     const std::string_view inner = line.text.substr(1, line.text.size() - 2);
     // Most paths are spelled normally already and need no copy.
     std::string normalized;
@@ -536,85 +562,49 @@ std::optional<Document> Document::Parse(std::string text) {
     }
     const std::string_view path = normal ? inner : std::string_view(normalized);
     const std::size_t bodyBegin = std::min(pos, source.size());
-    const std::uint64_t hash = Hash(path);
-    current = doc.Find(path, hash);
-    if (current == kNone) {
-      // Spelled as it stands in the text, the path needs no copy.
-      const bool inSource = inner.data() >= source.data() &&
-                            inner.data() + inner.size() <= source.data() + source.size();
-      const std::uint64_t offset =
-          (inSource && normal) ? static_cast<std::uint64_t>(inner.data() - source.data()) : kOwned;
-      current = doc.Add(path, offset, hash);
-      currentBody = kNone;
-      doc.sections_[current].begin = doc.sections_[current].end = bodyBegin;
-    } else {
-      // Put at the front of the section's list for now; the lists are turned round at the end.
-      currentBody = static_cast<std::uint32_t>(doc.bodies_.size());
-      doc.bodies_.push_back(Body{bodyBegin, bodyBegin, doc.sections_[current].more});
-      doc.sections_[current].more = currentBody;
-    }
-  }
-  if (current == kNone) {
-    doc.preambleEnd_ = source.size();
-  }
-  endBody(source.size());
-  if (!sawHeader) {
-    doc.preambleBegin_ = doc.preambleEnd_ = 0;
-  }
-  if (!doc.bodies_.empty()) {
-    for (Section& section : doc.sections_) {
-      std::uint32_t reversed = kNone;
-      for (std::uint32_t b = section.more; b != kNone;) {
-        const std::uint32_t next = doc.bodies_[b].next;
-        doc.bodies_[b].next = reversed;
-        reversed = b;
-        b = next;
+    // Spelled as it stands in the text (not joined from several lines), the path is not copied.
+    const bool inSource = normal && inner.data() >= source.data() &&
+                          inner.data() + inner.size() <= source.data() + source.size();
+    State::Section* section = nullptr;
+    bool added = false;
+    if (inSource) {
+      const auto emplaced = state.sections.try_emplace(path);
+      section = &*emplaced.first;
+      added = emplaced.second;
+      if (added) {
+        state.order.push_back(section);
       }
-      section.more = reversed;
+    } else if (const auto found = state.sections.find(path); found != state.sections.end()) {
+      section = &*found;
+    } else {
+      section = state.Add(path);
+      added = true;
     }
+    current = added ? &section->second : &state.more[section].emplace_back();
+    current->begin = current->end = bodyBegin;
+  }
+  if (!inSection) {
+    state.preambleEnd = source.size();
+  }
+  if (current != nullptr) {
+    current->end = source.size();
+  }
+  if (!sawHeader) {
+    state.preambleBegin = state.preambleEnd = 0;
   }
   return doc;
 }
 
-void Document::ForEachLine(
-    const Section& section,
-    const std::function<void(std::string_view, std::size_t, std::size_t)>& line) const {
-  LogicalLine logical;
-  std::string joined;
-  const auto run = [&](std::uint64_t begin, std::uint64_t end) {
-    const std::string_view body = std::string_view(source_).substr(0, end);
-    std::size_t pos = begin;
-    while (NextLine(body, pos, logical, joined)) {
-      if (!logical.text.empty()) {
-        line(logical.text, logical.begin, logical.end);
-      }
-    }
-  };
-  run(section.begin, section.end);
-  for (std::uint32_t b = section.more; b != kNone; b = bodies_[b].next) {
-    run(bodies_[b].begin, bodies_[b].end);
-  }
-}
-
-const Document::Change* Document::ChangeFor(std::uint32_t section, std::string_view name) const {
-  for (const Change& change : changes_) {
-    if (change.section == section && NamesEqual(change.value.name, name)) {
-      return &change;
-    }
-  }
-  return nullptr;
-}
-
 std::optional<Value> Document::FindValue(std::string_view keyPath, std::string_view name) const {
-  const std::uint32_t index = Find(keyPath);
-  if (index == kNone) {
+  const State::Section* section = state_->Find(keyPath);
+  if (section == nullptr) {
     return std::nullopt;
   }
-  if (const Change* change = ChangeFor(index, name)) {
+  if (const State::Change* change = state_->ChangeFor(section, name)) {
     return change->value;
   }
   std::optional<Value> found;
-  ForEachLine(sections_[index], [&](std::string_view line, std::size_t, std::size_t) {
+  state_->ForEachLine(*section, [&](std::string_view line, std::size_t, std::size_t) {
     if (!NameIs(line, name)) {
       return;
     }
@@ -626,39 +616,43 @@ std::optional<Value> Document::FindValue(std::string_view keyPath, std::string_v
 }
 
 bool Document::HasKey(std::string_view keyPath) const {
-  if (Find(keyPath) != kNone) {
+  if (state_->Find(keyPath) != nullptr) {
     return true;
   }
-  return std::any_of(sections_.begin(), sections_.end(),
-                     [&](const Section& s) { return IsBelow(PathOf(s), keyPath); });
+  return std::any_of(state_->order.begin(), state_->order.end(),
+                     [&](const State::Section* s) { return IsBelow(s->first, keyPath); });
 }
 
 void Document::AddKey(std::string_view keyPath) {
-  if (Find(keyPath) == kNone) {
-    Add(keyPath, kOwned, Hash(keyPath));
+  if (state_->Find(keyPath) == nullptr) {
+    state_->Add(keyPath);
   }
 }
 
 void Document::SetValue(std::string_view keyPath, std::string_view name, DWORD type,
                         std::vector<BYTE> data) {
-  std::uint32_t index = Find(keyPath);
-  if (index == kNone) {
-    index = Add(keyPath, kOwned, Hash(keyPath));
+  const State::Section* section = state_->Find(keyPath);
+  if (section == nullptr) {
+    section = state_->Add(keyPath);
   }
-  for (Change& change : changes_) {
-    if (change.section == index && NamesEqual(change.value.name, name)) {
+  for (State::Change& change : state_->changes) {
+    if (change.section == section && NamesEqual(change.value.name, name)) {
       change.value.type = type;
       change.value.data = std::move(data);
       return;
     }
   }
-  changes_.push_back(Change{index, Value{std::string(name), type, std::move(data)}});
+  state_->changes.push_back(
+      State::Change{section, Value{std::string(name), type, std::move(data)}});
 }
 
 int Document::Format(const std::function<int(std::string_view)>& sink) const {
   constexpr std::size_t kPiece = 64 * 1024;
   std::string out;
   out.reserve(2 * kPiece);
+  const State& state = *state_;
+  const std::string_view source = state.source;
+  const auto& changes = state.changes;
   int err = 0;
   const auto flush = [&](bool always) {
     if (err == 0 && (always || out.size() >= kPiece)) {
@@ -671,8 +665,8 @@ int Document::Format(const std::function<int(std::string_view)>& sink) const {
   out += kHeader;
   out += '\n';
   {
-    const std::string_view preamble = std::string_view(source_).substr(0, preambleEnd_);
-    std::size_t pos = preambleBegin_;
+    const std::string_view preamble = source.substr(0, state.preambleEnd);
+    std::size_t pos = state.preambleBegin;
     LogicalLine line;
     std::string joined;
     while (NextLine(preamble, pos, line, joined)) {
@@ -686,19 +680,19 @@ int Document::Format(const std::function<int(std::string_view)>& sink) const {
       }
     }
   }
-  std::vector<bool> placed(changes_.size());
-  for (std::uint32_t s = 0; s < sections_.size(); ++s) {
+  std::vector<bool> placed(changes.size());
+  for (const State::Section* s : state.order) {
     out += "\n[";
-    out += PathOf(sections_[s]);
+    out += s->first;
     out += "]\n";
-    ForEachLine(sections_[s], [&](std::string_view text, std::size_t begin, std::size_t end) {
+    state.ForEachLine(*s, [&](std::string_view text, std::size_t begin, std::size_t end) {
       if (err != 0) {
         return;
       }
       // Most lines are copied as they stand; only a line of a changed name needs more.
-      const bool asRead = text.data() == source_.data() + begin && text.size() == end - begin;
+      const bool asRead = text.data() == source.data() + begin && text.size() == end - begin;
       if (asRead && IsWrittenDword(text) &&
-          std::none_of(changes_.begin(), changes_.end(), [&](const Change& c) {
+          std::none_of(changes.begin(), changes.end(), [&](const State::Change& c) {
             return c.section == s && NameIs(text, c.value.name);
           })) {
         out.append(text);
@@ -708,10 +702,10 @@ int Document::Format(const std::function<int(std::string_view)>& sink) const {
       }
       auto value = ParseValue(text);
       if (!value) {
-        AppendRaw(out, std::string_view(source_).substr(begin, end - begin));
-      } else if (const Change* change = ChangeFor(s, value->name)) {
+        AppendRaw(out, source.substr(begin, end - begin));
+      } else if (const State::Change* change = state.ChangeFor(s, value->name)) {
         // A changed value takes its first line's place and spelling; later lines go.
-        const auto index = static_cast<std::size_t>(change - changes_.data());
+        const auto index = static_cast<std::size_t>(change - changes.data());
         if (placed[index]) {
           return;
         }
@@ -723,9 +717,9 @@ int Document::Format(const std::function<int(std::string_view)>& sink) const {
       out += '\n';
       flush(false);
     });
-    for (std::size_t c = 0; c < changes_.size(); ++c) {
-      if (changes_[c].section == s && !placed[c]) {
-        AppendValue(out, changes_[c].value.name, changes_[c].value.type, changes_[c].value.data);
+    for (std::size_t c = 0; c < changes.size(); ++c) {
+      if (changes[c].section == s && !placed[c]) {
+        AppendValue(out, changes[c].value.name, changes[c].value.type, changes[c].value.data);
         out += '\n';
       }
     }

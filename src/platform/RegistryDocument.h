@@ -16,19 +16,22 @@
 //
 // Built to stay fast and small however large the file:
 //  1. Parsing keeps the text as it was read and makes one pass over it, noting where each
-//     section's lines begin and end. Sections are indexed by their lower-cased path in a hash
-//     table, so a key named again further down joins its first section at no extra cost.
+//     section's lines begin and end. Sections are held in a hash map by their path, compared
+//     without regard to case, so a key named again further down joins its first section at no
+//     extra cost.
 //  2. A value is read from its line when it is asked for: a lookup goes through the lines of its
 //     key's sections only, comparing names in place.
 //  3. Changes are kept beside the text, by key and name, and merged in when the document is
 //     written out: a changed value takes the place of its first line (keeping that line's
 //     spelling of the name) and later lines of that name are dropped; new values and keys go at
 //     the end of their key and of the file.
-// Memory is the text plus about 45 bytes a section; writing out goes in pieces of 64 KiB.
+// Memory is the text plus about 70 bytes a section; writing out goes in pieces of 64 KiB. The
+// sections are allocated together and given back at once.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +49,11 @@ struct Value {
 
 class Document {
  public:
+  Document();  // empty, as a file with nothing but its first line
+  ~Document();
+  Document(Document&&) noexcept;
+  Document& operator=(Document&&) noexcept;
+
   // The document in `text`, or nothing when the text is not a registry file.
   static std::optional<Document> Parse(std::string text);
 
@@ -66,48 +74,8 @@ class Document {
   std::string Format() const;
 
  private:
-  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-  static constexpr std::uint64_t kOwned = std::uint64_t{1} << 63;
-  static constexpr std::uint64_t kTagMask = 0xFFFFFFFF00000000u;  // hash bits kept in a slot
-
-  struct Section {
-    std::uint64_t path = 0;  // offset in source_, or in names_ with kOwned set
-    std::uint32_t pathLength = 0;
-    std::uint32_t more = kNone;  // the next of its bodies, in bodies_, when it has several
-    std::uint64_t begin = 0;     // its first body: the lines after its header, in source_
-    std::uint64_t end = 0;
-  };
-  struct Body {
-    std::uint64_t begin = 0;
-    std::uint64_t end = 0;
-    std::uint32_t next = kNone;
-  };
-  struct Change {
-    std::uint32_t section = 0;
-    Value value;
-  };
-
-  std::string_view PathOf(const Section& section) const;
-  std::uint32_t Find(std::string_view keyPath) const;
-  std::uint32_t Find(std::string_view keyPath, std::uint64_t hash) const;
-  std::uint32_t Add(std::string_view keyPath, std::uint64_t pathOffset, std::uint64_t hash);
-  void Index(std::uint32_t section, std::uint64_t hash);
-  const Change* ChangeFor(std::uint32_t section, std::string_view name) const;
-  // Calls `line` with every non-empty logical line of the section and the offsets of its first
-  // byte and of its end in source_.
-  void ForEachLine(
-      const Section& section,
-      const std::function<void(std::string_view, std::size_t, std::size_t)>& line) const;
-
-  std::string source_;
-  std::string names_;                // paths of keys that are not spelled that way in source_
-  std::uint64_t preambleBegin_ = 0;  // lines between the first line and the first key
-  std::uint64_t preambleEnd_ = 0;
-  std::vector<Section> sections_;
-  std::vector<Body> bodies_;
-  // Hash table: the upper half of the path's hash and the section's index + 1; 0 is free.
-  std::vector<std::uint64_t> slots_;
-  std::vector<Change> changes_;
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 // Components joined by single backslashes; empty components dropped.

@@ -1,7 +1,6 @@
 #include "platform/RegistryFile.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "platform/Registry.h"
+#include "platform/XdgPaths.h"
 
 namespace vardoke::platform::registry {
 namespace {
@@ -69,21 +69,6 @@ class FileDescriptor {
  private:
   int fd_;
 };
-
-std::string HomeFolder() {
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') {
-    return home;
-  }
-  std::vector<char> buf(16384);
-  passwd pw{};
-  passwd* result = nullptr;
-  if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &result) == 0 && result != nullptr &&
-      result->pw_dir != nullptr && result->pw_dir[0] == '/') {
-    return result->pw_dir;
-  }
-  return {};
-}
 
 // mkdir -p with mode 0700 for every folder it has to create.
 int MakeFolders(const std::string& path) {
@@ -411,21 +396,11 @@ class PieceWriter {
 }  // namespace
 
 LONG Locate(Location& out) {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::string base;
-  if (config != nullptr && config[0] == '/') {
-    base = config;
-  } else {
-    const std::string home = HomeFolder();
-    if (home.empty()) {
-      return ERROR_PATH_NOT_FOUND;
-    }
-    base = home + "/.config";
+  const auto base = XdgBase(XdgHome::Config, "the settings are neither read nor stored");
+  if (!base) {
+    return ERROR_PATH_NOT_FOUND;
   }
-  while (base.size() > 1 && base.back() == '/') {
-    base.pop_back();
-  }
-  out.folder = base + "/vardoke2";
+  out.folder = *base + "/vardoke2";
   out.file = out.folder + "/registry.reg";
   return ERROR_SUCCESS;
 }

@@ -40,6 +40,12 @@ struct VirtualWaveDevice::State {
 
   bool Live(HWAVEOUT hwo) const { return handle != nullptr && hwo == handle; }
 
+  // What every call on a handle answers first: a handle that is not open, then a failure
+  // injected for the call; MMSYSERR_NOERROR to go on.
+  MMRESULT Refused(const char* name, HWAVEOUT hwo) {
+    return Live(hwo) ? Injected(name) : MMSYSERR_INVALHANDLE;
+  }
+
   // The failure injected for this call, taken: MMSYSERR_NOERROR when there is none.
   MMRESULT Injected(const char* name) {
     const auto it = failNextCall.find(name);
@@ -103,38 +109,21 @@ MMRESULT VirtualWaveDevice::Open(HWAVEOUT* phwo, UINT uDeviceID, const WAVEFORMA
 
 MMRESULT VirtualWaveDevice::PrepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
   State& s = *state_;
-  if (!s.Live(hwo)) {
-    return s.Record("prepare", pwh, MMSYSERR_INVALHANDLE);
+  if (const MMRESULT refused = s.Refused("prepare", hwo)) {
+    return s.Record("prepare", pwh, refused);
   }
-  if (const MMRESULT injected = s.Injected("prepare")) {
-    return s.Record("prepare", pwh, injected);
-  }
-  if (MMRESULT r = ws::CheckHeader(pwh, cbwh)) {
-    return s.Record("prepare", pwh, r);
-  }
-  if (s.failure != MMSYSERR_NOERROR) {
-    return s.Record("prepare", pwh, s.failure);
-  }
-  pwh->dwFlags |= WHDR_PREPARED;
-  return s.Record("prepare", pwh, MMSYSERR_NOERROR);
+  return s.Record("prepare", pwh, ws::Prepare(true, pwh, cbwh, s.failure));
 }
 
 MMRESULT VirtualWaveDevice::Write(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
   State& s = *state_;
-  if (!s.Live(hwo)) {
-    return s.Record("write", pwh, MMSYSERR_INVALHANDLE);
+  if (const MMRESULT refused = s.Refused("write", hwo)) {
+    return s.Record("write", pwh, refused);
   }
-  if (const MMRESULT injected = s.Injected("write")) {
-    return s.Record("write", pwh, injected);
-  }
-  MMRESULT r = ws::CheckWrite(pwh, cbwh);
-  if (r == MMSYSERR_NOERROR) {
-    r = s.failure;
-  }
-  if (r != MMSYSERR_NOERROR) {
+  if (const MMRESULT r = ws::CheckWrite(true, pwh, cbwh, s.failure)) {
     return s.Record("write", pwh, r);
   }
-  pwh->dwFlags = (pwh->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
+  ws::MarkQueued(pwh);
   s.heardAt.erase(pwh);
   s.queue.push_back(State::Queued{pwh, pwh->dwBufferLength / 2u});
   return s.Record("write", pwh, MMSYSERR_NOERROR);
@@ -142,11 +131,8 @@ MMRESULT VirtualWaveDevice::Write(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
 
 MMRESULT VirtualWaveDevice::Reset(HWAVEOUT hwo) {
   State& s = *state_;
-  if (!s.Live(hwo)) {
-    return s.Record("reset", nullptr, MMSYSERR_INVALHANDLE);
-  }
-  if (const MMRESULT injected = s.Injected("reset")) {
-    return s.Record("reset", nullptr, injected);
+  if (const MMRESULT refused = s.Refused("reset", hwo)) {
+    return s.Record("reset", nullptr, refused);
   }
   // Cut buffers add nothing to what was played.
   for (const State::Queued& q : s.queue) {
@@ -159,22 +145,16 @@ MMRESULT VirtualWaveDevice::Reset(HWAVEOUT hwo) {
 
 MMRESULT VirtualWaveDevice::UnprepareHeader(HWAVEOUT hwo, WAVEHDR* pwh, UINT cbwh) {
   State& s = *state_;
-  if (!s.Live(hwo)) {
-    return s.Record("unprepare", pwh, MMSYSERR_INVALHANDLE);
+  if (const MMRESULT refused = s.Refused("unprepare", hwo)) {
+    return s.Record("unprepare", pwh, refused);
   }
-  if (const MMRESULT injected = s.Injected("unprepare")) {
-    return s.Record("unprepare", pwh, injected);
-  }
-  return s.Record("unprepare", pwh, ws::Unprepare(pwh, cbwh));
+  return s.Record("unprepare", pwh, ws::Unprepare(true, pwh, cbwh));
 }
 
 MMRESULT VirtualWaveDevice::Close(HWAVEOUT hwo) {
   State& s = *state_;
-  if (!s.Live(hwo)) {
-    return s.Record("close", nullptr, MMSYSERR_INVALHANDLE);
-  }
-  if (const MMRESULT injected = s.Injected("close")) {
-    return s.Record("close", nullptr, injected);
+  if (const MMRESULT refused = s.Refused("close", hwo)) {
+    return s.Record("close", nullptr, refused);
   }
   if (!s.queue.empty()) {
     return s.Record("close", nullptr, WAVERR_STILLPLAYING);

@@ -46,6 +46,8 @@ MMRESULT CheckOpen(HWAVEOUT* phwo, UINT uDeviceID, const WAVEFORMATEX* pwfx, DWO
   return MMSYSERR_NOERROR;
 }
 
+namespace {
+
 MMRESULT CheckHeader(const WAVEHDR* pwh, UINT cbwh) {
   if (pwh == nullptr || cbwh != kWaveHeaderBytes) {
     return MMSYSERR_INVALPARAM;
@@ -56,7 +58,26 @@ MMRESULT CheckHeader(const WAVEHDR* pwh, UINT cbwh) {
   return MMSYSERR_NOERROR;
 }
 
-MMRESULT CheckWrite(const WAVEHDR* pwh, UINT cbwh) {
+}  // namespace
+
+MMRESULT Prepare(bool open, WAVEHDR* pwh, UINT cbwh, MMRESULT failure) {
+  if (!open) {
+    return MMSYSERR_INVALHANDLE;
+  }
+  if (MMRESULT r = CheckHeader(pwh, cbwh)) {
+    return r;
+  }
+  if (failure != MMSYSERR_NOERROR) {
+    return failure;
+  }
+  pwh->dwFlags |= WHDR_PREPARED;
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT CheckWrite(bool open, const WAVEHDR* pwh, UINT cbwh, MMRESULT failure) {
+  if (!open) {
+    return MMSYSERR_INVALHANDLE;
+  }
   if (MMRESULT r = CheckHeader(pwh, cbwh)) {
     return r;
   }
@@ -67,10 +88,13 @@ MMRESULT CheckWrite(const WAVEHDR* pwh, UINT cbwh) {
   if ((header.dwFlags & WHDR_INQUEUE) != 0) {
     return WAVERR_STILLPLAYING;
   }
-  return MMSYSERR_NOERROR;
+  return failure;
 }
 
-MMRESULT Unprepare(WAVEHDR* pwh, UINT cbwh) {
+MMRESULT Unprepare(bool open, WAVEHDR* pwh, UINT cbwh) {
+  if (!open) {
+    return MMSYSERR_INVALHANDLE;
+  }
   if (MMRESULT r = CheckHeader(pwh, cbwh)) {
     return r;
   }
@@ -79,6 +103,10 @@ MMRESULT Unprepare(WAVEHDR* pwh, UINT cbwh) {
   }
   pwh->dwFlags &= ~WHDR_PREPARED;
   return MMSYSERR_NOERROR;
+}
+
+void MarkQueued(WAVEHDR* header) {
+  header->dwFlags = (header->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
 }
 
 void Post(HWND window, UINT message, HWAVEOUT handle, LPARAM lParam) {

@@ -11,6 +11,15 @@
 // 3. Each set of taps is scaled to sum to exactly 1, so a constant input stays that constant.
 // 4. Input outside the clip counts as silence; results are rounded to the nearest integer and
 //    held inside the 16-bit range.
+//
+// Kept rather than libsoxr (Debian's libsoxr-dev 0.1.3), because the spoken answers must come out
+// the same sample for sample on every run and machine, so that a saved sound equals what was
+// played and stays equal between runs: libsoxr dithers its 16-bit output from a clock seed by
+// default (a 3 s clip gave another result in each of five runs), and without dither its
+// single-precision engine still differs with the processor's SIMD (SOXR_USE_SIMD=0 gave other
+// samples on the same machine). Its samples also differ from these in nearly every place, so
+// moving would change the sound of every spoken answer. The filter above is flat to 3 kHz and
+// at -6 dB at 3.6 kHz, with more than 89 dB against aliasing: ample for speech at 8000 Hz.
 
 #include <cstddef>
 #include <cstdint>

@@ -79,8 +79,11 @@ xdotool windowfocus --sync "$win"
 wait_for 10 windows 2 || fail "no splash came up"
 wait_for 10 windows 1 || fail "the splash did not go"
 xdotool windowfocus --sync "$win"
-started() { xdotool key F5; sleep 0.2; [ "$(read_ui status)" != "" ]; }
-wait_for 15 started || fail "F5 did not start a test"
+# F5 starts a test: the status bar says so. A key pressed before the window reads keys is lost,
+# so it is pressed again if nothing has started after a while.
+started() { [ "$(read_ui status)" != "" ]; }
+xdotool key F5
+wait_for 5 started || { xdotool key F5 && wait_for 10 started; } || fail "F5 did not start a test"
 status_is() { [ "$(read_ui status)" = "$1" ]; }
 wait_for 60 status_is "$t_finished" || fail "the test did not end: '$(read_ui status)'"
 import -window root "$work/finished.png"

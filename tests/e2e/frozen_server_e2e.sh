@@ -162,9 +162,7 @@ if [ "$scenario" = mid_test ] || [ "$scenario" = short_freeze ]; then
   click 476 336
   dialog=$(wait_for_window 'Select text file for test' 10) && [ -n "$dialog" ] ||
     fail "the file dialog did not open"
-  sleep 0.5
-  xdotool windowfocus --sync "$dialog"
-  sleep 0.5
+  focus_window "$dialog" || fail "the file dialog did not take the focus"
   xdotool type --delay 15 "$work/text.txt"
   xdotool key Return
   wait_until_gone 'Select text file for test' 10 || fail "the file dialog did not take the path"

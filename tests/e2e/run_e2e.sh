@@ -108,6 +108,8 @@ fi
 # the trainer finds a new server where the old one was.
 # shellcheck source=tests/support/pulse_server.sh
 source "$root/tests/support/pulse_server.sh"
+# shellcheck source=tests/support/pulse_wait.sh
+source "$root/tests/support/pulse_wait.sh"
 if [ "$scenario" = server_restart ]; then
   pulse_start "$work/capture1.raw" ||
     { echo "FAIL: the private PulseAudio server did not start" >&2; exit 1; }
@@ -133,7 +135,32 @@ caption="Vardoke2 - 40 wpm Increased spacing"
 # The first activation shows the splash, which holds the window for three seconds.
 focus_past_splash "$win" || fail "the splash did not come and go"
 
-click() { click_client "$win" "$1" "$2"; sleep 0.3; }
+click() { click_client "$win" "$1" "$2"; }
+# windows: how many windows are visible (the trainer's dialogs add to them).
+windows() { xdotool search --onlyvisible --name '.' 2>/dev/null | wc -l; }
+# windows_above COUNT [LIMIT], windows_back_to COUNT [LIMIT]: until more than COUNT windows are
+# visible, or COUNT at the most again.
+windows_above() {
+  local end=$((SECONDS + ${2:-10}))
+  until [ "$(windows)" -gt "$1" ]; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.05
+  done
+}
+windows_back_to() {
+  local end=$((SECONDS + ${2:-10}))
+  until [ "$(windows)" -le "$1" ]; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.05
+  done
+}
+# The test plays: its stream is on the sound server; it has ended (or stopped): the stream is
+# gone, since the trainer closes the device at the end of a test and at a pause.
+plays() { wait_for_playing 20 || fail "the test did not start playing"; }
+ends() { wait_for_silence "${1:-$((duration_ms / 1000 + 30))}" || fail "the test did not end"; }
+# A moment within the test, MS milliseconds after its sound began: when a pause or a fault
+# comes is what the scenario is about, so this one waits for a time.
+into_test() { sleep "$(awk -v ms="$1" 'BEGIN { print ms / 1000 }')"; }
 start_btn() { click 40 214; }
 pause_btn() { click 116 214; }
 exit_btn() { click 500 214; }
@@ -142,37 +169,33 @@ exit_btn() { click 500 214; }
 click 476 336 # "..." beside "Файл"
 dialog=$(timeout 10 xdotool search --sync --onlyvisible --name 'Select text file for test' |
   head -n1) || fail "the file dialog did not open"
-sleep 0.5
-xdotool windowfocus --sync "$dialog"
-sleep 0.5
+focus_window "$dialog" || fail "the file dialog did not take the focus"
 xdotool type --delay 15 "$work/text.txt"
 xdotool key Return
-sleep 0.5
-xdotool search --onlyvisible --name 'Select text file for test' >/dev/null &&
-  fail "the file dialog did not take the typed path"
-xdotool windowfocus --sync "$win"
+wait_until_gone 'Select text file for test' 10 || fail "the file dialog did not take the typed path"
+focus_window "$win" || fail "the main window did not take the focus back"
 
 duration_ms=$(cat "$work/duration_ms")
 case "$scenario" in
   full_test | export_matches_play)
     start_btn
-    sleep "$(awk -v ms="$duration_ms" 'BEGIN { print ms / 1000 + 3 }')"
+    plays
+    ends
     shot finished
     if [ "$scenario" = export_matches_play ]; then
       # The test just played, saved from the window: its file name typed into the save dialog.
       xdotool key ctrl+s
       dialog=$(timeout 10 xdotool search --sync --onlyvisible --name 'Сохранить как звук' |
         head -n1) || fail "the save dialog did not open"
-      sleep 0.5
-      xdotool windowfocus --sync "$dialog"
-      sleep 0.3
+      focus_window "$dialog" || fail "the save dialog did not take the focus"
       xdotool key ctrl+a
       xdotool type --delay 15 "$work/window.wav"
       xdotool key Return
       for _ in $(seq 100); do [ -f "$work/window.wav" ] && break; sleep 0.1; done
       [ -f "$work/window.wav" ] || fail "the window saved no sound file"
+      wait_until_gone 'Сохранить как звук' 10 || fail "the save dialog stayed open"
       shot saved
-      xdotool windowfocus --sync "$win"
+      focus_window "$win" || fail "the main window did not take the focus back"
     fi
     ;;
   band_matches_play)
@@ -196,56 +219,55 @@ case "$scenario" in
     ;;
   pause_80wpm)
     start_btn
+    plays
     # Somewhere in the middle, at a moment that falls anywhere within a character.
-    sleep "$(awk -v ms="$duration_ms" -v r="$RANDOM" 'BEGIN { print ms / 3000 + (r % 1000) / 1000 }')"
+    into_test $((duration_ms / 3 + RANDOM % 1000))
     pause_btn
-    sleep 1
+    ends 20
     shot paused
     pause_btn # Continue
-    sleep "$(awk -v ms="$duration_ms" 'BEGIN { print ms / 1000 + 2 }')"
+    plays
+    ends
     shot finished
     ;;
   pause_continue)
     start_btn
-    sleep "$(awk -v ms="$duration_ms" 'BEGIN { print ms / 2000 }')"
+    plays
+    into_test $((duration_ms / 2))
     pause_btn
-    sleep 1.5
+    ends 20
     shot paused
     pause_btn # Continue
-    sleep "$(awk -v ms="$duration_ms" 'BEGIN { print ms / 2000 + 3 }')"
+    plays
+    ends
     shot finished
     ;;
   server_restart)
     start_btn
-    sleep "$(awk -v ms="$duration_ms" 'BEGIN { print ms / 2000 }')"
-    before=$(xdotool search --onlyvisible --name '.' | wc -l)
+    plays
+    into_test $((duration_ms / 2))
+    before=$(windows)
     pulse_stop KILL
     # The device notices at once (the connection is gone) or within its stall bound.
-    for _ in $(seq 50); do
-      [ "$(xdotool search --onlyvisible --name '.' | wc -l)" -gt "$before" ] && break
-      sleep 0.1
-    done
+    windows_above "$before" 10 || { shot stopped; fail "no warning appeared when the sound server died"; }
     shot stopped
-    [ "$(xdotool search --onlyvisible --name '.' | wc -l)" -gt "$before" ] ||
-      fail "no warning appeared when the sound server died"
     xdotool key Return
-    sleep 0.5
+    windows_back_to "$before" 10 || fail "the warning did not close"
     kill -0 $app 2>/dev/null || fail "the trainer ended when the sound server died"
     pulse_start "$work/capture2.raw" || fail "the second PulseAudio server did not start"
-    xdotool windowfocus --sync "$win"
+    focus_window "$win" || fail "the main window did not take the focus back"
     pause_btn # Continue
-    sleep "$(awk -v ms="$duration_ms" 'BEGIN { print ms / 2000 + 3 }')"
+    plays
+    ends
     shot finished
     ;;
   no_sound_server)
-    before=$(xdotool search --onlyvisible --name '.' | wc -l)
+    before=$(windows)
     start_btn
-    sleep 1.5
-    after=$(xdotool search --onlyvisible --name '.' | wc -l)
+    windows_above "$before" 10 || { shot open_error; fail "no error dialog appeared"; }
     shot open_error
-    [ "$after" -gt "$before" ] || fail "no error dialog appeared"
     xdotool key Return
-    sleep 0.5
+    windows_back_to "$before" 10 || fail "the error dialog did not close"
     kill -0 $app 2>/dev/null || fail "the trainer ended after the open error"
     ;;
 esac
@@ -270,6 +292,7 @@ if [ -s "$work/stderr.log" ] && grep -qiE 'alsa|pulse|jack|pcm' "$work/stderr.lo
   fail "the sound libraries wrote to stderr: $(head -c 300 "$work/stderr.log")"
 fi
 if [ "$scenario" = server_restart ]; then
+  recorded_past_now "$work/capture2.raw" || fail "the recording did not catch up"
   pulse_stop TERM # the recorder has the rest of the test now
   pulse_cleanup
 fi

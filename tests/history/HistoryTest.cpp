@@ -7,6 +7,7 @@
 #include "support/ConfigHome.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -120,6 +121,27 @@ TEST_F(HistoryTest, DefaultPathFollowsXdgDataHome) {
   EXPECT_EQ(History::DefaultPath(), "/home/u/.local/share/vardoke2/history.sqlite");
   if (saved) {
     setenv("XDG_DATA_HOME", keep.c_str(), 1);
+  }
+}
+
+// Without HOME the history goes where the settings go, under the password database's home,
+// never into the working folder.
+TEST_F(HistoryTest, DefaultPathWithoutHomeIsUnderThePasswordDatabasesHome) {
+  const char* savedData = std::getenv("XDG_DATA_HOME");
+  const char* savedHome = std::getenv("HOME");
+  const std::string keepData = savedData ? savedData : "";
+  const std::string keepHome = savedHome ? savedHome : "";
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("HOME");
+  const passwd* pw = getpwuid(getuid());
+  ASSERT_NE(pw, nullptr);
+  EXPECT_EQ(History::DefaultPath(),
+            std::string(pw->pw_dir) + "/.local/share/vardoke2/history.sqlite");
+  if (savedData) {
+    setenv("XDG_DATA_HOME", keepData.c_str(), 1);
+  }
+  if (savedHome) {
+    setenv("HOME", keepHome.c_str(), 1);
   }
 }
 

@@ -10,6 +10,8 @@
 #   that the signal takes effect).
 # pulse_cleanup: stops whatever is still running and removes the server's directory.
 pulse_dir="" pulse_pid="" parec_pid=""
+# shellcheck source=tests/support/pulse_wait.sh
+source "$(dirname "${BASH_SOURCE[0]}")/pulse_wait.sh"
 
 pulse_start() {
   [ -n "$pulse_dir" ] || pulse_dir=$(mktemp -d)
@@ -27,7 +29,7 @@ pulse_start() {
   pactl set-default-sink cap >/dev/null
   parec -d cap.monitor --raw --format=s16le --rate=8000 --channels=1 --latency-msec=20 >"$1" &
   parec_pid=$!
-  sleep 0.2
+  recorder_ready "$parec_pid" "$1"
 }
 
 pulse_stop() {

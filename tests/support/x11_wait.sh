@@ -57,3 +57,14 @@ wait_for_exit() {
     sleep 0.05
   done
 }
+
+# focus_window WINDOW [LIMIT]: gives WINDOW the keyboard focus and returns once it has it, so
+# that what is typed next goes to it.
+focus_window() {
+  local end=$((SECONDS + ${2:-10}))
+  until [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; do
+    xdotool windowfocus "$1" 2>/dev/null || true
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.05
+  done
+}

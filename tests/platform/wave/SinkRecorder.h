@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -33,19 +35,28 @@ class SinkRecorder {
     started_ =
         posix_spawnp(&pid_, "parec", &actions, nullptr, const_cast<char**>(argv), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
-    // parec takes a moment to connect; what plays before that is not recorded.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // parec takes a moment to connect, and what plays before that is not recorded: its stream
+    // must be on the server and its first samples in the file.
+    ready_ = started_ && WaitFor([this] {
+               return Listed("pactl list source-outputs 2>/dev/null",
+                             "application.process.id = \"" + std::to_string(pid_) + "\"") &&
+                      FileSize() > 0;
+             });
   }
   ~SinkRecorder() { Stop(); }
   SinkRecorder(const SinkRecorder&) = delete;
   SinkRecorder& operator=(const SinkRecorder&) = delete;
 
-  bool Started() const { return started_; }
+  // Whether parec runs and records.
+  bool Started() const { return ready_; }
 
   // Waits for the last played samples to reach the recorder, stops it and returns everything
-  // recorded.
+  // recorded. Once no stream plays into the server, everything played is in the monitor, which
+  // hands it over in order: 100 ms more in the file (1600 bytes) and it is all recorded.
   std::vector<std::int16_t> Finish() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    WaitFor([] { return !Listed("pactl list short sink-inputs 2>/dev/null", ""); });
+    const std::uintmax_t now = FileSize();
+    WaitFor([&] { return FileSize() >= now + 1600; });
     Stop();
     std::ifstream in(path_, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -58,6 +69,41 @@ class SinkRecorder {
   }
 
  private:
+  // Polls `done` until it holds, for 20 s at the most.
+  template <typename Done>
+  static bool WaitFor(Done done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) {
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+
+  // Whether the output of `command` holds `text` (any output at all for an empty `text`).
+  static bool Listed(const std::string& command, const std::string& text) {
+    FILE* out = ::popen(command.c_str(), "r");
+    if (out == nullptr) {
+      return false;
+    }
+    std::string all;
+    char buf[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, out)) > 0) {
+      all.append(buf, n);
+    }
+    ::pclose(out);
+    return text.empty() ? !all.empty() : all.find(text) != std::string::npos;
+  }
+
+  std::uintmax_t FileSize() const {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path_, ec);
+    return ec ? 0 : size;
+  }
+
   void Stop() {
     if (started_) {
       ::kill(pid_, SIGINT);
@@ -69,7 +115,8 @@ class SinkRecorder {
 
   std::string path_;
   pid_t pid_ = 0;
-  bool started_ = false;
+  bool started_ = false;  // parec runs
+  bool ready_ = false;
 };
 
 }  // namespace vardoke::platform::testing
