@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "export/Answers.h"
 #include "export/AudioFileFormat.h"
 #include "render/CharacterRenderer.h"
 #include "render/TestSound.h"
@@ -18,7 +19,7 @@ namespace vardoke::exporting {
 
 // The settings a test is played with, as the window derives them from its controls.
 struct SoundSettings {
-  render::MorseTiming timing;       // DotSamples and ExtraSpacing
+  render::MorseTiming timing;       // DotSamples and ExtraSpacing, the codes sent
   long double toneFrequency = 800;  // [Hz]
   std::int32_t volumeLevel = 8;     // amplitude in eighths of full scale, 0..8
 };
@@ -58,13 +59,13 @@ struct ExportSummary {
 };
 
 // ExportTestSound (with `spoken` as its answers), and when answersPath is not empty the answers
-// (AnswersText) as well. Both outputs are opened (and so checked) before anything is written;
+// (AnswersText, its lines in `shape`) as well. Both outputs are opened (and so checked) before anything is written;
 // the answers are written first and named right after the sound, so that a failure or a cancel
 // of either leaves neither file new.
 bool ExportTestFiles(std::string_view testText, const text::TestTextLines& lines,
                      const SoundSettings& settings, const std::string& soundPath,
                      AudioFileFormat format, const std::string& answersPath,
                      const ExportProgress& progress = {}, const render::AnswerSource& spoken = {},
-                     ExportSummary* summary = nullptr);
+                     ExportSummary* summary = nullptr, AnswersLineShape shape = nullptr);
 
 }  // namespace vardoke::exporting

@@ -180,7 +180,7 @@ TEST(ExportCommandLineTest, OrderNamesInAnyCaseAndOwnListsApart) {
     EXPECT_EQ(p.error, error);
   }
   EXPECT_EQ(ParseExportCommandLine({"-o", "a.wav", "--order-chars", "KM"}).error,
-            "--order-chars needs --type koch");
+            "--order-chars needs --type koch or words");
 }
 
 // Extra spacing slows the words below the effective speed asked, and at low character speeds
@@ -236,13 +236,40 @@ TEST(ExportCommandLineTest, BadArgumentsSayWhatIsWrong) {
       {{"-o", "a.wav", "--seed", "-1"},
        "--seed: '-1' is not a whole number from 0 to 18446744073709551615"},
       {{"-o", "a.wav", "--type", "letters"},
-       "--type: 'letters' is not one of digits|latin|russian|file|koch"},
+       "--type: 'letters' is not one of "
+       "digits|latin|russian|file|koch|words|callsigns|qso|exchange"},
       {{"-o", "a.wav", "--effective-wpm", "2"},
        "--effective-wpm: '2' is not a whole number from 3 to 80"},
       {{"-o", "a.wav", "--wpm", "20", "--effective-wpm", "25"},
        "--effective-wpm: 25 is above the character speed, --wpm 20"},
-      {{"-o", "a.wav", "--order", "lcwo"}, "--order needs --type koch"},
-      {{"-o", "a.wav", "--type", "latin", "--lesson", "2"}, "--lesson needs --type koch"},
+      {{"-o", "a.wav", "--order", "lcwo"}, "--order needs --type koch or words"},
+      {{"-o", "a.wav", "--type", "latin", "--lesson", "2"}, "--lesson needs --type koch or words"},
+      {{"-o", "a.wav", "--type", "callsigns", "--lesson", "2"},
+       "--lesson needs --type koch or words"},
+      {{"-o", "a.wav", "--type", "words", "--order", "lcwo"},
+       "--order needs --lesson with --type words"},
+      {{"-o", "a.wav", "--type", "words", "--lesson", "41"},
+       "--lesson: '41' is not a lesson of the order, 1 to 40"},
+      {{"-o", "a.wav", "--type", "words", "--language", "ru", "--lesson", "46"},
+       "--lesson: '46' is not a lesson of the order, 1 to 45"},
+      {{"-o", "a.wav", "--type", "words", "--language", "de"},
+       "--language: 'de' is not one of en|ru"},
+      {{"-o", "a.wav", "--type", "callsigns", "--language", "ru"},
+       "--language needs --type words, qso or exchange"},
+      {{"-o", "a.wav", "--language", "en"}, "--language needs --type words, qso or exchange"},
+      {{"-o", "a.wav", "--type", "words", "--most-common", "0"},
+       "--most-common: '0' is not a whole number from 1 to 100000"},
+      {{"-o", "a.wav", "--type", "qso", "--most-common", "10"},
+       "--most-common needs --type words"},
+      {{"-o", "a.wav", "--type", "exchange", "--exchange", "name"},
+       "--exchange: 'name' is not one of serial|zone"},
+      {{"-o", "a.wav", "--type", "qso", "--exchange", "zone"}, "--exchange needs --type exchange"},
+      {{"-o", "a.wav", "--type", "qso", "--groups", "2"},
+       "--groups does not apply to --type qso: one contact is sent"},
+      {{"-o", "a.wav", "--type", "exchange", "--groups", "2"},
+       "--groups does not apply to --type exchange: one contact is sent"},
+      {{"-o", "a.wav", "--type", "words", "--spoken-answers", "en"},
+       "--spoken-answers does not apply to --type words"},
       {{"-o", "a.wav", "--type", "koch", "--order-chars", "ж-ж"},
        "--order-chars: 'ж-ж' is not a list of two or more characters that have a Morse code"},
       {{"-o", "a.wav", "--type", "koch", "--lesson", "41"},
