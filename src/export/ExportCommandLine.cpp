@@ -418,8 +418,7 @@ bool CheckTogether(ParsedCommandLine& parsed, const Seen& seen) {
       error = "--groups does not apply to --type file: a file is sent whole";
       return false;
     }
-  } else if (seen.groups &&
-             (o.exercise == Exercise::kQso || o.exercise == Exercise::kExchange)) {
+  } else if (seen.groups && (o.exercise == Exercise::kQso || o.exercise == Exercise::kExchange)) {
     error = "--groups does not apply to --type " + std::string(TypeName(o.exercise)) +
             ": one contact is sent";
     return false;
@@ -438,8 +437,8 @@ bool CheckTogether(ParsedCommandLine& parsed, const Seen& seen) {
   }
   const bool words = o.exercise == Exercise::kWords;
   if (!o.koch && !words && (!seen.order.empty() || seen.lesson)) {
-    error = (seen.order.empty() ? std::string("--lesson") : seen.order) +
-            " needs --type koch or words";
+    error =
+        (seen.order.empty() ? std::string("--lesson") : seen.order) + " needs --type koch or words";
     return false;
   }
   if (words && !seen.order.empty() && !seen.lesson) {
@@ -576,11 +575,9 @@ std::string ExerciseText(const ExportOptions& o, text::RandomSource& random, std
       if (exercises::GenerateWordTestText(words, random, testText, textPos, lines)) {
         const std::string language =
             o.language == exercises::Language::Russian ? "Russian" : "English";
-        const std::string which =
-            o.mostCommon > 0
-                ? "none of the " + std::to_string(o.mostCommon) + " most common " + language +
-                      " words is"
-                : "no " + language + " word is";
+        const std::string which = o.mostCommon > 0 ? "none of the " + std::to_string(o.mostCommon) +
+                                                         " most common " + language + " words is"
+                                                   : "no " + language + " word is";
         return "--lesson " + std::to_string(o.lesson) + ": " + which +
                " made of the lesson's characters only, " +
                text::Cp1251ToUtf8(words.lessonCharacters);

@@ -59,7 +59,7 @@ struct ExportOptions {
   std::int32_t mostCommon = kDefaultMostCommon;
   bool wordCourse = false;  // --lesson with --type words: only the lesson's characters
   exercises::QsoKind exchange = exercises::QsoKind::ContestSerial;  // --exchange
-  bool quiet = false;                                  // --quiet: no summary at the end
+  bool quiet = false;  // --quiet: no summary at the end
 };
 
 struct ParsedCommandLine {

@@ -4,8 +4,7 @@
 
 namespace vardoke::render {
 
-std::int32_t CharacterUnits(unsigned char character, std::int32_t extraSpacing,
-                            CodeLookup codes) {
+std::int32_t CharacterUnits(unsigned char character, std::int32_t extraSpacing, CodeLookup codes) {
   std::int32_t units = 0;
   ForEachUnitSpan(
       character, extraSpacing,

@@ -4,14 +4,16 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ExportTestSupport.h"
-#include "export/ExportReport.h"
 #include "course/KochCourse.h"
+#include "export/ExportReport.h"
 #include "text/Cp1251.h"
 
 namespace vardoke::exporting {
@@ -105,6 +107,99 @@ TEST(ExportCommandLineTest, TypesAndFormats) {
     ASSERT_EQ(p.action, Action::kExport) << c.args[1] << ": " << p.error;
     EXPECT_EQ(p.options.testType, c.testType) << c.args[1];
     EXPECT_EQ(p.options.format, c.format) << c.args[1];
+  }
+}
+
+// The exercises and their options: the word course's order follows the language unless one is
+// given, and draws from the whole list unless --most-common says otherwise.
+TEST(ExportCommandLineTest, ExercisesAndTheirOptions) {
+  using exercises::Language;
+  using exercises::QsoKind;
+  struct Case {
+    Args args;
+    Exercise exercise;
+    Language language;
+    std::int32_t mostCommon;
+    bool wordCourse;
+    std::string order;  // Windows-1251; empty: none
+    QsoKind exchange = QsoKind::ContestSerial;
+  };
+  const std::string lcwo = course::BuiltInOrder(course::KochOrder::Lcwo);
+  const std::string russian = course::BuiltInOrder(course::KochOrder::Russian);
+  const Case cases[] = {
+      {{"--type", "words"}, Exercise::kWords, Language::English, 100, false, ""},
+      {{"--type=words", "--language=ru", "--most-common=2000"},
+       Exercise::kWords,
+       Language::Russian,
+       2000,
+       false,
+       ""},
+      {{"--type", "words", "--lesson", "7"}, Exercise::kWords, Language::English, 0, true, lcwo},
+      {{"--type", "words", "--language", "ru", "--lesson", "7"},
+       Exercise::kWords,
+       Language::Russian,
+       0,
+       true,
+       russian},
+      {{"--type", "words", "--lesson", "2", "--order-chars", "тес", "--most-common", "50"},
+       Exercise::kWords,
+       Language::English,
+       50,
+       true,
+       *text::Utf8ToCp1251("ТЕС", text::kUnmappableByte)},
+      {{"--type", "callsigns", "--groups", "50"},
+       Exercise::kCallsigns,
+       Language::English,
+       100,
+       false,
+       ""},
+      {{"--type", "qso", "--language", "ru"}, Exercise::kQso, Language::Russian, 100, false, ""},
+      {{"--type", "exchange", "--exchange", "zone"},
+       Exercise::kExchange,
+       Language::English,
+       100,
+       false,
+       "",
+       QsoKind::ContestZone},
+      {{"--type", "exchange"}, Exercise::kExchange, Language::English, 100, false, ""},
+      {{"--type", "latin"}, Exercise::kNone, Language::English, 100, false, ""},
+  };
+  for (const Case& c : cases) {
+    Args args = {"-o", "a.wav"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ParsedCommandLine p = ParseExportCommandLine(args);
+    ASSERT_EQ(p.action, Action::kExport) << c.args[1] << ": " << p.error;
+    const ExportOptions& o = p.options;
+    EXPECT_EQ(o.exercise, c.exercise) << c.args[1];
+    EXPECT_EQ(o.language, c.language) << c.args[1];
+    EXPECT_EQ(o.mostCommon, c.mostCommon) << c.args[1];
+    EXPECT_EQ(o.wordCourse, c.wordCourse) << c.args[1];
+    EXPECT_EQ(o.kochOrder, c.order) << c.args[1];
+    EXPECT_EQ(o.exchange, c.exchange) << c.args[1];
+    EXPECT_FALSE(o.koch) << c.args[1];
+  }
+}
+
+// Every option the help names is in the manual page too.
+TEST(ExportCommandLineTest, EveryOptionOfTheHelpIsInTheManual) {
+  const std::string help = ExportUsage();
+  std::string manual = test::ReadBytes(VARDOKE_EXPORT_MANUAL);
+  ASSERT_FALSE(manual.empty());
+  manual = std::regex_replace(manual, std::regex(R"(\\-)"), "-");
+  std::set<std::string> options;
+  const std::regex option(R"(--[a-z][a-z-]*)");
+  for (auto it = std::sregex_iterator(help.begin(), help.end(), option);
+       it != std::sregex_iterator(); ++it) {
+    options.insert(it->str());
+  }
+  for (const char* added : {"--language", "--most-common", "--exchange"}) {
+    EXPECT_TRUE(options.count(added)) << added;
+  }
+  for (const std::string& name : options) {
+    EXPECT_NE(manual.find(name), std::string::npos) << name;
+  }
+  for (const char* type : {"words", "callsigns", "qso", "exchange", "serial|zone", "en|ru"}) {
+    EXPECT_NE(help.find(type), std::string::npos) << type;
   }
 }
 
@@ -259,8 +354,7 @@ TEST(ExportCommandLineTest, BadArgumentsSayWhatIsWrong) {
       {{"-o", "a.wav", "--language", "en"}, "--language needs --type words, qso or exchange"},
       {{"-o", "a.wav", "--type", "words", "--most-common", "0"},
        "--most-common: '0' is not a whole number from 1 to 100000"},
-      {{"-o", "a.wav", "--type", "qso", "--most-common", "10"},
-       "--most-common needs --type words"},
+      {{"-o", "a.wav", "--type", "qso", "--most-common", "10"}, "--most-common needs --type words"},
       {{"-o", "a.wav", "--type", "exchange", "--exchange", "name"},
        "--exchange: 'name' is not one of serial|zone"},
       {{"-o", "a.wav", "--type", "qso", "--exchange", "zone"}, "--exchange needs --type exchange"},
@@ -447,9 +541,9 @@ TEST(ExportCommandLineTest, SummaryTellsDurationAndSize) {
                             ExportReport::Duration(static_cast<std::int64_t>(bytes - 44) / 2) +
                             " of sound, ";
   EXPECT_EQ(line.rfind(start, 0), 0u) << line;
-  EXPECT_NE(line.find(" KiB (" + std::to_string(bytes) + " bytes), answers in " + (dir / "a.txt") +
-                      "\n"),
-            std::string::npos)
+  EXPECT_NE(
+      line.find(" KiB (" + std::to_string(bytes) + " bytes), answers in " + (dir / "a.txt") + "\n"),
+      std::string::npos)
       << line;
   EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
   EXPECT_EQ(out.str(), "");
