@@ -42,7 +42,7 @@ Elements Lengths(const render::MorseTiming& timing, const FistSettings& fist, Ra
   };
   Elements elements;
   if (character >= render::kMorseFirstCode && character <= render::kMorseLastCode) {
-    for (const char symbol : render::MorseCodeFor(character)) {
+    for (const char symbol : timing.Codes(character)) {
       switch (symbol) {
         case '-':
           elements.Add(true, length(dash, spread));

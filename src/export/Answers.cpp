@@ -5,14 +5,16 @@
 
 namespace vardoke::exporting {
 
-std::string AnswersText(std::string_view testText, const text::TestTextLines& lines) {
+std::string AnswersText(std::string_view testText, const text::TestTextLines& lines,
+                        AnswersLineShape shape) {
   std::string answers;
   std::size_t begin = lines.preambleBytes;
   for (const std::size_t end : lines.lineEnds) {
     if (end < begin || end > testText.size()) {
       break;
     }
-    answers += text::Cp1251ToUtf8(testText.substr(begin, end - begin));
+    const std::string_view line = testText.substr(begin, end - begin);
+    answers += text::Cp1251ToUtf8(shape != nullptr ? shape(line) : std::string(line));
     answers += '\n';
     begin = end + 1;
   }

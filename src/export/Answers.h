@@ -8,10 +8,16 @@
 
 namespace vardoke::exporting {
 
+// How a line of the test (Windows-1251) is written in the answers, before it goes into UTF-8;
+// null: as it is.
+using AnswersLineShape = std::string (*)(std::string_view cp1251);
+
 // One line per line of the test (a line of the text file, or the one line of a random test's
 // groups, separated by single spaces), each ending in "\n", without the tuning preamble. The
-// characters are the test text's own (upper-cased and cleaned), in UTF-8.
-std::string AnswersText(std::string_view testText, const text::TestTextLines& lines);
+// characters are the test text's own (upper-cased and cleaned), in UTF-8, each line in `shape`
+// when one is given.
+std::string AnswersText(std::string_view testText, const text::TestTextLines& lines,
+                        AnswersLineShape shape = nullptr);
 
 // Writes `contents` to `path` through an OutputFile; throws ExportError.
 void WriteTextFile(const std::string& path, std::string_view contents);

@@ -13,6 +13,8 @@
 #include <utility>
 
 #include "channel/BandPresets.h"
+#include "exercises/Callsigns.h"
+#include "exercises/Prosigns.h"
 #include "export/AudioFileWriter.h"
 #include "export/ExportReport.h"
 #include "export/FileIdentity.h"
@@ -53,6 +55,9 @@ enum class Option {
   kLesson,
   kSpokenAnswers,
   kAnswerPause,
+  kLanguage,
+  kMostCommon,
+  kExchange,
   kQuiet,
   kHelp,
   kVersion,
@@ -75,7 +80,7 @@ struct OptionEntry {
   bool takesValue;
 };
 
-constexpr std::array<OptionEntry, 31> kOptions = {{
+constexpr std::array<OptionEntry, 34> kOptions = {{
     {Option::kOutput, "output", 'o', true},
     {Option::kType, "type", 0, true},
     {Option::kFile, "file", 0, true},
@@ -94,6 +99,9 @@ constexpr std::array<OptionEntry, 31> kOptions = {{
     {Option::kLesson, "lesson", 0, true},
     {Option::kSpokenAnswers, "spoken-answers", 0, true},
     {Option::kAnswerPause, "answer-pause", 0, true},
+    {Option::kLanguage, "language", 0, true},
+    {Option::kMostCommon, "most-common", 0, true},
+    {Option::kExchange, "exchange", 0, true},
     {Option::kQuiet, "quiet", 'q', false},
     {Option::kHelp, "help", 0, false},
     {Option::kVersion, "version", 0, false},
@@ -121,16 +129,42 @@ constexpr std::array<channel::StationSettings, channel::kMostStations> kQrmStati
 struct TypeEntry {
   std::string_view name;
   int testType;
+  Exercise exercise;
 };
-// A Koch lesson's test is no test type of the window's selector.
+// A Koch lesson's test and the exercises are no test type of the window's selector.
 constexpr int kKochType = -2;
-constexpr std::array<TypeEntry, 5> kTypes = {{
-    {"digits", text::kDigits},
-    {"latin", text::kLatinLetters},
-    {"russian", text::kRussianLetters},
-    {"file", text::kTextFile},
-    {"koch", kKochType},
+constexpr int kExerciseType = -3;
+constexpr std::array<TypeEntry, 9> kTypes = {{
+    {"digits", text::kDigits, Exercise::kNone},
+    {"latin", text::kLatinLetters, Exercise::kNone},
+    {"russian", text::kRussianLetters, Exercise::kNone},
+    {"file", text::kTextFile, Exercise::kNone},
+    {"koch", kKochType, Exercise::kNone},
+    {"words", kExerciseType, Exercise::kWords},
+    {"callsigns", kExerciseType, Exercise::kCallsigns},
+    {"qso", kExerciseType, Exercise::kQso},
+    {"exchange", kExerciseType, Exercise::kExchange},
 }};
+
+std::string TypeChoices() {
+  std::string choices;
+  for (const TypeEntry& type : kTypes) {
+    if (!choices.empty()) {
+      choices += '|';
+    }
+    choices += type.name;
+  }
+  return choices;
+}
+
+std::string_view TypeName(Exercise exercise) {
+  for (const TypeEntry& type : kTypes) {
+    if (type.exercise == exercise) {
+      return type.name;
+    }
+  }
+  return {};
+}
 
 // getopt_long gives a long option back as kLongOptionBase + its index in kOptions, above every
 // short option's character.
@@ -328,6 +362,9 @@ bool SameLettersIgnoringCase(std::string_view a, std::string_view b) {
 
 struct Seen {
   bool type = false;
+  bool language = false;
+  bool mostCommon = false;
+  bool exchange = false;
   bool groups = false;
   bool format = false;
   std::string order;                  // "--order" or "--order-chars" when one was given
@@ -349,12 +386,13 @@ bool Apply(const OptionEntry& entry, std::string_view spelled, std::string_view 
       for (const TypeEntry& type : kTypes) {
         if (type.name == value) {
           o.koch = type.testType == kKochType;
-          o.testType = o.koch ? text::kDigits : type.testType;
+          o.exercise = type.exercise;
+          o.testType = type.testType < 0 ? text::kDigits : type.testType;
           seen.type = true;
           return true;
         }
       }
-      error = "--type: '" + std::string(value) + "' is not one of digits|latin|russian|file|koch";
+      error = "--type: '" + std::string(value) + "' is not one of " + TypeChoices();
       return false;
     case Option::kFile:
       o.file = value;
@@ -458,6 +496,28 @@ bool Apply(const OptionEntry& entry, std::string_view spelled, std::string_view 
     case Option::kAnswerPause:
       seen.answerPause = true;
       return NumberIn(spelled, value, 0, kMaxAnswerPauseMs, o.answerPauseMs, error);
+    case Option::kLanguage:
+      if (const auto language = exercises::LanguageFromName(value)) {
+        o.language = *language;
+        seen.language = true;
+        return true;
+      }
+      error = "--language: '" + std::string(value) + "' is not one of en|ru";
+      return false;
+    case Option::kMostCommon:
+      seen.mostCommon = true;
+      return NumberIn(spelled, value, 1, kMaxGroups, o.mostCommon, error);
+    case Option::kExchange:
+      seen.exchange = true;
+      if (value == "serial") {
+        o.exchange = exercises::QsoKind::ContestSerial;
+      } else if (value == "zone") {
+        o.exchange = exercises::QsoKind::ContestZone;
+      } else {
+        error = "--exchange: '" + std::string(value) + "' is not one of serial|zone";
+        return false;
+      }
+      return true;
     case Option::kQuiet:
       o.quiet = true;
       return true;
@@ -511,6 +571,10 @@ bool CheckTogether(ParsedCommandLine& parsed, const Seen& seen) {
       error = "--groups does not apply to --type file: a file is sent whole";
       return false;
     }
+  } else if (seen.groups && (o.exercise == Exercise::kQso || o.exercise == Exercise::kExchange)) {
+    error = "--groups does not apply to --type " + std::string(TypeName(o.exercise)) +
+            ": one contact is sent";
+    return false;
   } else if (!o.file.empty()) {
     error = "--file needs --type file";
     return false;
@@ -524,13 +588,44 @@ bool CheckTogether(ParsedCommandLine& parsed, const Seen& seen) {
     }
     o.format = *format;
   }
-  if (!o.koch && (!seen.order.empty() || seen.lesson)) {
-    error = (seen.order.empty() ? std::string("--lesson") : seen.order) + " needs --type koch";
+  const bool words = o.exercise == Exercise::kWords;
+  if (!o.koch && !words && (!seen.order.empty() || seen.lesson)) {
+    error =
+        (seen.order.empty() ? std::string("--lesson") : seen.order) + " needs --type koch or words";
     return false;
   }
-  if (o.koch) {
+  if (words && !seen.order.empty() && !seen.lesson) {
+    error = seen.order + " needs --lesson with --type words";
+    return false;
+  }
+  if (seen.language && (o.exercise == Exercise::kNone || o.exercise == Exercise::kCallsigns)) {
+    error = "--language needs --type words, qso or exchange";
+    return false;
+  }
+  if (seen.mostCommon && !words) {
+    error = "--most-common needs --type words";
+    return false;
+  }
+  if (seen.exchange && o.exercise != Exercise::kExchange) {
+    error = "--exchange needs --type exchange";
+    return false;
+  }
+  if (o.spokenAnswers && o.exercise != Exercise::kNone) {
+    error = "--spoken-answers does not apply to --type " + std::string(TypeName(o.exercise));
+    return false;
+  }
+  if (words && seen.lesson) {
+    // The word course: without an order of its own, the language's.
+    o.wordCourse = true;
+    if (!seen.mostCommon) {
+      o.mostCommon = 0;
+    }
+  }
+  if (o.koch || o.wordCourse) {
     if (o.kochOrder.empty()) {
-      o.kochOrder = course::BuiltInOrder(course::KochOrder::Lcwo);
+      o.kochOrder = course::BuiltInOrder(o.wordCourse && o.language == exercises::Language::Russian
+                                             ? course::KochOrder::Russian
+                                             : course::KochOrder::Lcwo);
     }
     if (seen.lesson) {
       const auto lesson = WholeNumber<std::int64_t>(*seen.lesson);
@@ -623,6 +718,49 @@ std::string SentEffectiveSpeed(const render::MorseTiming& timing, std::int32_t a
   return sent;
 }
 
+// The text of an exercise; for a word course whose lesson has no word, the line that says so.
+std::string ExerciseText(const ExportOptions& o, text::RandomSource& random, std::string& testText,
+                         std::int32_t& textPos, text::TestTextLines& lines) {
+  switch (o.exercise) {
+    case Exercise::kWords: {
+      exercises::WordTestInputs words;
+      words.language = o.language;
+      words.mostCommon = o.mostCommon;
+      words.wordCountText = std::to_string(o.groups);
+      words.preamble = o.preamble;
+      if (o.wordCourse) {
+        words.lessonCharacters = course::LessonCharacters(o.kochOrder, o.lesson);
+      }
+      if (exercises::GenerateWordTestText(words, random, testText, textPos, lines)) {
+        const std::string language =
+            o.language == exercises::Language::Russian ? "Russian" : "English";
+        const std::string which = o.mostCommon > 0 ? "none of the " + std::to_string(o.mostCommon) +
+                                                         " most common " + language + " words is"
+                                                   : "no " + language + " word is";
+        return "--lesson " + std::to_string(o.lesson) + ": " + which +
+               " made of the lesson's characters only, " +
+               text::Cp1251ToUtf8(words.lessonCharacters);
+      }
+      return {};
+    }
+    case Exercise::kCallsigns:
+      exercises::GenerateCallsignTestText(std::to_string(o.groups), o.preamble, random, testText,
+                                          textPos, lines);
+      return {};
+    case Exercise::kQso:
+    case Exercise::kExchange: {
+      exercises::QsoInputs qso;
+      qso.language = o.language;
+      qso.kind = o.exercise == Exercise::kQso ? exercises::QsoKind::Ragchew : o.exchange;
+      exercises::GenerateQsoTestText(qso, o.preamble, random, testText, textPos, lines);
+      return {};
+    }
+    case Exercise::kNone:
+      break;
+  }
+  return {};
+}
+
 }  // namespace
 
 ParsedCommandLine ParseExportCommandLine(const std::vector<std::string>& args) {
@@ -710,12 +848,19 @@ std::string ExportUsage() {
          "\n"
          "  -o, --output OUT         the audio file to write; - for standard output (WAV,\n"
          "                           FLAC, Ogg Vorbis: an MP3 file needs a file name)\n"
-         "  --type digits|latin|russian|file|koch\n"
+         "  --type digits|latin|russian|file|koch|words|callsigns|qso|exchange\n"
          "                           five-character groups of digits, Latin or Russian\n"
-         "                           letters, a text file, or a Koch course lesson's test\n"
-         "                           (default digits)\n"
+         "                           letters, a text file, a Koch course lesson's test,\n"
+         "                           common words, call signs, a contact (QSO) or a\n"
+         "                           contest exchange (default digits)\n"
          "  --file PATH              the text file for --type file (implies it)\n"
-         "  --groups N               number of groups, 1 to 100000 (default 10)\n"
+         "  --groups N               number of groups, 1 to 100000 (default 10); the\n"
+         "                           words or calls for --type words or callsigns\n"
+         "  --language en|ru         the language of the words or contact (default en)\n"
+         "  --most-common N          words from the N most common, 1 to 100000 (default\n"
+         "                           100; with --lesson, the whole list)\n"
+         "  --exchange serial|zone   --type exchange: report and serial number, or report\n"
+         "                           and CQ zone (default serial)\n"
          "  --preamble               send the tuning sequence VVV VVV first\n"
          "  --wpm 5..80              speed in words per minute (default 12)\n"
          "  --spacing 0..7           extra units between characters (default 0)\n"
@@ -723,9 +868,11 @@ std::string ExportUsage() {
          "                           gaps stretched so that words come at this speed\n"
          "                           (default: the character speed)\n"
          "  --order lcwo|finley|russian|cwops\n"
-         "                           the Koch course's order, in any case (default lcwo)\n"
+         "                           the Koch course's order, in any case (default lcwo;\n"
+         "                           russian for Russian words)\n"
          "  --order-chars CHARS      your own order: the characters to learn, in order\n"
          "  --lesson N               the Koch lesson: its first N + 1 characters (default 1)\n"
+         "                           (--type words: only words made of them)\n"
          "  --pitch 400..1600        tone in Hz, in steps of 100 (default 800)\n"
          "  --level 0..8             amplitude in eighths of full scale (default 8)\n"
          "  --seed N                 draw the same groups for the same N\n"
@@ -733,7 +880,8 @@ std::string ExportUsage() {
          "                           Latin letters and digits named in Russian or English)\n"
          "  --answer-pause 0..60000  silence after each spoken group, in ms (default 1000)\n"
          "  --answers FILE           also write the test's text (UTF-8, one line per line of\n"
-         "                           the test, without the tuning sequence)\n"
+         "                           the test, without the tuning sequence; prosigns\n"
+         "                           written <AR>, <BT>, <SK>, <KN>, <BK>)\n"
          "The band (all off unless asked for; levels against the wanted signal):\n"
          "  --band clean|weak|summer-40m|pile-up\n"
          "                           start from a named band; the band options after it\n"
@@ -806,7 +954,13 @@ int RunExportProgram(const std::vector<std::string>& args, std::ostream& out, st
   std::int32_t textPos = 0;
   text::TestTextLines lines;
   try {
-    if (o.koch) {
+    if (o.exercise != Exercise::kNone) {
+      if (const std::string none = ExerciseText(o, random, testText, textPos, lines);
+          !none.empty()) {
+        err << prefix << none << " (see --help)\n";
+        return 2;
+      }
+    } else if (o.koch) {
       course::KochTestInputs koch;
       koch.order = o.kochOrder;
       koch.lesson = o.lesson;
@@ -832,6 +986,9 @@ int RunExportProgram(const std::vector<std::string>& args, std::ostream& out, st
   SoundSettings settings;
   settings.timing.DotSamples = render::DotSamplesAtSpeed(o.wpm);
   settings.timing.ExtraSpacing = o.spacing;
+  if (o.exercise != Exercise::kNone) {
+    settings.timing.Codes = &exercises::ExerciseCodeFor;  // BK has a code of its own
+  }
   render::ApplyEffectiveSpeed(settings.timing, o.wpm, o.effectiveWpm.value_or(o.wpm));
   if (o.effectiveWpm) {
     if (const std::string sent = SentEffectiveSpeed(settings.timing, *o.effectiveWpm);
@@ -868,7 +1025,7 @@ int RunExportProgram(const std::vector<std::string>& args, std::ostream& out, st
           report.Progress(written, total);
           return true;
         },
-        answers, &summary);
+        answers, &summary, o.exercise != Exercise::kNone ? &exercises::ShownText : nullptr);
   } catch (const ExportError& e) {
     report.Finish();
     err << prefix << e.what() << '\n';

@@ -10,6 +10,8 @@
 
 #include "channel/BandSettings.h"
 #include "course/KochCourse.h"
+#include "exercises/Qso.h"
+#include "exercises/Words.h"
 #include "export/AudioFileFormat.h"
 #include "speech/Spelling.h"
 #include "text/TestTextGenerator.h"
@@ -26,6 +28,10 @@ inline constexpr std::int32_t kDefaultPitchHz = 800;
 inline constexpr std::int32_t kMaxLevel = 8;
 inline constexpr std::int32_t kDefaultGroups = 10, kMaxGroups = 100000;
 inline constexpr std::int32_t kDefaultAnswerPauseMs = 1000, kMaxAnswerPauseMs = 60000;
+inline constexpr std::int32_t kDefaultMostCommon = 100;
+
+// The exercises that --type sends in place of groups.
+enum class Exercise { kNone, kWords, kCallsigns, kQso, kExchange };
 
 struct ExportOptions {
   std::string output;                              // -o OUT
@@ -48,6 +54,12 @@ struct ExportOptions {
   // --spoken-answers: each group said after it in this naming language; none: no answers.
   std::optional<speech::SpellingLanguage> spokenAnswers;
   std::int32_t answerPauseMs = kDefaultAnswerPauseMs;  // --answer-pause [ms]
+  Exercise exercise = Exercise::kNone;                 // --type words|callsigns|qso|exchange
+  exercises::Language language = exercises::Language::English;  // --language
+  // --most-common: words drawn from the most common N; 0: the whole list.
+  std::int32_t mostCommon = kDefaultMostCommon;
+  bool wordCourse = false;  // --lesson with --type words: only the lesson's characters
+  exercises::QsoKind exchange = exercises::QsoKind::ContestSerial;  // --exchange
   bool quiet = false;                                  // --quiet: no summary at the end
   // The band the test is heard through (--band, --snr, --bandwidth, --qsb, --qrn, --qrm, --fist,
   // --chirp, --clicks); none: the clean sound.

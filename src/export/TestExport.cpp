@@ -116,7 +116,7 @@ bool ExportTestFiles(std::string_view testText, const text::TestTextLines& lines
                      const SoundSettings& settings, const std::string& soundPath,
                      AudioFileFormat format, const std::string& answersPath,
                      const ExportProgress& progress, const render::AnswerSource& spoken,
-                     ExportSummary* summary) {
+                     ExportSummary* summary, AnswersLineShape shape) {
   std::optional<OutputFile> answers;
   if (!answersPath.empty()) {
     answers.emplace(answersPath);
@@ -124,7 +124,7 @@ bool ExportTestFiles(std::string_view testText, const text::TestTextLines& lines
   const std::int64_t total = TestSoundSamples(testText, settings, spoken);
   AudioFileWriter writer(soundPath, format, total);
   if (answers) {
-    const std::string text = AnswersText(testText, lines);
+    const std::string text = AnswersText(testText, lines, shape);
     answers->WriteAll(text.data(), text.size());
   }
   if (!WriteSound(writer, total, testText, settings, progress, spoken)) {

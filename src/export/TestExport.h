@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "channel/BandSettings.h"
+#include "export/Answers.h"
 #include "export/AudioFileFormat.h"
 #include "render/CharacterRenderer.h"
 #include "render/TestSound.h"
@@ -25,7 +26,7 @@ struct SoundSettings {
                 std::int32_t level = 8)
       : timing(morseTiming), toneFrequency(toneHz), volumeLevel(level) {}
 
-  render::MorseTiming timing;       // DotSamples and ExtraSpacing
+  render::MorseTiming timing;       // DotSamples and ExtraSpacing, the codes sent
   long double toneFrequency = 800;  // [Hz]
   std::int32_t volumeLevel = 8;     // amplitude in eighths of full scale, 0..8
   // The band the test is heard through (channel/TestBand.h), from bandSeed; none: the clean
@@ -69,13 +70,13 @@ struct ExportSummary {
 };
 
 // ExportTestSound (with `spoken` as its answers), and when answersPath is not empty the answers
-// (AnswersText) as well. Both outputs are opened (and so checked) before anything is written;
-// the answers are written first and named right after the sound, so that a failure or a cancel
-// of either leaves neither file new.
+// (AnswersText, its lines in `shape`) as well. Both outputs are opened (and so checked) before
+// anything is written; the answers are written first and named right after the sound, so that a
+// failure or a cancel of either leaves neither file new.
 bool ExportTestFiles(std::string_view testText, const text::TestTextLines& lines,
                      const SoundSettings& settings, const std::string& soundPath,
                      AudioFileFormat format, const std::string& answersPath,
                      const ExportProgress& progress = {}, const render::AnswerSource& spoken = {},
-                     ExportSummary* summary = nullptr);
+                     ExportSummary* summary = nullptr, AnswersLineShape shape = nullptr);
 
 }  // namespace vardoke::exporting

@@ -4,10 +4,11 @@
 
 namespace vardoke::render {
 
-std::int32_t CharacterUnits(unsigned char character, std::int32_t extraSpacing) {
+std::int32_t CharacterUnits(unsigned char character, std::int32_t extraSpacing, CodeLookup codes) {
   std::int32_t units = 0;
-  ForEachUnitSpan(character, extraSpacing,
-                  [&](const UnitSpan& span) { units += span.toneUnits + span.silenceUnits; });
+  ForEachUnitSpan(
+      character, extraSpacing,
+      [&](const UnitSpan& span) { units += span.toneUnits + span.silenceUnits; }, codes);
   return units;
 }
 
@@ -23,7 +24,7 @@ std::int32_t LongestCharacterUnits() {
 }
 
 std::int32_t CharacterSamples(const MorseTiming& timing, unsigned char character) {
-  return CharacterUnits(character, timing.ExtraSpacing) * timing.DotSamples +
+  return CharacterUnits(character, timing.ExtraSpacing, timing.Codes) * timing.DotSamples +
          ClosingGapStretch(timing, character);
 }
 
@@ -31,14 +32,17 @@ std::int32_t RenderCharacter(ToneSynthesizer& synth, const MorseTiming& timing,
                              std::int16_t* buffer, unsigned char character) {
   const std::int32_t dot = timing.DotSamples;
   std::int32_t position = 0;
-  ForEachUnitSpan(character, timing.ExtraSpacing, [&](const UnitSpan& span) {
-    if (span.toneUnits > 0) {
-      synth.AppendTone(buffer, position, span.toneUnits * dot);
-    }
-    // The closing gap is stretched for the effective speed.
-    const std::int32_t stretch = span.closingGap ? ClosingGapStretch(timing, character) : 0;
-    synth.AppendSilence(buffer, position, span.silenceUnits * dot + stretch);
-  });
+  ForEachUnitSpan(
+      character, timing.ExtraSpacing,
+      [&](const UnitSpan& span) {
+        if (span.toneUnits > 0) {
+          synth.AppendTone(buffer, position, span.toneUnits * dot);
+        }
+        // The closing gap is stretched for the effective speed.
+        const std::int32_t stretch = span.closingGap ? ClosingGapStretch(timing, character) : 0;
+        synth.AppendSilence(buffer, position, span.silenceUnits * dot + stretch);
+      },
+      timing.Codes);
   return position * 2;
 }
 

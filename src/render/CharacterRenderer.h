@@ -2,11 +2,16 @@
 // Renders one character of the test text, with its trailing gap, into a sample buffer.
 
 #include <cstdint>
+#include <string_view>
 
 #include "render/MorseTable.h"
 #include "render/ToneSynthesizer.h"
 
 namespace vardoke::render {
+
+// Where the renderer takes a character's code from: '.' and '-', ' ' for the word space, empty
+// for none. The Morse table (MorseCodeFor) unless a sound asks for codes of its own.
+using CodeLookup = std::string_view (*)(unsigned char code);
 
 // The timing values the renderer reads at every call.
 struct MorseTiming {
@@ -16,6 +21,9 @@ struct MorseTiming {
   // after every character other than the space, and in the space character [samples].
   std::int32_t CharacterGapExtraSamples = 0;
   std::int32_t WordSpaceExtraSamples = 0;
+  // The codes sent: the Morse table's, or a table that adds codes for bytes the Morse table has
+  // none for (an exercise's prosigns). Never null.
+  CodeLookup Codes = &MorseCodeFor;
 };
 
 // What the trainer's speed, pitch and level track bars stand for, as the engine and any other
@@ -45,8 +53,9 @@ struct UnitSpan {
 };
 
 template <typename SpanFunction>
-void ForEachUnitSpan(unsigned char character, std::int32_t extraSpacing, SpanFunction&& span) {
-  for (const char symbol : MorseCodeFor(character)) {
+void ForEachUnitSpan(unsigned char character, std::int32_t extraSpacing, SpanFunction&& span,
+                     CodeLookup codes = &MorseCodeFor) {
+  for (const char symbol : codes(character)) {
     switch (symbol) {
       case '-':
         span(UnitSpan{3, 1});
@@ -63,8 +72,11 @@ void ForEachUnitSpan(unsigned char character, std::int32_t extraSpacing, SpanFun
 }
 
 // How many units a character and its gaps take.
-std::int32_t CharacterUnits(unsigned char character, std::int32_t extraSpacing);
+std::int32_t CharacterUnits(unsigned char character, std::int32_t extraSpacing,
+                            CodeLookup codes = &MorseCodeFor);
 // The units of the longest character ("0" and ","), closing gap included, at extra spacing 0.
+// Codes of one's own (MorseTiming::Codes) are no longer than this: the playback buffers are
+// sized by it.
 std::int32_t LongestCharacterUnits();
 // Silence added to a character's closing gap for the effective speed [samples].
 constexpr std::int32_t ClosingGapStretch(const MorseTiming& timing, unsigned char character) {

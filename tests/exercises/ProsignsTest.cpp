@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "render/CharacterRenderer.h"
 #include "render/MorseTable.h"
 #include "text/Cp1251.h"
 
@@ -24,6 +25,25 @@ TEST(ProsignsTest, EachProsignSoundsAsItsCodeAndTheTableStaysAsItIs) {
   EXPECT_TRUE(render::MorseCodeFor(static_cast<unsigned char>(kBreakByte)).empty());
   EXPECT_EQ(ExerciseCodeFor('A'), ".-");
   EXPECT_TRUE(ExerciseCodeFor('<').empty());
+}
+
+// Only a sound that asks for the exercises' codes sends BK, at its length; every code an
+// exercise sends fits the playback buffers that the longest character of the table sizes.
+TEST(ProsignsTest, BreakSoundsOnlyWithTheExercisesCodes) {
+  const auto bk = static_cast<unsigned char>(kBreakByte);
+  render::MorseTiming exercise{800, 0};
+  exercise.Codes = &ExerciseCodeFor;
+  // Three dashes of 3 + 1 units, four dots of 1 + 1, and the closing gap of 2.
+  EXPECT_EQ(render::CharacterSamples(exercise, bk), (3 * 4 + 4 * 2 + 2) * 800);
+  EXPECT_EQ(render::CharacterSamples(render::MorseTiming{800, 0}, bk), 2 * 800);
+  for (unsigned code = 0; code <= 255; ++code) {
+    const auto c = static_cast<unsigned char>(code);
+    EXPECT_LE(render::CharacterUnits(c, 0, &ExerciseCodeFor), render::LongestCharacterUnits())
+        << code;
+    if (c != bk) {
+      EXPECT_EQ(ExerciseCodeFor(c), render::MorseCodeFor(c)) << code;
+    }
+  }
 }
 
 TEST(ProsignsTest, BracketedNamesAreReadAndShown) {

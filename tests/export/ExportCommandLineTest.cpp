@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -109,6 +111,99 @@ TEST(ExportCommandLineTest, TypesAndFormats) {
   }
 }
 
+// The exercises and their options: the word course's order follows the language unless one is
+// given, and draws from the whole list unless --most-common says otherwise.
+TEST(ExportCommandLineTest, ExercisesAndTheirOptions) {
+  using exercises::Language;
+  using exercises::QsoKind;
+  struct Case {
+    Args args;
+    Exercise exercise;
+    Language language;
+    std::int32_t mostCommon;
+    bool wordCourse;
+    std::string order;  // Windows-1251; empty: none
+    QsoKind exchange = QsoKind::ContestSerial;
+  };
+  const std::string lcwo = course::BuiltInOrder(course::KochOrder::Lcwo);
+  const std::string russian = course::BuiltInOrder(course::KochOrder::Russian);
+  const Case cases[] = {
+      {{"--type", "words"}, Exercise::kWords, Language::English, 100, false, ""},
+      {{"--type=words", "--language=ru", "--most-common=2000"},
+       Exercise::kWords,
+       Language::Russian,
+       2000,
+       false,
+       ""},
+      {{"--type", "words", "--lesson", "7"}, Exercise::kWords, Language::English, 0, true, lcwo},
+      {{"--type", "words", "--language", "ru", "--lesson", "7"},
+       Exercise::kWords,
+       Language::Russian,
+       0,
+       true,
+       russian},
+      {{"--type", "words", "--lesson", "2", "--order-chars", "тес", "--most-common", "50"},
+       Exercise::kWords,
+       Language::English,
+       50,
+       true,
+       *text::Utf8ToCp1251("ТЕС", text::kUnmappableByte)},
+      {{"--type", "callsigns", "--groups", "50"},
+       Exercise::kCallsigns,
+       Language::English,
+       100,
+       false,
+       ""},
+      {{"--type", "qso", "--language", "ru"}, Exercise::kQso, Language::Russian, 100, false, ""},
+      {{"--type", "exchange", "--exchange", "zone"},
+       Exercise::kExchange,
+       Language::English,
+       100,
+       false,
+       "",
+       QsoKind::ContestZone},
+      {{"--type", "exchange"}, Exercise::kExchange, Language::English, 100, false, ""},
+      {{"--type", "latin"}, Exercise::kNone, Language::English, 100, false, ""},
+  };
+  for (const Case& c : cases) {
+    Args args = {"-o", "a.wav"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ParsedCommandLine p = ParseExportCommandLine(args);
+    ASSERT_EQ(p.action, Action::kExport) << c.args[1] << ": " << p.error;
+    const ExportOptions& o = p.options;
+    EXPECT_EQ(o.exercise, c.exercise) << c.args[1];
+    EXPECT_EQ(o.language, c.language) << c.args[1];
+    EXPECT_EQ(o.mostCommon, c.mostCommon) << c.args[1];
+    EXPECT_EQ(o.wordCourse, c.wordCourse) << c.args[1];
+    EXPECT_EQ(o.kochOrder, c.order) << c.args[1];
+    EXPECT_EQ(o.exchange, c.exchange) << c.args[1];
+    EXPECT_FALSE(o.koch) << c.args[1];
+  }
+}
+
+// Every option the help names is in the manual page too.
+TEST(ExportCommandLineTest, EveryOptionOfTheHelpIsInTheManual) {
+  const std::string help = ExportUsage();
+  std::string manual = test::ReadBytes(VARDOKE_EXPORT_MANUAL);
+  ASSERT_FALSE(manual.empty());
+  manual = std::regex_replace(manual, std::regex(R"(\\-)"), "-");
+  std::set<std::string> options;
+  const std::regex option(R"(--[a-z][a-z-]*)");
+  for (auto it = std::sregex_iterator(help.begin(), help.end(), option);
+       it != std::sregex_iterator(); ++it) {
+    options.insert(it->str());
+  }
+  for (const char* added : {"--language", "--most-common", "--exchange"}) {
+    EXPECT_TRUE(options.count(added)) << added;
+  }
+  for (const std::string& name : options) {
+    EXPECT_NE(manual.find(name), std::string::npos) << name;
+  }
+  for (const char* type : {"words", "callsigns", "qso", "exchange", "serial|zone", "en|ru"}) {
+    EXPECT_NE(help.find(type), std::string::npos) << type;
+  }
+}
+
 // A Koch lesson: a built-in order by name, a list of one's own by --order-chars, and the
 // effective speed with any type.
 TEST(ExportCommandLineTest, KochLessonsAndEffectiveSpeed) {
@@ -181,7 +276,7 @@ TEST(ExportCommandLineTest, OrderNamesInAnyCaseAndOwnListsApart) {
     EXPECT_EQ(p.error, error);
   }
   EXPECT_EQ(ParseExportCommandLine({"-o", "a.wav", "--order-chars", "KM"}).error,
-            "--order-chars needs --type koch");
+            "--order-chars needs --type koch or words");
 }
 
 // Extra spacing slows the words below the effective speed asked, and at low character speeds
@@ -237,13 +332,39 @@ TEST(ExportCommandLineTest, BadArgumentsSayWhatIsWrong) {
       {{"-o", "a.wav", "--seed", "-1"},
        "--seed: '-1' is not a whole number from 0 to 18446744073709551615"},
       {{"-o", "a.wav", "--type", "letters"},
-       "--type: 'letters' is not one of digits|latin|russian|file|koch"},
+       "--type: 'letters' is not one of "
+       "digits|latin|russian|file|koch|words|callsigns|qso|exchange"},
       {{"-o", "a.wav", "--effective-wpm", "2"},
        "--effective-wpm: '2' is not a whole number from 3 to 80"},
       {{"-o", "a.wav", "--wpm", "20", "--effective-wpm", "25"},
        "--effective-wpm: 25 is above the character speed, --wpm 20"},
-      {{"-o", "a.wav", "--order", "lcwo"}, "--order needs --type koch"},
-      {{"-o", "a.wav", "--type", "latin", "--lesson", "2"}, "--lesson needs --type koch"},
+      {{"-o", "a.wav", "--order", "lcwo"}, "--order needs --type koch or words"},
+      {{"-o", "a.wav", "--type", "latin", "--lesson", "2"}, "--lesson needs --type koch or words"},
+      {{"-o", "a.wav", "--type", "callsigns", "--lesson", "2"},
+       "--lesson needs --type koch or words"},
+      {{"-o", "a.wav", "--type", "words", "--order", "lcwo"},
+       "--order needs --lesson with --type words"},
+      {{"-o", "a.wav", "--type", "words", "--lesson", "41"},
+       "--lesson: '41' is not a lesson of the order, 1 to 40"},
+      {{"-o", "a.wav", "--type", "words", "--language", "ru", "--lesson", "46"},
+       "--lesson: '46' is not a lesson of the order, 1 to 45"},
+      {{"-o", "a.wav", "--type", "words", "--language", "de"},
+       "--language: 'de' is not one of en|ru"},
+      {{"-o", "a.wav", "--type", "callsigns", "--language", "ru"},
+       "--language needs --type words, qso or exchange"},
+      {{"-o", "a.wav", "--language", "en"}, "--language needs --type words, qso or exchange"},
+      {{"-o", "a.wav", "--type", "words", "--most-common", "0"},
+       "--most-common: '0' is not a whole number from 1 to 100000"},
+      {{"-o", "a.wav", "--type", "qso", "--most-common", "10"}, "--most-common needs --type words"},
+      {{"-o", "a.wav", "--type", "exchange", "--exchange", "name"},
+       "--exchange: 'name' is not one of serial|zone"},
+      {{"-o", "a.wav", "--type", "qso", "--exchange", "zone"}, "--exchange needs --type exchange"},
+      {{"-o", "a.wav", "--type", "qso", "--groups", "2"},
+       "--groups does not apply to --type qso: one contact is sent"},
+      {{"-o", "a.wav", "--type", "exchange", "--groups", "2"},
+       "--groups does not apply to --type exchange: one contact is sent"},
+      {{"-o", "a.wav", "--type", "words", "--spoken-answers", "en"},
+       "--spoken-answers does not apply to --type words"},
       {{"-o", "a.wav", "--type", "koch", "--order-chars", "ж-ж"},
        "--order-chars: 'ж-ж' is not a list of two or more characters that have a Morse code"},
       {{"-o", "a.wav", "--type", "koch", "--lesson", "41"},
@@ -421,9 +542,9 @@ TEST(ExportCommandLineTest, SummaryTellsDurationAndSize) {
                             ExportReport::Duration(static_cast<std::int64_t>(bytes - 44) / 2) +
                             " of sound, ";
   EXPECT_EQ(line.rfind(start, 0), 0u) << line;
-  EXPECT_NE(line.find(" KiB (" + std::to_string(bytes) + " bytes), answers in " + (dir / "a.txt") +
-                      "\n"),
-            std::string::npos)
+  EXPECT_NE(
+      line.find(" KiB (" + std::to_string(bytes) + " bytes), answers in " + (dir / "a.txt") + "\n"),
+      std::string::npos)
       << line;
   EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
   EXPECT_EQ(out.str(), "");

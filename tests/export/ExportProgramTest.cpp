@@ -22,6 +22,8 @@
 #include <filesystem>
 
 #include "ExportTestSupport.h"
+#include "course/KochCourse.h"
+#include "exercises/Prosigns.h"
 #include "render/EffectiveSpeed.h"
 #include "text/Cp1251.h"
 
@@ -144,6 +146,143 @@ TEST(ExportProgramTest, KochLessonSoundsItsAnswers) {
               (preamble ? "VVV VVV " : "") + answers)
         << c.lessonUtf8;
   }
+}
+
+// What an exercise's answers file says was sent, as the test text's bytes: prosigns as their
+// bytes, the lines (each over of a contact) one after another with a space between.
+std::string SentText(const std::string& answersUtf8) {
+  std::string sent =
+      *text::Utf8ToCp1251(exercises::ProsignBytes(answersUtf8), text::kUnmappableByte);
+  if (!sent.empty() && sent.back() == '\n') {
+    sent.pop_back();
+  }
+  std::replace(sent.begin(), sent.end(), '\n', ' ');
+  return sent;
+}
+
+// Each character as the first one of `alphabet` with the same code: what the decoder reads for
+// it where alphabets share codes (a Russian contact holds Latin calls).
+std::string AsDecoded(const std::string& text, const std::string& alphabet,
+                      render::CodeLookup codes) {
+  std::string decoded;
+  for (const char c : text) {
+    const std::string_view code = codes(static_cast<unsigned char>(c));
+    const auto same = std::find_if(alphabet.begin(), alphabet.end(), [&](char a) {
+      return codes(static_cast<unsigned char>(a)) == code;
+    });
+    decoded += c == ' ' || same == alphabet.end() ? c : *same;
+  }
+  return decoded;
+}
+
+// Every exercise: a seed gives the same files every time, the answers show the prosigns in
+// brackets, and the sound (BK with the exercises' own code) decodes to the answers.
+TEST(ExportProgramTest, ExercisesAreReproducibleAndSoundTheirAnswers) {
+  const std::string latin = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/?.,+=$#\x87";
+  const std::string russian =
+      *text::Utf8ToCp1251("АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЬЫЭЮЯ", text::kUnmappableByte) + latin;
+  struct Case {
+    std::vector<std::string> options;
+    const std::string& alphabet;
+    std::size_t lines;
+    std::string shows;  // a part of the answers that every such exercise holds
+  };
+  const Case cases[] = {
+      {{"--type", "words", "--groups", "30"}, latin, 1, ""},
+      {{"--type", "words", "--language", "ru", "--most-common", "1000", "--preamble"},
+       russian,
+       1,
+       ""},
+      {{"--type", "callsigns", "--groups", "25", "--wpm", "30"}, latin, 1, ""},
+      {{"--type", "qso"}, latin, 6, "<SK>"},
+      {{"--type", "qso", "--language", "ru", "--wpm", "20"}, russian, 6, "<SK>"},
+      {{"--type", "exchange"}, latin, 0, "5NN"},
+      {{"--type", "exchange", "--exchange", "zone", "--spacing", "2"}, latin, 0, "5NN"},
+  };
+  TempDir dir;
+  bool breakSent = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options[1] + " " + std::to_string(c.options.size()));
+    std::vector<std::string> first = c.options, second = c.options;
+    first.insert(first.end(), {"--seed", "73", "-o", dir / "1.wav", "--answers", dir / "1.txt"});
+    second.insert(second.end(), {"--seed", "73", "-o", dir / "2.wav", "--answers", dir / "2.txt"});
+    const Outcome run = Export(first);
+    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(Export(second).status, 0);
+    EXPECT_EQ(test::ReadBytes(dir / "1.wav"), test::ReadBytes(dir / "2.wav"));
+    const std::string answers = test::ReadBytes(dir / "1.txt");
+    EXPECT_EQ(answers, test::ReadBytes(dir / "2.txt"));
+    if (c.lines > 0) {
+      EXPECT_EQ(static_cast<std::size_t>(std::count(answers.begin(), answers.end(), '\n')), c.lines)
+          << answers;
+    }
+    EXPECT_NE(answers.find(c.shows), std::string::npos) << answers;
+    const std::string sent = SentText(answers);
+    EXPECT_EQ(sent.find_first_of("<>"), std::string::npos) << "an unknown prosign: " << answers;
+    breakSent = breakSent || sent.find(exercises::kBreakByte) != std::string::npos;
+
+    render::MorseTiming timing{render::DotSamplesAtSpeed(12), 0};
+    for (std::size_t k = 0; k + 1 < c.options.size(); ++k) {
+      if (c.options[k] == "--wpm") {
+        timing.DotSamples = render::DotSamplesAtSpeed(std::stoi(c.options[k + 1]));
+      } else if (c.options[k] == "--spacing") {
+        timing.ExtraSpacing = std::stoi(c.options[k + 1]);
+      }
+    }
+    timing.Codes = &exercises::ExerciseCodeFor;
+    const bool preamble = c.options.back() == "--preamble";
+    const test::Sound sound = test::ReadSound(dir / "1.wav");
+    ASSERT_TRUE(sound.opened);
+    EXPECT_EQ(text::Cp1251ToUtf8(test::DecodeMorse(sound.samples, timing, c.alphabet)),
+              text::Cp1251ToUtf8(
+                  AsDecoded((preamble ? "VVV VVV " : "") + sent, c.alphabet, timing.Codes)))
+        << answers;
+  }
+  EXPECT_TRUE(breakSent) << "no contact sent BK: the seed shows nothing of its code";
+}
+
+// The word course: every word uses only the lesson's characters, in either language, and a
+// lesson without a word is refused.
+TEST(ExportProgramTest, WordCourseSendsOnlyTheLessonsCharacters) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string order;  // Windows-1251
+    std::int32_t lesson;
+  };
+  const Case cases[] = {
+      {{"--lesson", "5"}, course::BuiltInOrder(course::KochOrder::Lcwo), 5},
+      {{"--lesson", "12", "--order", "finley", "--most-common", "300"},
+       course::BuiltInOrder(course::KochOrder::Finley),
+       12},
+      {{"--language", "ru", "--lesson", "9"}, course::BuiltInOrder(course::KochOrder::Russian), 9},
+      {{"--lesson", "3", "--order-chars", "TEAN"}, "TEAN", 3},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--type", "words",       "--groups",  "200",
+                                     "-o",     dir / "w.wav", "--answers", dir / "w.txt"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Outcome run = Export(args);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string lesson(course::LessonCharacters(c.order, c.lesson));
+    const std::string sent = SentText(test::ReadBytes(dir / "w.txt"));
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), ' '), 199) << sent;
+    for (const char ch : sent) {
+      EXPECT_TRUE(ch == ' ' || lesson.find(ch) != std::string::npos)
+          << text::Cp1251ToUtf8(lesson) << ": " << text::Cp1251ToUtf8(sent);
+    }
+  }
+  const Outcome none = Export({"--type", "words", "--lesson", "1", "-o", dir / "w.wav"});
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.output,
+            "vardoke2-export: --lesson 1: no English word is made of the lesson's characters "
+            "only, KM (see --help)\n");
+  const Outcome fewer =
+      Export({"--type", "words", "--lesson", "2", "--most-common", "5", "-o", dir / "w.wav"});
+  EXPECT_EQ(fewer.status, 2);
+  EXPECT_EQ(fewer.output,
+            "vardoke2-export: --lesson 2: none of the 5 most common English words is made of the "
+            "lesson's characters only, KMU (see --help)\n");
 }
 
 // With an effective speed, the file holds what the trainer plays with the stretched gaps.

@@ -116,7 +116,7 @@ std::string DecodeMorse(const std::vector<std::int16_t>& samples, const render::
   }
   auto lookup = [&](const std::string& code) {
     for (const char c : alphabet) {
-      if (render::MorseCodeFor(static_cast<unsigned char>(c)) == code) {
+      if (timing.Codes(static_cast<unsigned char>(c)) == code) {
         return c;
       }
     }

@@ -44,8 +44,8 @@ std::vector<std::int16_t> PlayedSamples(const std::string& text, std::size_t cou
                                         std::int32_t level);
 
 // Reads Morse back from samples rendered at `timing`: tones and gaps measured in units,
-// characters looked up among `alphabet` (the Morse codes of several alphabets overlap), a word
-// gap written as one space. Unknown codes come back as '?'.
+// characters looked up among `alphabet` by the timing's codes (the Morse codes of several
+// alphabets overlap), a word gap written as one space. Unknown codes come back as '?'.
 std::string DecodeMorse(const std::vector<std::int16_t>& samples, const render::MorseTiming& timing,
                         const std::string& alphabet);
 
