@@ -371,32 +371,4 @@ void Announcer::Present(const QString& speech, const QString& braille) {
 #endif
 }
 
-QWidget* NewAnnouncer(QWidget* window) {
-  static const bool factoryInstalled = [] {
-    QAccessible::installFactory(UnitSliderFactory);
-    return true;
-  }();
-  Q_UNUSED(factoryInstalled);
-  auto* announcer = new QWidget(window);
-  announcer->setProperty(kAnnouncerProperty, true);
-  announcer->setGeometry(0, 0, 0, 0);
-  auto* text = new QLabel(announcer);
-  text->setGeometry(0, 0, 0, 0);
-  return announcer;
-}
-
-void AnnounceThrough(QWidget* announcer, const QString& message) {
-  if (!QAccessible::isActive()) {
-    return;
-  }
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-  QAccessibleAnnouncementEvent event(announcer->window(), message);
-  QAccessible::updateAccessibility(&event);
-#else
-  announcer->findChild<QLabel*>()->setText(message);
-  announcer->hide();
-  announcer->show();
-#endif
-}
-
 }  // namespace vardoke::app

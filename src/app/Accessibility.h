@@ -100,11 +100,6 @@ class WindowAccessibility : public QObject {
   void AfterEcho();
 };
 
-// An announcer for a window of its own (a dialog): an invisible child of `window` that says
-// through the screen reader what AnnounceThrough gives it, as WindowAccessibility::Announce does.
-QWidget* NewAnnouncer(QWidget* window);
-void AnnounceThrough(QWidget* announcer, const QString& message);
-
 // The text a track bar's accessible value reads as, e.g. "Скорость 12 wpm"; empty for a
 // slider that is not one of the window's four.
 QString SliderValueText(const QSlider& slider);

@@ -78,7 +78,7 @@ CallsignRunWindow::CallsignRunWindow(ProgressKeeper& progress, std::function<Sou
   layout->addWidget(copy_);
   layout->addWidget(last_);
   layout->addLayout(buttons);
-  announcer_ = NewAnnouncer(this);
+  announcer_ = new Announcer(this);
 
   const auto guarded = [](auto handler) { return [handler] { RunHandler(handler); }; };
   connect(begin_, &QPushButton::clicked, this, guarded([this] { Begin(); }));
@@ -217,7 +217,7 @@ void CallsignRunWindow::ShowState() {
 
 void CallsignRunWindow::Announce(const QString& message) {
   announced_ = message;
-  AnnounceThrough(announcer_, message);
+  announcer_->Announce(message);
 }
 
 void CallsignRunWindow::SetStartEnabled(bool /*enabled*/) {

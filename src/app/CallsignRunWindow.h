@@ -25,6 +25,7 @@ class QPushButton;
 
 namespace vardoke::app {
 
+class Announcer;
 class ProgressKeeper;
 class TMorseMain;
 
@@ -108,7 +109,7 @@ class CallsignRunWindow : public QDialog, public playback::PlaybackView {
   QPushButton* begin_;
   QPushButton* repeat_;
   QPushButton* close_;
-  QWidget* announcer_;
+  Announcer* announcer_;
   QString announced_;
 
   QtMessageWindow messageWindow_{*this};

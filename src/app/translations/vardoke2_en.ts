@@ -484,6 +484,7 @@ Ctrl+S — Сохранить как звук
 F7 — Озвучивать группы (включить или выключить)
 F8 — Курс и скорость
 Ctrl+R — Мгновенное узнавание
+Ctrl+L — Позывные (в их окне: F5 — начать, F6 — повторить позывной, Enter — ответ)
 Ctrl+G — Объявлять принятые группы программе чтения с экрана
 Ctrl+Q — Выход
 F1 — эта справка
@@ -501,6 +502,7 @@ Ctrl+S — Save as sound
 F7 — Speak the groups (on or off)
 F8 — Course and speed
 Ctrl+R — Instant recognition
+Ctrl+L — Callsigns (in their window: F5 begin, F6 repeat the call, Enter answer)
 Ctrl+G — Announce the copied groups to the screen reader
 Ctrl+Q — Exit
 F1 — this help
