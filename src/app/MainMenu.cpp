@@ -6,7 +6,9 @@
 #include <QShortcut>
 #include <utility>
 
+#include "app/CallsignRunWindow.h"
 #include "app/ErrorHandling.h"
+#include "app/MainForm.h"
 
 namespace vardoke::app {
 
@@ -33,6 +35,12 @@ MainMenu::MainMenu(QMainWindow& window) : QObject(&window), window_(window) {
   exit_ = testMenu_->addAction(tr("&Выход"));
   exit_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   exit_->setShortcutContext(Qt::WindowShortcut);
+  // The callsign run, in a window of its own.
+  AddCommand(testMenu_, tr("Позыв&ные…"), QKeySequence(Qt::CTRL | Qt::Key_L), [this] {
+    if (auto* main = qobject_cast<TMorseMain*>(&window_)) {
+      OpenCallsignRun(*main);
+    }
+  });
   keys_ = AddAction(helpMenu_, tr("&Клавиши…"), QKeySequence(Qt::Key_F1));
   about_ = AddAction(helpMenu_, tr("&О программе…"), QKeySequence());
   connect(keys_, &QAction::triggered, this, [this] {
@@ -136,6 +144,7 @@ QString MainMenu::KeysText() {
       "F7 — Озвучивать группы (включить или выключить)\n"
       "F8 — Курс и скорость\n"
       "Ctrl+R — Мгновенное узнавание\n"
+      "Ctrl+L — Позывные (в их окне: F5 — начать, F6 — повторить позывной, Enter — ответ)\n"
       "Ctrl+G — Объявлять принятые группы программе чтения с экрана\n"
       "Ctrl+Q — Выход\n"
       "F1 — эта справка\n"

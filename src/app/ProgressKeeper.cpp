@@ -112,4 +112,11 @@ QString ProgressKeeper::Store(const CopyCheckWindow::Checked& checked) {
   return Untold();
 }
 
+QString ProgressKeeper::StoreCallsignRun(history::CallsignRunRecord run) {
+  history::HistoryWriter& writer = Writer();
+  writer.AddCallsignRun(std::move(run));
+  writer.WaitSettled(kMoment);
+  return Untold();
+}
+
 }  // namespace vardoke::app

@@ -51,6 +51,8 @@ class ProgressKeeper {
   // Hands one answer of the instant-recognition drill to the writer and returns at once; what
   // the writer says about it comes through SetOnNotice.
   void StoreAnswer(history::ReactionAnswer answer);
+  // Stores a finished callsign run, as Store does a test.
+  QString StoreCallsignRun(history::CallsignRunRecord run);
 
   // The history to read, opened afresh for each call and valid until the next; null when it
   // cannot be had. `message` gets what went wrong (a damaged file salvaged, a folder that cannot

@@ -58,6 +58,26 @@ constexpr std::array<std::string_view, kSchemaVersion> kMigrations = {
     "  reaction_ms INTEGER,"
     "  speed_wpm INTEGER NOT NULL);"
     "CREATE INDEX reactions_by_time ON reactions(answered_at);",
+    // 3 -> 4: callsign runs, each with its calls.
+    "CREATE TABLE callsign_runs ("
+    "  id INTEGER PRIMARY KEY,"
+    "  started_at INTEGER NOT NULL,"
+    "  seed TEXT NOT NULL,"
+    "  start_wpm INTEGER NOT NULL,"
+    "  top_wpm INTEGER NOT NULL,"
+    "  score INTEGER NOT NULL,"
+    "  pitch_hz INTEGER NOT NULL);"
+    "CREATE INDEX callsign_runs_by_time ON callsign_runs(started_at);"
+    "CREATE TABLE callsign_run_calls ("
+    "  run_id INTEGER NOT NULL REFERENCES callsign_runs(id) ON DELETE CASCADE,"
+    "  position INTEGER NOT NULL,"
+    "  call TEXT NOT NULL,"
+    "  copied TEXT NOT NULL,"
+    "  speed_wpm INTEGER NOT NULL,"
+    "  repeats INTEGER NOT NULL,"
+    "  errors INTEGER NOT NULL,"
+    "  points INTEGER NOT NULL,"
+    "  PRIMARY KEY (run_id, position));",
 };
 
 // SQLite's verdict on the file (with its log): SQLITE_OK when its quick check answers "ok",
@@ -390,6 +410,77 @@ std::int64_t History::Write(std::int64_t id, const TestRecord& r) {
   }
   transaction.Commit();
   return testId;
+}
+
+std::int64_t History::AddCallsignRun(const CallsignRunRecord& r) {
+  if (readOnly_) {
+    throw HistoryError(Notice{Notice::Kind::FileReadOnly, path_, {}});
+  }
+  Transaction transaction(db_);
+  Statement insert(db_,
+                   "INSERT INTO callsign_runs (started_at, seed, start_wpm, top_wpm, score, "
+                   "pitch_hz) VALUES (?, ?, ?, ?, ?, ?)");
+  // The seed as text: SQLite's integers are signed.
+  insert.Bind(1, r.startedAt)
+      .Bind(2, std::to_string(r.seed))
+      .Bind(3, std::int64_t{r.startWpm})
+      .Bind(4, std::int64_t{r.topWpm})
+      .Bind(5, std::int64_t{r.score})
+      .Bind(6, std::int64_t{r.pitchHz});
+  insert.Step();
+  const std::int64_t runId = sqlite3_last_insert_rowid(db_);
+  Statement call(db_,
+                 "INSERT INTO callsign_run_calls (run_id, position, call, copied, speed_wpm, "
+                 "repeats, errors, points) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+  std::int64_t position = 0;
+  for (const CallRecord& c : r.calls) {
+    call.Bind(1, runId)
+        .Bind(2, ++position)
+        .Bind(3, c.call)
+        .Bind(4, c.copied)
+        .Bind(5, std::int64_t{c.speedWpm})
+        .Bind(6, std::int64_t{c.repeats})
+        .Bind(7, std::int64_t{c.errors})
+        .Bind(8, std::int64_t{c.points});
+    call.Step();
+    call.Reset();
+  }
+  transaction.Commit();
+  return runId;
+}
+
+std::vector<CallsignRunRecord> History::CallsignRunsSince(std::int64_t from) const {
+  std::vector<CallsignRunRecord> runs;
+  if (UserVersion(db_) < 4) {
+    return runs;  // a file from before the runs, read as it is
+  }
+  Statement select(db_,
+                   "SELECT id, started_at, seed, start_wpm, top_wpm, score, pitch_hz "
+                   "FROM callsign_runs WHERE started_at >= ? ORDER BY started_at, id");
+  select.Bind(1, from);
+  while (select.Step()) {
+    CallsignRunRecord r;
+    r.id = select.Int(0);
+    r.startedAt = select.Int(1);
+    r.seed = std::strtoull(select.Text(2).c_str(), nullptr, 10);
+    r.startWpm = select.Int32(3);
+    r.topWpm = select.Int32(4);
+    r.score = select.Int32(5);
+    r.pitchHz = select.Int32(6);
+    runs.push_back(std::move(r));
+  }
+  Statement calls(db_,
+                  "SELECT call, copied, speed_wpm, repeats, errors, points FROM "
+                  "callsign_run_calls WHERE run_id = ? ORDER BY position");
+  for (CallsignRunRecord& r : runs) {
+    calls.Bind(1, r.id);
+    while (calls.Step()) {
+      r.calls.push_back(CallRecord{calls.Text(0), calls.Text(1), calls.Int32(2), calls.Int32(3),
+                                   calls.Int32(4), calls.Int32(5)});
+    }
+    calls.Reset();
+  }
+  return runs;
 }
 
 std::vector<TestRecord> History::TestsSince(std::int64_t from) const {

@@ -34,7 +34,7 @@ struct sqlite3;
 
 namespace vardoke::history {
 
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 
 // Something the user is told about the history: what happened, and to which file.
 struct Notice {
@@ -181,6 +181,26 @@ struct ReactionTotals {
   double ErrorRate() const { return answers > 0 ? static_cast<double>(wrong) / answers : 0.0; }
 };
 
+// One run of calls copied one at a time (exercises/CallsignRun.h).
+struct CallRecord {
+  std::string call;    // UTF-8, as sent
+  std::string copied;  // UTF-8, as entered
+  int speedWpm = 0;
+  int repeats = 0;
+  int errors = 0;
+  int points = 0;
+};
+struct CallsignRunRecord {
+  std::int64_t id = 0;         // given by AddCallsignRun
+  std::int64_t startedAt = 0;  // [s] since 1970-01-01 UTC
+  std::uint64_t seed = 0;
+  int startWpm = 0;
+  int topWpm = 0;
+  int score = 0;
+  int pitchHz = 0;
+  std::vector<CallRecord> calls;  // in the order sent
+};
+
 // How long to wait for another program's lock, and how to cut the wait short.
 struct LockWaiting {
   std::chrono::milliseconds longest{10000};
@@ -217,6 +237,12 @@ class History {
   std::int64_t Add(const TestRecord& record);
   // Replaces a stored test (the same test checked again), in one transaction.
   void Replace(std::int64_t id, const TestRecord& record);
+
+  // Stores one callsign run with its calls in one transaction and returns its id. Throws
+  // HistoryError.
+  std::int64_t AddCallsignRun(const CallsignRunRecord& run);
+  // The runs started at or after `from`, oldest first, with their calls.
+  std::vector<CallsignRunRecord> CallsignRunsSince(std::int64_t from) const;
 
   // The tests started at or after `from` [s since 1970], oldest first, with their characters.
   std::vector<TestRecord> TestsSince(std::int64_t from) const;

@@ -52,7 +52,19 @@ HistoryWriter::Ticket HistoryWriter::Add(TestRecord record) {
   {
     std::lock_guard lock(mutex_);
     ticket = ++lastTicket_;
-    jobs_.push_back(Job{ticket, std::move(record), {}});
+    jobs_.push_back(Job{ticket, std::move(record), {}, {}});
+    requested_ = true;
+  }
+  wake_.notify_all();
+  return ticket;
+}
+
+HistoryWriter::Ticket HistoryWriter::AddCallsignRun(CallsignRunRecord run) {
+  Ticket ticket;
+  {
+    std::lock_guard lock(mutex_);
+    ticket = ++lastTicket_;
+    jobs_.push_back(Job{ticket, {}, {}, std::move(run)});
     requested_ = true;
   }
   wake_.notify_all();
@@ -64,7 +76,7 @@ HistoryWriter::Ticket HistoryWriter::AddAnswer(ReactionAnswer answer) {
   {
     std::lock_guard lock(mutex_);
     ticket = ++lastTicket_;
-    jobs_.push_back(Job{ticket, {}, std::move(answer)});
+    jobs_.push_back(Job{ticket, {}, std::move(answer), {}});
     requested_ = true;
   }
   wake_.notify_all();
@@ -86,7 +98,7 @@ void HistoryWriter::Replace(Ticket ticket, TestRecord record) {
       }
     }
     if (!changed) {
-      jobs_.push_back(Job{ticket, std::move(record), {}});
+      jobs_.push_back(Job{ticket, std::move(record), {}, {}});
     }
     requested_ = true;
   }
@@ -223,7 +235,9 @@ void HistoryWriter::Attempt() {
     }
     std::int64_t stored = id;
     try {
-      if (job.answer) {
+      if (job.run) {
+        stored = history_->AddCallsignRun(*job.run);
+      } else if (job.answer) {
         stored = history_->AddAnswer(*job.answer);
       } else if (id != 0) {
         history_->Replace(id, job.record);

@@ -51,6 +51,8 @@ class HistoryWriter {
   void Start();
   // Queues a new test.
   Ticket Add(TestRecord record);
+  // Queues a callsign run; it is written in turn with the tests, as they are.
+  Ticket AddCallsignRun(CallsignRunRecord run);
   // Queues the test checked again, to take the place of the one `ticket` names.
   void Replace(Ticket ticket, TestRecord record);
   // Queues one answer of the instant-recognition drill; it waits and is told of as a test does.
@@ -71,6 +73,7 @@ class HistoryWriter {
     Ticket ticket;
     TestRecord record;
     std::optional<ReactionAnswer> answer;  // when set, the job is this answer, not a test
+    std::optional<CallsignRunRecord> run;  // a run in place of a test
   };
   std::size_t QueuedTests() const;  // with the lock held
   void Run();

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 
 namespace vardoke::history {
 namespace {
@@ -258,6 +259,63 @@ TEST_F(HistoryTest, TheDrillsAnswersGiveEachCharactersMedianReactionAndErrorRate
   ASSERT_EQ(history->AnswersSince(1002).size(), 5u);
   EXPECT_EQ(history->AnswersSince(1002)[0].pressed, "");
   EXPECT_EQ(history->AnswersSince(1002)[0].reactionMs, std::nullopt);
+}
+
+// A run's calls come back in the order sent, the seed whole even above SQLite's signed range;
+// a file of the schema before the runs reads as it is (no runs) and, opened to write, migrates
+// keeping its tests.
+TEST_F(HistoryTest, CallsignRunsAreStoredBesideTheTestsOfAnOlderFile) {
+  {
+    auto history = OpenClean();
+    history->Add(Record(100));
+  }
+  // Back to the schema before the runs, as the previous version left it.
+  Sql(path_, "DROP TABLE callsign_run_calls; DROP TABLE callsign_runs; PRAGMA user_version = 3;");
+  {
+    History::Opened old = History::OpenToRead(path_);
+    ASSERT_NE(old.history, nullptr);
+    EXPECT_EQ(old.history->SchemaVersion(), 3);
+    EXPECT_EQ(old.history->TestsSince(0).size(), 1u);
+    EXPECT_TRUE(old.history->CallsignRunsSince(0).empty());
+  }
+  CallsignRunRecord run;
+  run.startedAt = 300;
+  run.seed = 0xFEDCBA9876543210ULL;
+  run.startWpm = 20;
+  run.topWpm = 24;
+  run.score = 42;
+  run.pitchHz = 700;
+  run.calls = {{"DL1ABC", "DL1ABC", 20, 0, 0, 20},
+               {"UA3XYZ", "UA3XY", 22, 1, 1, 0},
+               {"G4AAA/P", "G4AAA/P", 20, 1, 0, 10}};
+  {
+    auto history = OpenClean();
+    EXPECT_EQ(history->SchemaVersion(), kSchemaVersion);
+    EXPECT_GT(history->AddCallsignRun(run), 0);
+    CallsignRunRecord later = run;
+    later.startedAt = 400;
+    later.calls.clear();
+    history->AddCallsignRun(later);
+  }
+  auto history = OpenClean();
+  EXPECT_EQ(history->TestsSince(0).size(), 1u);
+  const std::vector<CallsignRunRecord> runs = history->CallsignRunsSince(0);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].startedAt, 300);
+  EXPECT_EQ(runs[0].seed, run.seed);
+  EXPECT_EQ(runs[0].startWpm, 20);
+  EXPECT_EQ(runs[0].topWpm, 24);
+  EXPECT_EQ(runs[0].score, 42);
+  EXPECT_EQ(runs[0].pitchHz, 700);
+  ASSERT_EQ(runs[0].calls.size(), 3u);
+  for (std::size_t i = 0; i < run.calls.size(); ++i) {
+    const CallRecord& a = runs[0].calls[i];
+    const CallRecord& b = run.calls[i];
+    EXPECT_EQ(std::tie(a.call, a.copied, a.speedWpm, a.repeats, a.errors, a.points),
+              std::tie(b.call, b.copied, b.speedWpm, b.repeats, b.errors, b.points));
+  }
+  EXPECT_TRUE(runs[1].calls.empty());
+  EXPECT_EQ(history->CallsignRunsSince(350).size(), 1u);
 }
 
 TEST_F(HistoryTest, AFileOfANewerVersionIsReadButNotWritten) {

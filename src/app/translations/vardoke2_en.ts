@@ -229,6 +229,109 @@
     </message>
 </context>
 <context>
+    <name>vardoke::app::CallsignRunWindow</name>
+    <message>
+        <source>Позывные</source>
+        <translation>Callsigns</translation>
+    </message>
+    <message>
+        <source>&amp;Принятый позывной:</source>
+        <translation>&amp;Call copied:</translation>
+    </message>
+    <message>
+        <source>&amp;Начать</source>
+        <translation>&amp;Begin</translation>
+    </message>
+    <message>
+        <source>Пов&amp;торить</source>
+        <translation>&amp;Repeat</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Позывной</source>
+        <translation>Call</translation>
+    </message>
+    <message>
+        <source>Скорость</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Очки</source>
+        <translation>Score</translation>
+    </message>
+    <message>
+        <source>Последний позывной</source>
+        <translation>Last call</translation>
+    </message>
+    <message>
+        <source>Принятый позывной</source>
+        <translation>Call copied</translation>
+    </message>
+    <message>
+        <source>Введите позывной и нажмите Enter</source>
+        <translation>Type the call and press Enter</translation>
+    </message>
+    <message>
+        <source>Начать</source>
+        <translation>Begin</translation>
+    </message>
+    <message>
+        <source>Клавиша F5</source>
+        <translation>Key F5</translation>
+    </message>
+    <message>
+        <source>Повторить позывной</source>
+        <translation>Repeat the call</translation>
+    </message>
+    <message>
+        <source>Клавиша F6; повтор стоит половины очков позывного</source>
+        <translation>Key F6; a repeat costs half the call&apos;s points</translation>
+    </message>
+    <message>
+        <source>Клавиша Escape</source>
+        <translation>Key Escape</translation>
+    </message>
+    <message>
+        <source>Сначала остановите тест в главном окне.</source>
+        <translation>Stop the test in the main window first.</translation>
+    </message>
+    <message>
+        <source>Позывные: %1 позывных. Скорость %2 wpm.</source>
+        <translation>Callsigns: %1 calls. Speed %2 wpm.</translation>
+    </message>
+    <message>
+        <source>%1 — верно, очков: %2</source>
+        <translation>%1 — right, points: %2</translation>
+    </message>
+    <message>
+        <source>%1 — принято «%2», ошибок: %3</source>
+        <translation>%1 — copied “%2”, errors: %3</translation>
+    </message>
+    <message>
+        <source>Скорость %1 wpm, очки %2.</source>
+        <translation>Speed %1 wpm, score %2.</translation>
+    </message>
+    <message>
+        <source>Прогон окончен: очки %1, лучшая скорость %2 wpm, верно %3 из %4.</source>
+        <translation>Run over: score %1, top speed %2 wpm, %3 of %4 right.</translation>
+    </message>
+    <message>
+        <source>Позывной %1 из %2</source>
+        <translation>Call %1 of %2</translation>
+    </message>
+    <message>
+        <source>Скорость %1 wpm</source>
+        <translation>Speed %1 wpm</translation>
+    </message>
+    <message>
+        <source>Очки %1</source>
+        <translation>Score %1</translation>
+    </message>
+</context>
+<context>
     <name>vardoke::app::CopyCheckWindow</name>
     <message>
         <source>Проверка приёма</source>
@@ -381,6 +484,7 @@ Ctrl+S — Сохранить как звук
 F7 — Озвучивать группы (включить или выключить)
 F8 — Курс и скорость
 Ctrl+R — Мгновенное узнавание
+Ctrl+L — Позывные (в их окне: F5 — начать, F6 — повторить позывной, Enter — ответ)
 Ctrl+G — Объявлять принятые группы программе чтения с экрана
 Ctrl+Q — Выход
 F1 — эта справка
@@ -398,6 +502,7 @@ Ctrl+S — Save as sound
 F7 — Speak the groups (on or off)
 F8 — Course and speed
 Ctrl+R — Instant recognition
+Ctrl+L — Callsigns (in their window: F5 begin, F6 repeat the call, Enter answer)
 Ctrl+G — Announce the copied groups to the screen reader
 Ctrl+Q — Exit
 F1 — this help
@@ -408,6 +513,10 @@ Tab, Shift+Tab — to the next and the previous control
 Up and Down arrows — the speed, pause, tone or level slider
 
 User&apos;s manual: man vardoke2</translation>
+    </message>
+    <message>
+        <source>Позыв&amp;ные…</source>
+        <translation>&amp;Callsigns…</translation>
     </message>
 </context>
 <context>

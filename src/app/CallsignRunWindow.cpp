@@ -1,0 +1,298 @@
+#include "app/CallsignRunWindow.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <chrono>
+#include <ctime>
+#include <random>
+#include <utility>
+
+#include "app/Accessibility.h"
+#include "app/ErrorHandling.h"
+#include "app/MainForm.h"
+#include "app/ProgressKeeper.h"
+
+namespace vardoke::app {
+
+CallsignRunWindow::CallsignRunWindow(ProgressKeeper& progress, std::function<Sound()> sound,
+                                     std::function<bool()> busy, QWidget* parent)
+    : QDialog(parent), progress_(progress), sound_(std::move(sound)), busy_(std::move(busy)) {
+  setWindowTitle(tr("Позывные"));
+  setWindowModality(Qt::ApplicationModal);
+  setObjectName(QStringLiteral("callsignRun"));
+
+  progressLabel_ = new QLabel(this);
+  speed_ = new QLabel(this);
+  score_ = new QLabel(this);
+  last_ = new QLabel(this);
+  copy_ = new QLineEdit(this);
+  // A call is Latin letters, digits and the stroke; what the keyboard gives in another layout
+  // is no call and is not taken.
+  copy_->setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("[A-Za-z0-9/ ]{0,16}")), copy_));
+  auto* copyLabel = new QLabel(tr("&Принятый позывной:"), this);
+  copyLabel->setBuddy(copy_);
+  begin_ = new QPushButton(tr("&Начать"), this);
+  repeat_ = new QPushButton(tr("Пов&торить"), this);
+  close_ = new QPushButton(tr("Закрыть"), this);
+  begin_->setAutoDefault(false);
+  repeat_->setAutoDefault(false);
+  close_->setAutoDefault(false);
+
+  progressLabel_->setAccessibleName(tr("Позывной"));
+  speed_->setAccessibleName(tr("Скорость"));
+  score_->setAccessibleName(tr("Очки"));
+  last_->setAccessibleName(tr("Последний позывной"));
+  copy_->setAccessibleName(tr("Принятый позывной"));
+  copy_->setAccessibleDescription(tr("Введите позывной и нажмите Enter"));
+  begin_->setAccessibleName(tr("Начать"));
+  begin_->setAccessibleDescription(tr("Клавиша F5"));
+  repeat_->setAccessibleName(tr("Повторить позывной"));
+  repeat_->setAccessibleDescription(tr("Клавиша F6; повтор стоит половины очков позывного"));
+  close_->setAccessibleName(tr("Закрыть"));
+  close_->setAccessibleDescription(tr("Клавиша Escape"));
+
+  auto* figures = new QGridLayout;
+  figures->addWidget(progressLabel_, 0, 0);
+  figures->addWidget(speed_, 0, 1);
+  figures->addWidget(score_, 0, 2);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(begin_);
+  buttons->addWidget(repeat_);
+  buttons->addStretch();
+  buttons->addWidget(close_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(figures);
+  layout->addWidget(copyLabel);
+  layout->addWidget(copy_);
+  layout->addWidget(last_);
+  layout->addLayout(buttons);
+  announcer_ = new Announcer(this);
+
+  const auto guarded = [](auto handler) { return [handler] { RunHandler(handler); }; };
+  connect(begin_, &QPushButton::clicked, this, guarded([this] { Begin(); }));
+  connect(repeat_, &QPushButton::clicked, this, guarded([this] { RepeatCall(); }));
+  connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(copy_, &QLineEdit::returnPressed, this, guarded([this] { Answer(); }));
+  auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+  connect(f5, &QShortcut::activated, this, guarded([this] { Begin(); }));
+  auto* f6 = new QShortcut(QKeySequence(Qt::Key_F6), this);
+  connect(f6, &QShortcut::activated, this, guarded([this] { RepeatCall(); }));
+
+  engine_.AcquireResources();
+  sineTableHeld_ = synth_.AcquireSineTable();
+  engine_.ClearFlags();
+  ShowState();
+}
+
+CallsignRunWindow::~CallsignRunWindow() {
+  engine_.ReleaseResources();
+  synth_.ReleaseSineTable();
+}
+
+void CallsignRunWindow::Open() {
+  show();
+  raise();
+  activateWindow();
+  copy_->setFocus();
+}
+
+void CallsignRunWindow::Begin() {
+  if (engine_.Playing()) {
+    return;
+  }
+  if (busy_ && busy_()) {
+    QMessageBox::information(this, windowTitle(), tr("Сначала остановите тест в главном окне."));
+    return;
+  }
+  if (!sineTableHeld_) {
+    ShowMessage("Not enough memory for the sine table: tests cannot be played.");
+    return;
+  }
+  const Sound sound = sound_ ? sound_() : Sound();
+  synth_.SetToneFrequency(sound.toneHz);
+  synth_.SetVolumeLevel(sound.volumeLevel);
+  synth_.BuildSineTable();
+  pitchHz_ = static_cast<int>(sound.toneHz + 0.5L);
+  const std::uint64_t seed = nextSeed_ ? *nextSeed_ : std::random_device{}();
+  run_ = std::make_unique<exercises::CallsignRun>(seed, sound.wpm);
+  startedAt_ = static_cast<std::int64_t>(std::time(nullptr));
+  copy_->clear();
+  last_->clear();
+  ShowState();
+  Announce(tr("Позывные: %1 позывных. Скорость %2 wpm.").arg(run_->CallCount()).arg(run_->Wpm()));
+  copy_->setFocus();
+  PlayCurrent();
+}
+
+void CallsignRunWindow::RepeatCall() {
+  if (run_ == nullptr || run_->Finished() || engine_.Playing()) {
+    return;
+  }
+  run_->Repeat();
+  PlayCurrent();
+}
+
+void CallsignRunWindow::Answer() {
+  if (run_ == nullptr || run_->Finished() || engine_.Playing()) {
+    return;  // the copy stays in the box for another Enter once the call has sounded
+  }
+  const exercises::CallResult result = run_->Answer(copy_->text().toStdString());
+  copy_->clear();
+  const QString call = QString::fromStdString(result.call);
+  if (result.Right()) {
+    last_->setText(tr("%1 — верно, очков: %2").arg(call).arg(result.points));
+  } else {
+    last_->setText(tr("%1 — принято «%2», ошибок: %3")
+                       .arg(call, QString::fromStdString(result.copied))
+                       .arg(result.errors));
+  }
+  ShowState();
+  if (run_->Finished()) {
+    Finish();
+    return;
+  }
+  Announce(last_->text() + QStringLiteral(". ") +
+           tr("Скорость %1 wpm, очки %2.").arg(run_->Wpm()).arg(run_->Score()));
+  PlayCurrent();
+}
+
+void CallsignRunWindow::Finish() {
+  history::CallsignRunRecord record;
+  record.startedAt = startedAt_;
+  record.seed = run_->Seed();
+  record.startWpm = run_->StartWpm();
+  record.topWpm = run_->TopWpm();
+  record.score = run_->Score();
+  record.pitchHz = pitchHz_;
+  for (const exercises::CallResult& r : run_->Results()) {
+    record.calls.push_back(
+        history::CallRecord{r.call, r.copied, r.wpm, r.repeats, r.errors, r.points});
+  }
+  const QString stored = progress_.StoreCallsignRun(std::move(record));
+  const QString summary = tr("Прогон окончен: очки %1, лучшая скорость %2 wpm, верно %3 из %4.")
+                              .arg(run_->Score())
+                              .arg(run_->TopWpm())
+                              .arg(run_->CallsRight())
+                              .arg(run_->CallCount());
+  last_->setText(stored.isEmpty() ? summary : summary + QLatin1Char('\n') + stored);
+  Announce(summary);
+}
+
+void CallsignRunWindow::PlayCurrent() {
+  if (!engine_.ReadyToStart()) {
+    return;
+  }
+  timing_ = render::MorseTiming();
+  timing_.DotSamples = render::DotSamplesAtSpeed(run_->Wpm());
+  engine_.SetTiming(timing_);
+  sending_ = run_->CurrentCall() + "  ";
+  engine_.StartBtnClick(sending_, 1);
+  ShowState();
+}
+
+void CallsignRunWindow::ShowState() {
+  const bool running = run_ != nullptr && !run_->Finished();
+  const int number = run_ == nullptr ? 0 : std::min(run_->Answered() + 1, run_->CallCount());
+  const int count = run_ == nullptr ? exercises::kCallsPerRun : run_->CallCount();
+  progressLabel_->setText(tr("Позывной %1 из %2").arg(number).arg(count));
+  const int wpm = run_ != nullptr ? run_->Wpm() : (sound_ ? sound_().wpm : 0);
+  speed_->setText(tr("Скорость %1 wpm").arg(wpm));
+  score_->setText(tr("Очки %1").arg(run_ != nullptr ? run_->Score() : 0));
+  begin_->setEnabled(!engine_.Playing());
+  repeat_->setEnabled(running && !engine_.Playing());
+  copy_->setEnabled(running);
+}
+
+void CallsignRunWindow::Announce(const QString& message) {
+  announced_ = message;
+  announcer_->Announce(message);
+}
+
+void CallsignRunWindow::SetStartEnabled(bool /*enabled*/) {
+  ShowState();
+}
+
+void CallsignRunWindow::ShowWarningDialog(const std::string& text) {
+  QMessageBox::warning(this, QStringLiteral("Warning"), QString::fromStdString(text),
+                       QMessageBox::Ok);
+}
+
+void CallsignRunWindow::ShowMessage(const std::string& text) {
+  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kApplicationTitle),
+                  QString::fromStdString(text), QMessageBox::Ok, this);
+  box.exec();
+}
+
+void CallsignRunWindow::ProcessMessages(bool waitForMore) {
+  QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents;
+  if (waitForMore) {
+    flags |= QEventLoop::WaitForMoreEvents;
+  }
+  QCoreApplication::processEvents(flags);
+}
+
+void CallsignRunWindow::WaitForMessages(int milliseconds) {
+  QTimer limit;
+  limit.setSingleShot(true);
+  limit.start(milliseconds);
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+bool CallsignRunWindow::event(QEvent* event) {
+  if (event->type() == WaveMessageEvent::EventType()) {
+    const auto& message = static_cast<const WaveMessageEvent&>(*event);
+    RunHandler([&] { engine_.OnWaveMessage(message.Message, message.LParam); });
+    return true;
+  }
+  return QDialog::event(event);
+}
+
+// A call still sounding is stopped and the device closed before the window goes.
+void CallsignRunWindow::closeEvent(QCloseEvent* event) {
+  bool canClose = true;
+  RunHandler([&] { engine_.FormCloseQuery(canClose); });
+  if (canClose) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void CallsignRunWindow::reject() {
+  bool canClose = true;
+  RunHandler([&] { engine_.FormCloseQuery(canClose); });
+  if (canClose) {
+    QDialog::reject();
+  }
+}
+
+CallsignRunWindow& OpenCallsignRun(TMorseMain& main) {
+  auto* window = main.findChild<CallsignRunWindow*>(QString(), Qt::FindDirectChildrenOnly);
+  if (window == nullptr) {
+    TMorseMain* host = &main;
+    window = new CallsignRunWindow(
+        main.Progress(),
+        [host] {
+          return CallsignRunWindow::Sound{host->SpeedTrackBar->value(),
+                                          host->Synth().ToneFrequency(),
+                                          host->Synth().VolumeLevel()};
+        },
+        [host] { return host->Engine().Playing(); }, &main);
+  }
+  window->Open();
+  return *window;
+}
+
+}  // namespace vardoke::app

@@ -1,0 +1,126 @@
+#pragma once
+// "Позывные": the callsign run in a window of its own. Each call is sent once through a playback
+// engine of the window's own on the wave device the program has selected; the trainee types it
+// and presses Enter, or asks for it again with F6 at the cost of half its points. The speed steps
+// up or down after every call (exercises/CallsignRun.h), and the finished run goes to the
+// history. The window is modal, so the main window's test cannot sound over a call.
+
+#include <QDialog>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/QtMessageWindow.h"
+#include "exercises/CallsignRun.h"
+#include "playback/PlaybackEngine.h"
+#include "playback/PlaybackView.h"
+#include "render/CharacterRenderer.h"
+#include "render/ToneSynthesizer.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vardoke::app {
+
+class Announcer;
+class ProgressKeeper;
+class TMorseMain;
+
+class CallsignRunWindow : public QDialog, public playback::PlaybackView {
+  Q_OBJECT
+ public:
+  // What a run starts with, taken from the main window when it begins.
+  struct Sound {
+    int wpm = 20;
+    long double toneHz = 1000;
+    int volumeLevel = 8;
+  };
+  // `sound` gives the settings at each start; `busy` says the main window's test is sounding.
+  CallsignRunWindow(ProgressKeeper& progress, std::function<Sound()> sound,
+                    std::function<bool()> busy, QWidget* parent = nullptr);
+  ~CallsignRunWindow() override;
+
+  // Shows the window; the run starts with F5 or "Начать".
+  void Open();
+  // The seed of the next run; none: from the clock.
+  void SetNextSeed(std::optional<std::uint64_t> seed) { nextSeed_ = seed; }
+  // F5: a new run from its first call.
+  void Begin();
+  // F6: the current call again.
+  void RepeatCall();
+  // Enter: the copy of the current call.
+  void Answer();
+
+  // Views for tests.
+  const exercises::CallsignRun* Run() const { return run_.get(); }
+  const playback::PlaybackEngine& Engine() const { return engine_; }
+  QLineEdit* CopyEdit() const { return copy_; }
+  QLabel* SpeedLabel() const { return speed_; }
+  QLabel* ScoreLabel() const { return score_; }
+  QLabel* LastLabel() const { return last_; }
+  QPushButton* BeginButton() const { return begin_; }
+  QPushButton* RepeatButton() const { return repeat_; }
+  // The last thing said through the screen reader.
+  const QString& LastAnnouncement() const { return announced_; }
+
+  // playback::PlaybackView
+  platform::HWND MessageHandle() override { return &messageWindow_; }
+  void SetStatusText(const std::string&) override {}
+  void SetStartEnabled(bool enabled) override;
+  void SetPauseEnabled(bool) override {}
+  void SetPauseCaption(const std::string&) override {}
+  // The echo would show the call before it is copied: nothing is shown.
+  void ClearTextWindow() override {}
+  void EchoAppend(std::string_view) override {}
+  void EchoPlaceCaret(int) override {}
+  void ShowWarningDialog(const std::string& text) override;
+  void ShowMessage(const std::string& text) override;
+  void ProcessMessages(bool waitForMore) override;
+  void WaitForMessages(int milliseconds) override;
+
+ protected:
+  bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
+ private:
+  void PlayCurrent();
+  void ShowState();
+  void Announce(const QString& message);
+  void Finish();
+
+  ProgressKeeper& progress_;
+  std::function<Sound()> sound_;
+  std::function<bool()> busy_;
+  std::optional<std::uint64_t> nextSeed_;
+  std::unique_ptr<exercises::CallsignRun> run_;
+  std::int64_t startedAt_ = 0;
+  int pitchHz_ = 0;
+  std::string sending_;  // the engine's text: the call and the two closing spaces
+
+  QLabel* progressLabel_;
+  QLabel* speed_;
+  QLabel* score_;
+  QLabel* last_;
+  QLineEdit* copy_;
+  QPushButton* begin_;
+  QPushButton* repeat_;
+  QPushButton* close_;
+  Announcer* announcer_;
+  QString announced_;
+
+  QtMessageWindow messageWindow_{*this};
+  render::ToneSynthesizer synth_;
+  render::MorseTiming timing_;
+  playback::PlaybackEngine engine_{*this, synth_};
+  bool sineTableHeld_ = false;
+};
+
+// "Тест" → "Позывные…": the main window's run window, made the first time, with the main
+// window's speed, tone and level at each start.
+CallsignRunWindow& OpenCallsignRun(TMorseMain& main);
+
+}  // namespace vardoke::app

@@ -1,0 +1,213 @@
+// The callsign run's window on the virtual wave device: opened from the "Тест" menu, each call
+// sounded at the run's speed through the window's own engine, copies typed right, wrong and after
+// a repeat, the speed and score shown and announced, and the finished run in the history.
+
+#include "app/CallsignRunWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+
+#include "AppTestSupport.h"
+#include "app/MainForm.h"
+#include "history/History.h"
+#include "render/TestSound.h"
+
+namespace vardoke::app {
+namespace {
+
+constexpr std::uint64_t kSeed = 42;
+
+class CallsignRunWindowTest : public testing::WindowFixture {
+ protected:
+  QAction* MenuAction() {
+    for (QAction* action : window_->Menu().TestMenu()->actions()) {
+      if (action->text() == QStringLiteral("Позыв&ные…")) {
+        return action;
+      }
+    }
+    return nullptr;
+  }
+  CallsignRunWindow* Open() {
+    QAction* action = MenuAction();
+    if (action == nullptr) {
+      ADD_FAILURE() << "no menu item";
+      return nullptr;
+    }
+    action->trigger();
+    auto* run = window_->findChild<CallsignRunWindow*>();
+    // Active, so that its keys are live.
+    EXPECT_TRUE(run != nullptr && QTest::qWaitFor([run] { return run->isActiveWindow(); }, 2000));
+    return run;
+  }
+  // Plays what the run's engine has sent until the device has closed; returns the samples heard.
+  std::size_t Sound(CallsignRunWindow& run) {
+    const std::size_t before = device_.PlayedSamples().size();
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 2000 && (device_.IsOpen() || run.Engine().Playing()); ++i) {
+      device_.CompleteNext();
+      QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(device_.IsOpen());
+    return device_.PlayedSamples().size() - before;
+  }
+  // What a call sounds like at `wpm`, measured as the trainer's walker measures it.
+  static std::size_t Expected(const std::string& call, int wpm) {
+    render::ToneSynthesizer synth;
+    render::MorseTiming timing;
+    timing.DotSamples = render::DotSamplesAtSpeed(wpm);
+    const std::string text = call + "  ";
+    return static_cast<std::size_t>(render::TestSound(synth, timing, text).TotalSamples());
+  }
+  void Type(CallsignRunWindow& run, const std::string& copy) {
+    QTest::keyClicks(run.CopyEdit(), QString::fromStdString(copy));
+    QTest::keyClick(run.CopyEdit(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+  }
+};
+
+TEST_F(CallsignRunWindowTest, ARunOfRightWrongAndRepeatedCallsStepsTheSpeedAndIsStored) {
+  EXPECT_EQ(MenuAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+  window_->SpeedTrackBar->setValue(20);
+  ShowActive();
+  CallsignRunWindow* run = Open();
+  ASSERT_NE(run, nullptr);
+  EXPECT_TRUE(run->isVisible());
+  EXPECT_TRUE(run->isModal());
+  // Every control has a name of its own for the screen reader.
+  for (QWidget* control : run->findChildren<QWidget*>()) {
+    if (qobject_cast<QLineEdit*>(control) || qobject_cast<QPushButton*>(control)) {
+      EXPECT_FALSE(control->accessibleName().isEmpty()) << control->metaObject()->className();
+    }
+  }
+  EXPECT_EQ(run->SpeedLabel()->accessibleName(), QStringLiteral("Скорость"));
+  EXPECT_EQ(run->ScoreLabel()->accessibleName(), QStringLiteral("Очки"));
+  EXPECT_FALSE(device_.IsOpen());  // nothing is sent before the run begins
+
+  std::vector<std::string> calls;
+  {
+    exercises::CallsignRun walk(kSeed, 20);
+    while (!walk.Finished()) {
+      calls.push_back(walk.CurrentCall());
+      walk.Answer("");
+    }
+  }
+  run->SetNextSeed(kSeed);
+  QTest::keyClick(run->CopyEdit(), Qt::Key_F5);
+  ASSERT_NE(run->Run(), nullptr);
+  EXPECT_FALSE(run->RepeatButton()->isEnabled());  // while the call sounds
+  // Enter while the call is still sounding takes nothing; the copy waits in its box.
+  QTest::keyClicks(run->CopyEdit(), QString::fromStdString(calls[0]));
+  QTest::keyClick(run->CopyEdit(), Qt::Key_Return);
+  EXPECT_EQ(run->Run()->Answered(), 0);
+  EXPECT_EQ(Sound(*run), Expected(calls[0], 20));
+  QTest::keyClick(run->CopyEdit(), Qt::Key_Return);
+  EXPECT_EQ(run->SpeedLabel()->text(), QStringLiteral("Скорость 22 wpm"));
+  EXPECT_EQ(run->ScoreLabel()->text(), QStringLiteral("Очки 20"));
+  EXPECT_TRUE(run->LastAnnouncement().endsWith(QStringLiteral("Скорость 22 wpm, очки 20.")));
+
+  // Wrong: a step slower, no points.
+  EXPECT_EQ(Sound(*run), Expected(calls[1], 22));
+  Type(*run, calls[1] + "Q");
+  EXPECT_EQ(run->SpeedLabel()->text(), QStringLiteral("Скорость 20 wpm"));
+  EXPECT_EQ(run->ScoreLabel()->text(), QStringLiteral("Очки 20"));
+  EXPECT_TRUE(run->LastLabel()->text().contains(QStringLiteral("ошибок: 1")));
+
+  // Once more with F6, then right in lower case: half its points.
+  EXPECT_EQ(Sound(*run), Expected(calls[2], 20));
+  EXPECT_TRUE(run->RepeatButton()->isEnabled());
+  QTest::keyClick(run->CopyEdit(), Qt::Key_F6);
+  EXPECT_EQ(Sound(*run), Expected(calls[2], 20));
+  Type(*run, QString::fromStdString(calls[2]).toLower().toStdString());
+  EXPECT_EQ(run->ScoreLabel()->text(), QStringLiteral("Очки 30"));
+  EXPECT_EQ(run->SpeedLabel()->text(), QStringLiteral("Скорость 22 wpm"));
+
+  // The rest right, each a step faster than the one before up to the fastest speed.
+  int wpm = 22;
+  int score = 30;
+  int top = 0;
+  for (std::size_t i = 3; i < calls.size(); ++i) {
+    ASSERT_EQ(Sound(*run), Expected(calls[i], wpm)) << i;
+    Type(*run, calls[i]);
+    score += wpm;
+    top = wpm;
+    wpm = std::min(wpm + 2, exercises::kRunMaxWpm);
+  }
+  EXPECT_EQ(top, exercises::kRunMaxWpm);
+  ASSERT_TRUE(run->Run()->Finished());
+  EXPECT_EQ(run->Run()->Score(), score);
+  EXPECT_EQ(run->ScoreLabel()->text(), QStringLiteral("Очки %1").arg(score));
+  EXPECT_TRUE(run->LastAnnouncement().startsWith(
+      QStringLiteral("Прогон окончен: очки %1, лучшая скорость %2 wpm, верно 49 из 50")
+          .arg(score)
+          .arg(top)));
+  EXPECT_FALSE(device_.IsOpen());
+  EXPECT_FALSE(run->CopyEdit()->isEnabled());
+
+  // The history has the run, call by call.
+  history::History::Opened opened = history::History::OpenToRead(history::History::DefaultPath());
+  ASSERT_NE(opened.history, nullptr) << opened.message;
+  const std::vector<history::CallsignRunRecord> runs = opened.history->CallsignRunsSince(0);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].seed, kSeed);
+  EXPECT_EQ(runs[0].score, score);
+  EXPECT_EQ(runs[0].startWpm, 20);
+  EXPECT_EQ(runs[0].topWpm, top);
+  ASSERT_EQ(runs[0].calls.size(), 50u);
+  EXPECT_EQ(runs[0].calls[0].points, 20);
+  EXPECT_EQ(runs[0].calls[1].errors, 1);
+  EXPECT_EQ(runs[0].calls[1].copied, calls[1] + "Q");
+  EXPECT_EQ(runs[0].calls[1].points, 0);
+  EXPECT_EQ(runs[0].calls[2].repeats, 1);
+  EXPECT_EQ(runs[0].calls[2].points, 10);
+  EXPECT_EQ(runs[0].calls[49].call, calls[49]);
+  EXPECT_TRUE(opened.history->TestsSince(0).empty());
+}
+
+// Not over the main window's test; closed in the middle of a call, the device is closed and
+// nothing is stored.
+TEST_F(CallsignRunWindowTest, NoRunOverTheMainTestAndClosingMidCallClosesTheDevice) {
+  ShowActive();
+  window_->StartBtnClick();
+  QCoreApplication::processEvents();
+  CallsignRunWindow* run = Open();
+  ASSERT_NE(run, nullptr);
+  QString said;
+  {
+    testing::ModalAnswerer answer([&said](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      said = box->text();
+      box->accept();
+    });
+    run->Begin();
+  }
+  EXPECT_EQ(said, QStringLiteral("Сначала остановите тест в главном окне."));
+  EXPECT_EQ(run->Run(), nullptr);
+  PlayToTheEnd(2000);
+  ASSERT_FALSE(device_.IsOpen());
+
+  run->Begin();
+  QCoreApplication::processEvents();
+  device_.CompleteNext();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(device_.IsOpen());
+  run->close();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(run->isVisible());
+  EXPECT_FALSE(device_.IsOpen());
+  EXPECT_FALSE(run->Engine().Playing());
+  history::History::Opened opened = history::History::OpenToRead(history::History::DefaultPath());
+  if (opened.history != nullptr) {
+    EXPECT_TRUE(opened.history->CallsignRunsSince(0).empty());
+  }
+}
+
+}  // namespace
+}  // namespace vardoke::app
