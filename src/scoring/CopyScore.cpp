@@ -40,7 +40,11 @@ std::vector<Token> SentTokens(std::string_view sent) {
     }
     const std::string_view code = render::MorseCodeFor(byte);
     if (code.empty()) {
-      continue;  // sounds as a bare gap: nothing to copy
+      // Sounds as a bare gap: nothing to copy, but accepted where it is copied anyway, Ё as the
+      // Е it is written for.
+      const std::string_view accepts = byte == kCapitalYo ? render::MorseCodeFor(kCapitalYe) : "";
+      tokens.push_back(Token{text::Cp1251ToUtf8(std::string_view(&c, 1)), accepts, false, true});
+      continue;
     }
     tokens.push_back(Token{text::Cp1251ToUtf8(std::string_view(&c, 1)), code, false});
   }
@@ -95,7 +99,8 @@ std::vector<Token> CopyTokens(std::string_view copy) {
 // Whether a token pair has the same outcome with either of two sent tokens, so that a pair may
 // move from one to the other without changing the count of errors.
 bool SameToken(const Token& a, const Token& b) {
-  return a.space == b.space && a.code == b.code && !a.code.empty() == !b.code.empty();
+  return a.space == b.space && a.silent == b.silent && a.code == b.code &&
+         !a.code.empty() == !b.code.empty() && (!a.silent || a.shown == b.shown);
 }
 
 // Equally good alignments can place a run of missed (or extra) characters across a group
@@ -113,8 +118,9 @@ void SlideRunsToGroups(std::vector<Pair>& pairs, const std::vector<Token>& s,
     const bool missed = side == 0;
     const std::vector<Token>& t = missed ? s : c;
     const auto index = [missed](const Pair& p) { return missed ? p.sent : p.copy; };
-    const auto inRun = [missed](const Pair& p) {
-      return missed ? (p.sent >= 0 && p.copy < 0) : (p.copy >= 0 && p.sent < 0);
+    const auto inRun = [missed, &s](const Pair& p) {
+      return missed ? (p.sent >= 0 && p.copy < 0 && !s[static_cast<std::size_t>(p.sent)].silent)
+                    : (p.copy >= 0 && p.sent < 0);
     };
     for (std::size_t k = 1; k < pairs.size(); ++k) {
       if (!inRun(pairs[k]) || inRun(pairs[k - 1])) {
@@ -260,6 +266,15 @@ std::optional<CopyScore> ScoreCopy(std::string_view sentCp1251, std::string_view
     target = groupOf[static_cast<std::size_t>(p.sent)];
     pastSpace = false;
     ScoredGroup& g = score.groups[target];
+    if (sentToken.silent) {
+      // Not sounded: neither counted nor missed; what was typed in its place stands.
+      if (p.copy >= 0) {
+        const Token& typed = c[static_cast<std::size_t>(p.copy)];
+        g.received += typed.shown;
+        g.positions.push_back(AlignedChar{sentToken.shown, typed.shown, Mark::Correct});
+      }
+      continue;
+    }
     ++score.sentCharacters;
     auto [it, inserted] = tallies.try_emplace(sentToken.shown);
     if (inserted) {

@@ -78,6 +78,14 @@ const CopyCase kCopies[] = {
     {"file lines: CR LF and squeezed spaces are one space", "CQ  DE\r\nVRD \n K  ", "cq de\nvrd k",
      "CQ | DE | VRD | K", 8, 8, 0, 0, 0},
     {"a byte without a code sounds as a gap and is not scored", "AЄB  ", "AB", "AB", 2, 2, 0, 0, 0},
+    // Ё and the hyphen make no sound: left out or typed in their place, neither is an error.
+    {"Ё and the hyphen typed", "ЕЩЁ КТО-ТО  ", "ещё кто-то", "ЕЩЁ | КТО-ТО", 7, 7, 0, 0, 0},
+    {"Ё typed as Е", "ЕЩЁ  ", "еще", "ЕЩЕ", 2, 2, 0, 0, 0},
+    {"Ё and the hyphen left out", "ЕЩЁ КТО-ТО  ", "ещ ктото", "ЕЩ | КТОТО", 7, 7, 0, 0, 0},
+    {"a word skipped before a Ё", "ЭТИХ ЕЩЁ  ", "ещё", "[_][_][_][_] | ЕЩЁ", 6, 2, 0, 4, 0},
+    {"a Ё between two Е", "ЕЁЕ  ", "еее", "ЕЕЕ", 2, 2, 0, 0, 0},
+    {"another character in a silent one's place is extra", "КТО-ТО  ", "кто=то", "КТО{=}ТО", 5, 5,
+     0, 0, 1},
 };
 
 TEST_P(CopyCaseTest, AlignsAndCounts) {
