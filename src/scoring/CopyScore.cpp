@@ -96,6 +96,35 @@ std::vector<Token> CopyTokens(std::string_view copy) {
   return tokens;
 }
 
+// A copy of the tuning sequence in front of the copy, as a trainee writes it down: the leading
+// groups made of V's alone (or Ж, which sounds the same), six V's at most. Nothing when the
+// sent text was sent without the sequence, or when its own first group is V's alone.
+std::size_t PreambleCopyLength(const std::vector<Token>& s, const std::vector<Token>& c,
+                               bool preambleSent) {
+  const std::string_view v = render::MorseCodeFor('V');
+  const auto onlyVs = [v](const std::vector<Token>& t, std::size_t from) {
+    std::size_t k = from;
+    while (k < t.size() && !t[k].space && t[k].code == v) {
+      ++k;
+    }
+    return (k > from && (k == t.size() || t[k].space)) ? k - from : 0;
+  };
+  if (!preambleSent || onlyVs(s, 0) > 0) {
+    return 0;
+  }
+  std::size_t length = 0;
+  std::size_t vs = 0;
+  for (std::size_t group = onlyVs(c, length); group > 0 && vs + group <= 6;
+       group = onlyVs(c, length)) {
+    vs += group;
+    length += group;
+    if (length < c.size()) {
+      ++length;  // the space after it
+    }
+  }
+  return length;
+}
+
 // Whether a token pair has the same outcome with either of two sent tokens, so that a pair may
 // move from one to the other without changing the count of errors.
 bool SameToken(const Token& a, const Token& b) {
@@ -190,7 +219,9 @@ std::optional<CopyScore> ScoreCopy(std::string_view sentCp1251, std::string_view
                                    const render::MorseTiming& timing, std::stop_token stop) {
   const std::string_view sent = ScoredPart(sentCp1251);
   const std::vector<Token> s = SentTokens(sent);
-  const std::vector<Token> c = CopyTokens(copyUtf8);
+  std::vector<Token> c = CopyTokens(copyUtf8);
+  c.erase(c.begin(), c.begin() + static_cast<std::ptrdiff_t>(PreambleCopyLength(
+                                     s, c, sent.size() != sentCp1251.size())));
   CopyScore score;
   for (const char ch : sent) {
     score.soundSamples += render::CharacterSamples(timing, static_cast<unsigned char>(ch));
