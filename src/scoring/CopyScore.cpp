@@ -49,7 +49,32 @@ std::vector<Token> SentTokens(std::string_view sent) {
     tokens.push_back(Token{text::Cp1251ToUtf8(std::string_view(&c, 1)), code, false});
   }
   TrimTrailingSpace(tokens);
-  return tokens;
+  // A group of silent characters alone sounds as nothing: it is no group.
+  std::vector<Token> kept;
+  kept.reserve(tokens.size());
+  for (std::size_t k = 0; k < tokens.size();) {
+    std::size_t end = k;
+    bool sounded = false;
+    while (end < tokens.size() && !tokens[end].space) {
+      sounded = sounded || !tokens[end].silent;
+      ++end;
+    }
+    if (end == k) {
+      PushSpace(kept);
+      ++k;
+      continue;
+    }
+    if (sounded) {
+      kept.insert(kept.end(), tokens.begin() + static_cast<std::ptrdiff_t>(k),
+                  tokens.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+    k = end;
+  }
+  TrimTrailingSpace(kept);
+  if (!kept.empty() && kept.front().space) {
+    kept.erase(kept.begin());
+  }
+  return kept;
 }
 
 // The length of the UTF-8 sequence that starts with `lead`; 1 for a stray byte.
@@ -237,7 +262,9 @@ std::optional<CopyScore> ScoreCopy(std::string_view sentCp1251, std::string_view
       score.groups.emplace_back();
     }
     groupOf[k] = score.groups.size() - 1;
-    score.groups.back().sent += s[k].shown;
+    if (!s[k].silent) {
+      score.groups.back().sent += s[k].shown;  // what was sounded
+    }
   }
   if (score.groups.empty() && !c.empty()) {
     score.groups.emplace_back();  // a copy of nothing: all of it is extra

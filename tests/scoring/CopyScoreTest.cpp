@@ -191,6 +191,15 @@ TEST(CopyScoreTest, LinesTakeTheWordsTheyAreGiven) {
             "11 for 11 (group 1) correct");
 }
 
+// A group is what was sounded: a silent character is not in it, and silent ones alone (a dash
+// between words) are no group.
+TEST(CopyScoreTest, GroupsHoldWhatWasSounded) {
+  const CopyScore score = ScoreCopy(Sent("ЕЩЁ - КТО-ТО  "), "ещё кто-то");
+  ASSERT_EQ(score.groups.size(), 2u);
+  EXPECT_EQ(GroupLine(1, score.groups[0]), "Группа 1: ЕЩ, принято ЕЩЁ; верно");
+  EXPECT_EQ(GroupLine(2, score.groups[1]), "Группа 2: КТОТО, принято КТО-ТО; верно");
+}
+
 TEST(CopyScoreTest, AccuracyAndEffectiveSpeed) {
   render::MorseTiming timing;
   timing.DotSamples = render::DotSamplesAtSpeed(12);
