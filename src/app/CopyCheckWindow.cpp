@@ -22,6 +22,14 @@ QString Utf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// What the scorer is given: the part sent behind the tuning sequence when the test began with
+// one, so that a copy of the sequence in front of the copy is not scored.
+std::string WithPreamble(const playback::TestState& test, const std::string& sent) {
+  return std::string_view(test.TestText).starts_with(text::kPreamble)
+             ? std::string(text::kPreamble) + sent
+             : sent;
+}
+
 }  // namespace
 
 CopyCheckWindow::CopyCheckWindow(const playback::TestState& test, QWidget* echo,
@@ -258,6 +266,11 @@ void CopyCheckWindow::Check() {
     return;
   }
   const QString typed = copyEdit_->toPlainText();
+  if (typed.trimmed().isEmpty()) {
+    // Nothing copied is no test taken: nothing stored, nothing counted against any character.
+    result_->setPlainText(tr("Принятый текст пуст: проверять нечего, в историю ничего не записано."));
+    return;
+  }
   const qsizetype limit = CopyLimit(test_.TestText.size());
   if (typed.size() > limit) {
     ShowNotice(tr("Принятый текст длиннее %1 знаков: такой не проверяется.").arg(limit));
@@ -267,7 +280,7 @@ void CopyCheckWindow::Check() {
   std::string sent = SentPart(test_);
   std::string copy = typed.toStdString();
   if (scoring::ScoresAtOnce(sent, copy)) {
-    Scored(sent, copy, scoring::ScoreCopy(sent, copy, test_.Timing));
+    Scored(sent, copy, scoring::ScoreCopy(WithPreamble(test_, sent), copy, test_.Timing));
     return;
   }
   job_.emplace(Job{std::move(sent), std::move(copy), {}});
@@ -275,9 +288,8 @@ void CopyCheckWindow::Check() {
   cancelButton_->show();
   ShowNotice(tr("Проверяю…"));
   watcher_->setFuture(QtConcurrent::run(
-      [sent = job_->sent, copy = job_->copy, timing = test_.Timing, stop = job_->stop.get_token()] {
-        return scoring::ScoreCopy(sent, copy, timing, stop);
-      }));
+      [sent = WithPreamble(test_, job_->sent), copy = job_->copy, timing = test_.Timing,
+       stop = job_->stop.get_token()] { return scoring::ScoreCopy(sent, copy, timing, stop); }));
 }
 
 void CopyCheckWindow::JobDone() {

@@ -319,7 +319,9 @@ void StatisticsWindow::Refresh() {
   auto* set = new QBarSet(tr("Ошибки"));
   QStringList categories;
   QStringList described;
-  const std::size_t shown = std::min<std::size_t>(totals.size(), 20);
+  // The worst twelve: as many as stand under the chart at its size, each character whole (with
+  // twenty, Qt Charts cut every one to "…").
+  const std::size_t shown = std::min<std::size_t>(totals.size(), 12);
   for (std::size_t k = 0; k < shown; ++k) {
     const history::CharacterCount& c = totals[k];
     *set << 100.0 * c.ErrorRate();

@@ -15,7 +15,8 @@ using AnswersLineShape = std::string (*)(std::string_view cp1251);
 // One line per line of the test (a line of the text file, or the one line of a random test's
 // groups, separated by single spaces), each ending in "\n", without the tuning preamble. The
 // characters are the test text's own (upper-cased and cleaned), in UTF-8, each line in `shape`
-// when one is given.
+// when one is given; without one, less the characters that make no sound (Ё, the hyphen...),
+// which the copy check neither misses nor counts as extra.
 std::string AnswersText(std::string_view testText, const text::TestTextLines& lines,
                         AnswersLineShape shape = nullptr);
 

@@ -12,22 +12,45 @@ namespace {
 __extension__ typedef __int128 Wide;
 
 // A token as the table sees it: 0 for a character without a code, 1 for a space, else its code
-// in base 4 behind a leading 1 (codes have far fewer than 31 symbols).
+// in base 4 behind a leading 1 (codes have far fewer than 31 symbols). A typed character without
+// a code is kUncoded with its bytes, which only a silent sent token of the same character
+// accepts; a silent sent token is kSilent with the key of what it accepts.
 constexpr std::uint64_t kNoCode = 0;
 constexpr std::uint64_t kSpace = 1;
+constexpr std::uint64_t kUncoded = std::uint64_t{1} << 40;
+constexpr std::uint64_t kSilent = std::uint64_t{1} << 41;
 
-std::uint64_t KeyOf(const Token& t) {
-  if (t.space) {
-    return kSpace;
-  }
-  if (t.code.empty()) {
-    return kNoCode;
-  }
+std::uint64_t CodeKey(std::string_view code) {
   std::uint64_t key = 1;
-  for (const char symbol : t.code) {
+  for (const char symbol : code) {
     key = key * 4 + (symbol == '.' ? 1u : symbol == '-' ? 2u : 3u);
   }
   return key;
+}
+
+std::uint64_t UncodedKey(std::string_view shown) {
+  std::uint64_t key = kUncoded;
+  for (std::size_t i = 0; i < std::min<std::size_t>(shown.size(), 4); ++i) {
+    key |= std::uint64_t{static_cast<unsigned char>(shown[i])} << (8 * i);
+  }
+  return key;
+}
+
+std::uint64_t SentKey(const Token& t) {
+  if (t.space) {
+    return kSpace;
+  }
+  if (t.silent) {
+    return kSilent | (t.code.empty() ? UncodedKey(t.shown) : CodeKey(t.code));
+  }
+  return t.code.empty() ? kNoCode : CodeKey(t.code);
+}
+
+std::uint64_t TypedKey(const Token& t) {
+  if (t.space) {
+    return kSpace;
+  }
+  return t.code.empty() ? UncodedKey(t.shown) : CodeKey(t.code);
 }
 
 // The cap that marks a state no path reaches.
@@ -49,13 +72,13 @@ struct Weights {
   Cost run;
 };
 
-// The three states of a cell: a pair of characters, a run of sent characters missed, a run of
-// typed characters extra.
-enum State : std::uint8_t { kPair = 0, kMissed = 1, kExtra = 2 };
+// The four states of a cell: a pair of characters, a run of sent characters missed, a run of
+// typed characters extra, a silent sent character passed over.
+enum State : std::uint8_t { kPair = 0, kMissed = 1, kExtra = 2, kSkipped = 3 };
 
 template <typename Cost>
 struct Costs {
-  Cost pair, missed, extra;
+  Cost pair, missed, extra, skipped;
 };
 
 template <typename Cost>
@@ -64,15 +87,18 @@ struct Best {
   std::uint8_t from;
 };
 
-// The cheapest of three costs with the state it came from, the earlier state on a tie.
+// The cheapest of four costs with the state it came from, the earlier state on a tie.
 template <typename Cost>
-Best<Cost> Cheapest(Cost pair, Cost missed, Cost extra) {
+Best<Cost> Cheapest(Cost pair, Cost missed, Cost extra, Cost skipped) {
   Best<Cost> best{pair, kPair};
   if (missed < best.cost) {
     best = {missed, kMissed};
   }
   if (extra < best.cost) {
     best = {extra, kExtra};
+  }
+  if (skipped < best.cost) {
+    best = {skipped, kSkipped};
   }
   return best;
 }
@@ -115,7 +141,7 @@ class Table {
   void Fill(std::size_t r, const Costs<Cost>* previous, Costs<Cost>* current,
             std::uint8_t* links) const {
     using R = Ranks<Cost>;
-    constexpr Costs<Cost> kNone{R::kInfinity, R::kInfinity, R::kInfinity};
+    constexpr Costs<Cost> kNone{R::kInfinity, R::kInfinity, R::kInfinity, R::kInfinity};
     const auto [lo, hi] = Range(r);
     if (lo > 0) {
       current[lo - 1] = kNone;
@@ -124,41 +150,34 @@ class Table {
     std::size_t q = lo;
     if (r == 0) {
       // The first row: steps across the rows only, along the shorter text.
-      current[0] = {0, R::kInfinity, R::kInfinity};
+      current[0] = {0, R::kInfinity, R::kInfinity, R::kInfinity};
       links[0] = 0;
       for (q = 1; q <= hi; ++q) {
-        const Costs<Cost>& before = current[q - 1];
         Costs<Cost> cell = kNone;
+        std::uint8_t link = 0;
         if constexpr (kOuterIsSent) {
-          const Best<Cost> b = Cheapest(before.pair + kRun, before.missed + kRun, before.extra);
-          cell.extra = b.cost + Skip(inner_[q - 1]);
-          links[q] = static_cast<std::uint8_t>(b.from << 4);
+          StepCopy(current[q - 1], inner_[q - 1], cell, link);
         } else {
-          const Best<Cost> b = Cheapest(before.pair + kRun, before.missed, before.extra + kRun);
-          cell.missed = b.cost + Skip(inner_[q - 1]);
-          links[q] = static_cast<std::uint8_t>(b.from << 2);
+          StepSent(current[q - 1], inner_[q - 1], cell, link);
         }
         current[q] = cell;
+        links[q] = link;
       }
       return;
     }
     const std::uint64_t along = outer_[r - 1];
-    const Cost alongStep = Skip(along);
     Costs<Cost> before = kNone;  // current[q - 1]
     if (q == 0) {
       // The first column: only a step along the rows.
-      const Costs<Cost>& above = previous[0];
       Costs<Cost> cell = kNone;
+      std::uint8_t link = 0;
       if constexpr (kOuterIsSent) {
-        const Best<Cost> b = Cheapest(above.pair + kRun, above.missed, above.extra + kRun);
-        cell.missed = b.cost + alongStep;
-        links[0] = static_cast<std::uint8_t>(b.from << 2);
+        StepSent(previous[0], along, cell, link);
       } else {
-        const Best<Cost> b = Cheapest(above.pair + kRun, above.missed + kRun, above.extra);
-        cell.extra = b.cost + alongStep;
-        links[0] = static_cast<std::uint8_t>(b.from << 4);
+        StepCopy(previous[0], along, cell, link);
       }
       current[0] = cell;
+      links[0] = link;
       before = cell;
       q = 1;
     }
@@ -170,20 +189,23 @@ class Table {
       const std::uint64_t sent = kOuterIsSent ? along : across;
       const std::uint64_t typed = kOuterIsSent ? across : along;
       Costs<Cost> cell;
-      const Best<Cost> d = Cheapest(diagonal.pair, diagonal.missed, diagonal.extra);
-      const bool same = sent == kSpace || (sent != kNoCode && sent == typed);
-      cell.pair =
-          alongSpace != (across == kSpace) ? R::kInfinity : d.cost + (same ? Cost{0} : kCharacter);
+      const Best<Cost> d =
+          Cheapest(diagonal.pair, diagonal.missed, diagonal.extra, diagonal.skipped);
+      if (alongSpace != (across == kSpace)) {
+        cell.pair = R::kInfinity;
+      } else if ((sent & kSilent) != 0) {
+        cell.pair = (sent & ~kSilent) == typed ? d.cost : R::kInfinity;
+      } else {
+        const bool same = sent == kSpace || (sent != kNoCode && sent == typed);
+        cell.pair = d.cost + (same ? Cost{0} : kCharacter);
+      }
       // A sent token missed steps along the sent text, a typed one extra along the copy: one of
       // them comes from the row before, the other from the column before.
-      const Costs<Cost>& up = kOuterIsSent ? above : before;
-      const Costs<Cost>& left = kOuterIsSent ? before : above;
-      const Best<Cost> u = Cheapest(up.pair + kRun, up.missed, up.extra + kRun);
-      cell.missed = u.cost + Skip(sent);
-      const Best<Cost> l = Cheapest(left.pair + kRun, left.missed + kRun, left.extra);
-      cell.extra = l.cost + Skip(typed);
+      std::uint8_t link = d.from;
+      StepSent(kOuterIsSent ? above : before, sent, cell, link);
+      StepCopy(kOuterIsSent ? before : above, typed, cell, link);
       current[q] = cell;
-      links[q - lo] = static_cast<std::uint8_t>(d.from | u.from << 2 | l.from << 4);
+      links[q - lo] = link;
       diagonal = above;
       before = cell;
     }
@@ -191,6 +213,33 @@ class Table {
 
  private:
   Cost Skip(std::uint64_t key) const { return key == kSpace ? Cost{1} : kCharacter; }
+
+  // A step along the sent text from `from` over `sent`: a silent token is passed over, any other
+  // missed. Sets the state reached in `cell` and its link.
+  void StepSent(const Costs<Cost>& from, std::uint64_t sent, Costs<Cost>& cell,
+                std::uint8_t& link) const {
+    if ((sent & kSilent) != 0) {
+      const Best<Cost> b = Cheapest(from.pair, from.missed, from.extra, from.skipped);
+      cell.missed = Ranks<Cost>::kInfinity;
+      cell.skipped = b.cost;
+      link |= static_cast<std::uint8_t>(b.from << 6);
+      return;
+    }
+    const Best<Cost> b =
+        Cheapest(from.pair + kRun, from.missed, from.extra + kRun, from.skipped + kRun);
+    cell.missed = b.cost + Skip(sent);
+    cell.skipped = Ranks<Cost>::kInfinity;
+    link |= static_cast<std::uint8_t>(b.from << 2);
+  }
+
+  // A step along the copy from `from` over `typed`: an extra token.
+  void StepCopy(const Costs<Cost>& from, std::uint64_t typed, Costs<Cost>& cell,
+                std::uint8_t& link) const {
+    const Best<Cost> b =
+        Cheapest(from.pair + kRun, from.missed + kRun, from.extra, from.skipped + kRun);
+    cell.extra = b.cost + Skip(typed);
+    link |= static_cast<std::uint8_t>(b.from << 4);
+  }
 
   const std::vector<std::uint64_t>& outer_;
   const std::vector<std::uint64_t>& inner_;
@@ -250,7 +299,7 @@ std::optional<std::vector<Pair>> Sweep(const std::vector<std::uint64_t>& outer,
   std::size_t r = rows;
   std::size_t q = table.Columns();
   const Costs<Cost>& end = previous[q];
-  std::uint8_t state = Cheapest(end.pair, end.missed, end.extra).from;
+  std::uint8_t state = Cheapest(end.pair, end.missed, end.extra, end.skipped).from;
   std::size_t heldBlock = whole ? 0 : std::numeric_limits<std::size_t>::max();
   std::vector<Pair> pairs;
   pairs.reserve(rows + table.Columns());
@@ -265,7 +314,7 @@ std::optional<std::vector<Pair>> Sweep(const std::vector<std::uint64_t>& outer,
                   kept.begin() + static_cast<std::ptrdiff_t>(keptAt(blockOfRow) + hi - lo + 1),
                   previous + lo);
         constexpr Costs<Cost> kNone{Ranks<Cost>::kInfinity, Ranks<Cost>::kInfinity,
-                                    Ranks<Cost>::kInfinity};
+                                    Ranks<Cost>::kInfinity, Ranks<Cost>::kInfinity};
         if (lo > 0) {
           previous[lo - 1] = kNone;
         }
@@ -282,19 +331,19 @@ std::optional<std::vector<Pair>> Sweep(const std::vector<std::uint64_t>& outer,
     }
     const std::uint8_t link = links[(r - heldBlock * block) * width + (q - table.Range(r).first)];
     const auto next = static_cast<std::uint8_t>((link >> (2 * state)) & 3);
-    // In the texts' terms: a pair steps along both, a missed token along the sent text, an extra
-    // one along the copy.
-    const bool alongRows = state == kPair || (state == kMissed) == kOuterIsSent;
-    const bool acrossRows = state == kPair || !alongRows;
-    if (alongRows) {
+    // In the texts' terms: a pair steps along both, a missed or passed-over token along the sent
+    // text, an extra one along the copy.
+    const bool alongSent = state != kExtra;
+    const bool alongCopy = state == kPair || state == kExtra;
+    if (kOuterIsSent ? alongSent : alongCopy) {
       --r;
     }
-    if (acrossRows) {
+    if (kOuterIsSent ? alongCopy : alongSent) {
       --q;
     }
     const auto sentAt = static_cast<std::ptrdiff_t>(kOuterIsSent ? r : q);
     const auto copyAt = static_cast<std::ptrdiff_t>(kOuterIsSent ? q : r);
-    pairs.push_back({state == kExtra ? -1 : sentAt, state == kMissed ? -1 : copyAt});
+    pairs.push_back({alongSent ? sentAt : -1, alongCopy ? copyAt : -1});
     state = next;
   }
   return pairs;
@@ -319,8 +368,8 @@ std::optional<std::vector<Pair>> Align(const std::vector<Token>& sent,
                                        const AlignLimits& limits) {
   // The texts reversed (see the header).
   std::vector<std::uint64_t> s(sent.size()), c(copy.size());
-  std::transform(sent.rbegin(), sent.rend(), s.begin(), KeyOf);
-  std::transform(copy.rbegin(), copy.rend(), c.begin(), KeyOf);
+  std::transform(sent.rbegin(), sent.rend(), s.begin(), SentKey);
+  std::transform(copy.rbegin(), copy.rend(), c.begin(), TypedKey);
   const std::size_t n = s.size();
   const std::size_t m = c.size();
   const std::size_t longer = std::max(n, m);
@@ -342,13 +391,16 @@ std::optional<std::vector<Pair>> Align(const std::vector<Token>& sent,
 
   // The weights: a run outweighs every space a path can skip, a character every run and space.
   // A path can be rearranged, without more errors, runs or spaces, to have at most two runs
-  // between two pairs (the missed ones, then the extra ones, or the other way); paths so
-  // arranged are the cheapest in every cell, and hold at most 2 * shorter + 2 runs, one more
-  // where a run is being begun.
+  // between two pairs (the missed ones, then the extra ones, or the other way), and one more for
+  // each silent token that splits a run of missed ones; paths so arranged are the cheapest in
+  // every cell, and hold at most 2 * shorter + 2 + silent runs, one more where a run is being
+  // begun.
   const auto spaces = static_cast<std::size_t>(std::count(s.begin(), s.end(), kSpace) +
                                                std::count(c.begin(), c.end(), kSpace));
+  const auto silent = static_cast<std::size_t>(
+      std::count_if(sent.begin(), sent.end(), [](const Token& t) { return t.silent; }));
   const auto run = static_cast<unsigned __int128>(spaces) + 1;
-  const auto character = run * (2 * static_cast<unsigned __int128>(shorter) + 4);
+  const auto character = run * (2 * static_cast<unsigned __int128>(shorter) + 4 + silent);
   const bool wide =
       limits.wideCosts || (static_cast<unsigned __int128>(n + m) + 1) * character > (Wide{1} << 60);
   std::optional<std::vector<Pair>> pairs =

@@ -1,11 +1,12 @@
 #pragma once
 // The alignment of a copy with the text sent, token by token: edit distance with runs.
 //
-// 1. The table has a cell for each pair of prefixes of the two token lists reversed, and three
+// 1. The table has a cell for each pair of prefixes of the two token lists reversed, and four
 //    states per cell: the last step a pair, a run of sent tokens missed, a run of typed tokens
-//    extra (Gotoh's form). Filled from the ends of both texts, the path read back from its corner
-//    runs from their starts and, among equally good alignments, takes the earliest match: a group
-//    typed twice has its second copy extra, not its first.
+//    extra (Gotoh's form), a silent sent token passed over (free, and no run). Filled from the ends
+//    of both texts, the path read back from its corner runs from their starts and, among equally
+//    good alignments, takes the earliest match: a group typed twice has its second copy extra, not
+//    its first.
 // 2. A cost ranks, in this order: characters wrong; runs of missed or extra characters begun (so
 //    that a skipped group is one run, not pieces gathered from its neighbours); spaces missed or
 //    extra. The three are one number with a field each: 64 bits while the texts hold under 2^20
@@ -37,10 +38,15 @@ inline constexpr std::size_t kBandCells = std::size_t{1} << 26;
 inline constexpr std::size_t kLinkBytes = std::size_t{1} << 25;
 
 // A character of either text after cleaning: its Morse code decides equality.
+//
+// A sent character that makes no sound (`silent`) is neither missed when left out nor extra when
+// typed in its place: it pairs, at no cost, with a typed character that sounds as its `code`
+// (Ё with Е) or, without a code, with the same character typed.
 struct Token {
   std::string shown;      // UTF-8
   std::string_view code;  // empty: no code (never equal to anything)
   bool space = false;
+  bool silent = false;  // sent only
 };
 
 inline bool SameSound(const Token& a, const Token& b) {

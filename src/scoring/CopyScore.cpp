@@ -40,12 +40,41 @@ std::vector<Token> SentTokens(std::string_view sent) {
     }
     const std::string_view code = render::MorseCodeFor(byte);
     if (code.empty()) {
-      continue;  // sounds as a bare gap: nothing to copy
+      // Sounds as a bare gap: nothing to copy, but accepted where it is copied anyway, Ё as the
+      // Е it is written for.
+      const std::string_view accepts = byte == kCapitalYo ? render::MorseCodeFor(kCapitalYe) : "";
+      tokens.push_back(Token{text::Cp1251ToUtf8(std::string_view(&c, 1)), accepts, false, true});
+      continue;
     }
     tokens.push_back(Token{text::Cp1251ToUtf8(std::string_view(&c, 1)), code, false});
   }
   TrimTrailingSpace(tokens);
-  return tokens;
+  // A group of silent characters alone sounds as nothing: it is no group.
+  std::vector<Token> kept;
+  kept.reserve(tokens.size());
+  for (std::size_t k = 0; k < tokens.size();) {
+    std::size_t end = k;
+    bool sounded = false;
+    while (end < tokens.size() && !tokens[end].space) {
+      sounded = sounded || !tokens[end].silent;
+      ++end;
+    }
+    if (end == k) {
+      PushSpace(kept);
+      ++k;
+      continue;
+    }
+    if (sounded) {
+      kept.insert(kept.end(), tokens.begin() + static_cast<std::ptrdiff_t>(k),
+                  tokens.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+    k = end;
+  }
+  TrimTrailingSpace(kept);
+  if (!kept.empty() && kept.front().space) {
+    kept.erase(kept.begin());
+  }
+  return kept;
 }
 
 // The length of the UTF-8 sequence that starts with `lead`; 1 for a stray byte.
@@ -92,10 +121,40 @@ std::vector<Token> CopyTokens(std::string_view copy) {
   return tokens;
 }
 
+// A copy of the tuning sequence in front of the copy, as a trainee writes it down: the leading
+// groups made of V's alone (or Ж, which sounds the same), six V's at most. Nothing when the
+// sent text was sent without the sequence, or when its own first group is V's alone.
+std::size_t PreambleCopyLength(const std::vector<Token>& s, const std::vector<Token>& c,
+                               bool preambleSent) {
+  const std::string_view v = render::MorseCodeFor('V');
+  const auto onlyVs = [v](const std::vector<Token>& t, std::size_t from) {
+    std::size_t k = from;
+    while (k < t.size() && !t[k].space && t[k].code == v) {
+      ++k;
+    }
+    return (k > from && (k == t.size() || t[k].space)) ? k - from : 0;
+  };
+  if (!preambleSent || onlyVs(s, 0) > 0) {
+    return 0;
+  }
+  std::size_t length = 0;
+  std::size_t vs = 0;
+  for (std::size_t group = onlyVs(c, length); group > 0 && vs + group <= 6;
+       group = onlyVs(c, length)) {
+    vs += group;
+    length += group;
+    if (length < c.size()) {
+      ++length;  // the space after it
+    }
+  }
+  return length;
+}
+
 // Whether a token pair has the same outcome with either of two sent tokens, so that a pair may
 // move from one to the other without changing the count of errors.
 bool SameToken(const Token& a, const Token& b) {
-  return a.space == b.space && a.code == b.code && !a.code.empty() == !b.code.empty();
+  return a.space == b.space && a.silent == b.silent && a.code == b.code &&
+         !a.code.empty() == !b.code.empty() && (!a.silent || a.shown == b.shown);
 }
 
 // Equally good alignments can place a run of missed (or extra) characters across a group
@@ -113,8 +172,9 @@ void SlideRunsToGroups(std::vector<Pair>& pairs, const std::vector<Token>& s,
     const bool missed = side == 0;
     const std::vector<Token>& t = missed ? s : c;
     const auto index = [missed](const Pair& p) { return missed ? p.sent : p.copy; };
-    const auto inRun = [missed](const Pair& p) {
-      return missed ? (p.sent >= 0 && p.copy < 0) : (p.copy >= 0 && p.sent < 0);
+    const auto inRun = [missed, &s](const Pair& p) {
+      return missed ? (p.sent >= 0 && p.copy < 0 && !s[static_cast<std::size_t>(p.sent)].silent)
+                    : (p.copy >= 0 && p.sent < 0);
     };
     for (std::size_t k = 1; k < pairs.size(); ++k) {
       if (!inRun(pairs[k]) || inRun(pairs[k - 1])) {
@@ -184,7 +244,9 @@ std::optional<CopyScore> ScoreCopy(std::string_view sentCp1251, std::string_view
                                    const render::MorseTiming& timing, std::stop_token stop) {
   const std::string_view sent = ScoredPart(sentCp1251);
   const std::vector<Token> s = SentTokens(sent);
-  const std::vector<Token> c = CopyTokens(copyUtf8);
+  std::vector<Token> c = CopyTokens(copyUtf8);
+  c.erase(c.begin(), c.begin() + static_cast<std::ptrdiff_t>(PreambleCopyLength(
+                                     s, c, sent.size() != sentCp1251.size())));
   CopyScore score;
   for (const char ch : sent) {
     score.soundSamples += render::CharacterSamples(timing, static_cast<unsigned char>(ch));
@@ -200,7 +262,9 @@ std::optional<CopyScore> ScoreCopy(std::string_view sentCp1251, std::string_view
       score.groups.emplace_back();
     }
     groupOf[k] = score.groups.size() - 1;
-    score.groups.back().sent += s[k].shown;
+    if (!s[k].silent) {
+      score.groups.back().sent += s[k].shown;  // what was sounded
+    }
   }
   if (score.groups.empty() && !c.empty()) {
     score.groups.emplace_back();  // a copy of nothing: all of it is extra
@@ -260,6 +324,15 @@ std::optional<CopyScore> ScoreCopy(std::string_view sentCp1251, std::string_view
     target = groupOf[static_cast<std::size_t>(p.sent)];
     pastSpace = false;
     ScoredGroup& g = score.groups[target];
+    if (sentToken.silent) {
+      // Not sounded: neither counted nor missed; what was typed in its place stands.
+      if (p.copy >= 0) {
+        const Token& typed = c[static_cast<std::size_t>(p.copy)];
+        g.received += typed.shown;
+        g.positions.push_back(AlignedChar{sentToken.shown, typed.shown, Mark::Correct});
+      }
+      continue;
+    }
     ++score.sentCharacters;
     auto [it, inserted] = tallies.try_emplace(sentToken.shown);
     if (inserted) {

@@ -3,8 +3,11 @@
 //
 // 1. The sent text (Windows-1251 bytes of the test) loses its tuning preamble; every byte from
 //    0 to 32 (space, CR, LF, tab...) is a space, and runs of spaces are one; bytes without a
-//    Morse code, which sound as a bare gap, are not scored.
-// 2. The copy (UTF-8, as typed) is upper-cased and cleaned of spaces the same way.
+//    Morse code (Ё, the hyphen...), which sound as a bare gap, are not scored: neither missed
+//    when left out nor extra when typed in their place (Ё typed as Е or Ё).
+// 2. The copy (UTF-8, as typed) is upper-cased and cleaned of spaces the same way; a copy of the
+//    tuning preamble in front of it (groups of V's alone, six V's at most) is dropped, when the
+//    text was sent with one.
 // 3. Characters are compared by their Morse code: W and В, V and Ж, Q and Щ, $ and * sound the
 //    same and count as right whichever was typed; a typed character without a code never
 //    matches.

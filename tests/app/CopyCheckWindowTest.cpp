@@ -16,6 +16,7 @@
 #include "AppTestSupport.h"
 #include "app/MainForm.h"
 #include "history/History.h"
+#include "text/TestTextGenerator.h"
 
 namespace vardoke::app {
 namespace {
@@ -155,6 +156,7 @@ TEST_F(CopyCheckWindowTest, TheEchoIsHiddenUntilTheTestEndsOnlyWhenAskedFor) {
   EXPECT_TRUE(copy.EchoHidden());
   EXPECT_EQ(copy.StateLabel()->text(),
             QStringLiteral("Тест остановлен: проверяется переданное до остановки."));
+  copy.CopyEdit()->setPlainText(QStringLiteral("1"));  // an empty copy is not checked
   copy.Check();
   EXPECT_TRUE(Result().startsWith(QStringLiteral("Тест передан не весь")));
   window_->PauseBtnClick();  // Continue, to the end
@@ -200,6 +202,7 @@ class LongCopyTest : public testing::ConfigFixture {
     window_->SetOnChecked([this](const CopyCheckWindow::Checked& checked) {
       ++checks_;
       sentCharacters_ = checked.score.sentCharacters;
+      extra_ = checked.score.extra;
       return QString();
     });
   }
@@ -219,7 +222,33 @@ class LongCopyTest : public testing::ConfigFixture {
   std::unique_ptr<CopyCheckWindow> window_;
   int checks_ = 0;
   int sentCharacters_ = 0;
+  int extra_ = 0;
 };
+
+// "Проверить" before anything is typed stores no 0 % test, and says so.
+TEST_F(LongCopyTest, AnEmptyCopyIsNeitherScoredNorStored) {
+  MakeWindow(10);
+  for (const char* blank : {"", " \n\t "}) {
+    window_->CopyEdit()->setPlainText(QString::fromUtf8(blank));
+    window_->Check();
+    EXPECT_EQ(checks_, 0) << '"' << blank << '"';
+    EXPECT_TRUE(window_->ResultView()->toPlainText().contains(QStringLiteral("ничего не записано")));
+  }
+}
+
+// The tuning sequence written down in front of the copy, as the trainee heard it, costs nothing.
+TEST_F(LongCopyTest, ACopyOfTheTuningSequenceInFrontIsNotScored) {
+  MakeWindow(10);
+  const std::string groups = test_.TestText;
+  test_.TestText = std::string(text::kPreamble) + groups;
+  test_.EchoText = test_.TestText;
+  test_.TextPos = static_cast<std::int32_t>(test_.TestText.size()) + 1;
+  window_->CopyEdit()->setPlainText(QString::fromStdString("vvv vvv\n" + groups));
+  window_->Check();
+  ASSERT_EQ(checks_, 1);
+  EXPECT_EQ(sentCharacters_, 50);
+  EXPECT_EQ(extra_, 0);
+}
 
 TEST_F(LongCopyTest, APasteThatWouldPassTheLimitIsRefusedWholeWithAMessage) {
   MakeWindow(10);

@@ -78,7 +78,7 @@ TEST_F(CourseProgressTest, APassedLessonOffersTheNextOne) {
   // The next test is lesson 2's, and each test is kept with its lesson.
   PlayATest();
   EXPECT_EQ(window_->Engine().Test().TestText.substr(0, 6), "UUUUU ");
-  CheckCopy("");
+  CheckCopy("UUUUU");  // an empty copy is not stored
   history::History::Opened opened = history::History::Open(history::History::DefaultPath());
   ASSERT_TRUE(opened.history);
   const std::vector<history::TestRecord> tests = opened.history->TestsSince(0);

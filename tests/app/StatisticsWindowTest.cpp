@@ -184,5 +184,50 @@ TEST_F(TimeAxisTest, EachTimeLabelIsDistinctAndWhole) {
   }
 }
 
+// The labels under the per-character chart, as drawn.
+QStringList CategoryLabels(QChartView& view) {
+  return TimeAxisLabels(view);
+}
+
+// Ten thousand tests of twenty characters, Latin and Cyrillic, over half a year: at the
+// window's own size every character under the error chart is drawn whole, and the window is
+// kept as a picture in the build's test output.
+TEST_F(TimeAxisTest, TenThousandTestsAreReadableAtTheDefaultSize) {
+  const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+  const char* const characters[] = {"5", "7", "Q", "Ж", "V", "Ш", "Y", "Ц", "9", "B",
+                                    "Б", "/", "Щ", "3", "Р", "P", "Ю", "0", "Я", "X"};
+  {
+    history::History::Opened opened = history::History::Open(history::History::DefaultPath());
+    ASSERT_NE(opened.history, nullptr);
+    for (int k = 0; k < 10000; ++k) {
+      std::vector<history::CharacterCount> counts;
+      for (int c = 0; c < 20; ++c) {
+        counts.push_back({characters[c], 3, (k + c) % 4 == 0 ? 1 + c % 3 : 0});
+      }
+      history::TestRecord r = Stored(0, 50.0 + k % 50, std::move(counts));
+      r.startedAt = now - (10000 - k) * 1500;
+      opened.history->Add(r);
+    }
+  }
+  MakeWindow();
+  StatisticsWindow& stats = window_->Statistics();
+  stats.Open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&stats));
+  EXPECT_EQ(stats.size(), QSize(820, 620));
+  stats.PeriodBox()->setCurrentIndex(3);  // all of it
+  ASSERT_EQ(stats.Table()->rowCount(), 10000);
+  QTest::qWait(50);
+  const QStringList labels = CategoryLabels(*stats.ErrorChart());
+  const std::string shown = labels.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(labels.size(), 12) << shown;  // the worst twelve
+  for (const QString& label : labels) {
+    EXPECT_FALSE(label.contains(QChar(0x2026)) || label.contains(QStringLiteral("..."))) << shown;
+  }
+  const QStringList times = TimeAxisLabels(*stats.AccuracyChart());
+  EXPECT_EQ(QSet<QString>(times.begin(), times.end()).size(), times.size());
+  std::filesystem::create_directories(VARDOKE_TEST_OUTPUT_DIR);
+  EXPECT_TRUE(stats.grab().save(QStringLiteral(VARDOKE_TEST_OUTPUT_DIR "/statistics-10000.png")));
+}
+
 }  // namespace
 }  // namespace vardoke::app

@@ -20,7 +20,14 @@ TEST(AnswersTest, OneLinePerLineOfTheTestWithoutThePreamble) {
       {"random groups after the preamble", "VVV  VVV  \r\nABCDE   ", {12, {17}}, "ABCDE\n"},
       {"file lines", "CQ DE VRD PARIS 73  ", {0, {9, 18}}, "CQ DE VRD\nPARIS 73\n"},
       {"an empty line", "A  B  ", {0, {1, 2, 4}}, "A\n\nB\n"},
-      {"Cyrillic and a sign without code", "\xD1\xCE\xD1 \xA8\xA6  ", {0, {3, 6}}, "СОС\nЁ¦\n"},
+      {"Cyrillic and signs without code, which make no sound",
+       "\xD1\xCE\xD1 \xA8\xA6  ",
+       {0, {3, 6}},
+       "СОС\n\n"},
+      {"Ё and the hyphen in words, a dash between them",
+       "\xC5\xD9\xA8 \xCA\xD2\xCE-\xD2\xCE - \xC4\xC0",
+       {0, {15}},
+       "ЕЩ КТОТО ДА\n"},
       {"no lines", "", {0, {}}, ""},
   };
   for (const Case& c : cases) {

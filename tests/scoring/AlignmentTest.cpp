@@ -1,6 +1,7 @@
 // The aligner against the full-table aligner it replaced, kept here as the reference: on many
 // small random texts full of ties (few distinct characters, characters that sound alike, ones
-// without a code, spaces), every way of sweeping the table gives the very same pairs.
+// without a code, spaces, silent ones), every way of sweeping the table gives the very same
+// pairs.
 
 #include "scoring/Alignment.h"
 
@@ -20,7 +21,7 @@ namespace {
 // The aligner as it was: one table of links for every cell, 64-bit costs.
 namespace reference {
 
-enum State : std::uint8_t { kPair = 0, kMissed = 1, kExtra = 2 };
+enum State : std::uint8_t { kPair = 0, kMissed = 1, kExtra = 2, kSkipped = 3 };
 
 constexpr std::int64_t kCharacterCost = std::int64_t{1} << 40;
 constexpr std::int64_t kRunCost = std::int64_t{1} << 20;
@@ -35,7 +36,7 @@ struct Best {
   std::int64_t cost;
   std::uint8_t from;
 };
-Best Cheapest(std::int64_t pair, std::int64_t missed, std::int64_t extra) {
+Best Cheapest(std::int64_t pair, std::int64_t missed, std::int64_t extra, std::int64_t skipped) {
   Best best{pair, kPair};
   if (missed < best.cost) {
     best = {missed, kMissed};
@@ -43,7 +44,19 @@ Best Cheapest(std::int64_t pair, std::int64_t missed, std::int64_t extra) {
   if (extra < best.cost) {
     best = {extra, kExtra};
   }
+  if (skipped < best.cost) {
+    best = {skipped, kSkipped};
+  }
   return best;
+}
+
+// Whether a silent sent token takes what was typed in its place.
+bool Accepts(const Token& silent, const Token& typed) {
+  if (typed.space) {
+    return false;
+  }
+  return silent.code.empty() ? typed.code.empty() && typed.shown == silent.shown
+                             : typed.code == silent.code;
 }
 
 std::vector<Pair> Align(const std::vector<Token>& forwardSent,
@@ -54,7 +67,7 @@ std::vector<Pair> Align(const std::vector<Token>& forwardSent,
   const std::size_t m = c.size();
   std::vector<std::uint8_t> from((n + 1) * (m + 1));
   struct Costs {
-    std::int64_t pair = kInfinity, missed = kInfinity, extra = kInfinity;
+    std::int64_t pair = kInfinity, missed = kInfinity, extra = kInfinity, skipped = kInfinity;
   };
   std::vector<Costs> previous(m + 1), current(m + 1);
   for (std::size_t i = 0; i <= n; ++i) {
@@ -67,16 +80,25 @@ std::vector<Pair> Align(const std::vector<Token>& forwardSent,
       }
       if (i > 0 && j > 0 && s[i - 1].space == c[j - 1].space) {
         const Costs& d = previous[j - 1];
-        const Best b = Cheapest(d.pair, d.missed, d.extra);
-        if (b.cost < kInfinity) {
-          const bool same = s[i - 1].space || SameSound(s[i - 1], c[j - 1]);
+        const Best b = Cheapest(d.pair, d.missed, d.extra, d.skipped);
+        const bool silent = s[i - 1].silent;
+        if (b.cost < kInfinity && (!silent || Accepts(s[i - 1], c[j - 1]))) {
+          const bool same = silent || s[i - 1].space || SameSound(s[i - 1], c[j - 1]);
           cell.pair = b.cost + (same ? 0 : kCharacterCost);
           links |= b.from;
         }
       }
-      if (i > 0) {
+      if (i > 0 && s[i - 1].silent) {
         const Costs& u = previous[j];
-        const Best b = Cheapest(u.pair + kRunCost, u.missed, u.extra + kRunCost);
+        const Best b = Cheapest(u.pair, u.missed, u.extra, u.skipped);
+        if (b.cost < kInfinity) {
+          cell.skipped = b.cost;
+          links |= static_cast<std::uint8_t>(b.from << 6);
+        }
+      } else if (i > 0) {
+        const Costs& u = previous[j];
+        const Best b =
+            Cheapest(u.pair + kRunCost, u.missed, u.extra + kRunCost, u.skipped + kRunCost);
         if (b.cost < kInfinity) {
           cell.missed = b.cost + SkipCost(s[i - 1]);
           links |= static_cast<std::uint8_t>(b.from << 2);
@@ -84,7 +106,8 @@ std::vector<Pair> Align(const std::vector<Token>& forwardSent,
       }
       if (j > 0) {
         const Costs& l = current[j - 1];
-        const Best b = Cheapest(l.pair + kRunCost, l.missed + kRunCost, l.extra);
+        const Best b =
+            Cheapest(l.pair + kRunCost, l.missed + kRunCost, l.extra, l.skipped + kRunCost);
         if (b.cost < kInfinity) {
           cell.extra = b.cost + SkipCost(c[j - 1]);
           links |= static_cast<std::uint8_t>(b.from << 4);
@@ -98,13 +121,13 @@ std::vector<Pair> Align(const std::vector<Token>& forwardSent,
   std::size_t i = n;
   std::size_t j = m;
   const Costs& end = previous[m];
-  std::uint8_t state = Cheapest(end.pair, end.missed, end.extra).from;
+  std::uint8_t state = Cheapest(end.pair, end.missed, end.extra, end.skipped).from;
   while (i > 0 || j > 0) {
     const std::uint8_t links = from[i * (m + 1) + j];
     const auto next = static_cast<std::uint8_t>((links >> (2 * state)) & 3);
     if (state == kPair) {
       pairs.push_back({static_cast<std::ptrdiff_t>(--i), static_cast<std::ptrdiff_t>(--j)});
-    } else if (state == kMissed) {
+    } else if (state == kMissed || state == kSkipped) {
       pairs.push_back({static_cast<std::ptrdiff_t>(--i), -1});
     } else {
       pairs.push_back({-1, static_cast<std::ptrdiff_t>(--j)});
@@ -129,11 +152,17 @@ Token Character(unsigned char cp1251, const char* shown) {
 }
 
 // A random token list over few characters: 1 and 2, W and В (one code), ~ (no code) and spaces,
-// spaces never two in a row, at either end only when `cleaned` is false.
-std::vector<Token> RandomTokens(std::mt19937& random, std::size_t length, bool cleaned) {
-  const Token kinds[] = {Character('1', "1"),  Character('2', "2"),   Character('W', "W"),
-                         Character(0xC2, "В"), Token{"~", {}, false}, Token{" ", {}, true}};
-  std::uniform_int_distribution<int> pick(0, 5);
+// spaces never two in a row, at either end only when `cleaned` is false; with `silent`, also a
+// silent hyphen and a silent Ё (taken as Е) among them, and the hyphen and Е to type.
+std::vector<Token> RandomTokens(std::mt19937& random, std::size_t length, bool cleaned,
+                                bool silent = false) {
+  const Token kinds[] = {
+      Character('1', "1"),         Character('2', "2"),
+      Character('W', "W"),         Character(0xC2, "В"),
+      Token{"~", {}, false},       Token{" ", {}, true},
+      Token{"-", {}, false, true}, Token{"Ё", render::MorseCodeFor(0xC5), false, true},
+      Character(0xC5, "Е"),        Token{"-", {}, false}};
+  std::uniform_int_distribution<int> pick(0, silent ? 9 : 5);
   std::vector<Token> tokens;
   while (tokens.size() < length) {
     const Token& t = kinds[pick(random)];
@@ -176,10 +205,14 @@ TEST(AlignmentTest, EveryWayOfSweepingGivesTheFullTablesPairs) {
   };
   std::mt19937 random(22);
   std::uniform_int_distribution<std::size_t> length(0, 12);
-  for (int trial = 0; trial < 4000; ++trial) {
+  for (int trial = 0; trial < 6000; ++trial) {
     const bool cleaned = trial % 2 == 0;
-    const std::vector<Token> sent = RandomTokens(random, length(random), cleaned);
-    std::vector<Token> copy = RandomTokens(random, length(random), cleaned);
+    const bool silent = trial >= 4000;  // the sent text with characters that make no sound
+    const std::vector<Token> sent = RandomTokens(random, length(random), cleaned, silent);
+    std::vector<Token> copy = RandomTokens(random, length(random), cleaned, silent);
+    for (Token& t : copy) {
+      t.silent = false;  // only a sent character is silent
+    }
     if (trial % 3 == 0 && !sent.empty()) {
       // A copy made from the text sent with a few slips: long equal runs, more ties.
       copy = sent;

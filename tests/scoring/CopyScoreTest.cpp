@@ -75,9 +75,30 @@ const CopyCase kCopies[] = {
     {"nothing sent", "", "123", "{1}{2}{3}", 0, 0, 0, 0, 3},
     {"nothing sent, nothing copied", "", "", "", 0, 0, 0, 0, 0},
     {"the tuning preamble is not scored", "VVV  VVV  \r\n12345  ", "12345", "12345", 5, 5, 0, 0, 0},
+    // A copy of the preamble in front is not scored either: whole groups of V's, six at most.
+    {"the preamble copied", "VVV  VVV  \r\n12345  ", "vvv vvv 12345", "12345", 5, 5, 0, 0, 0},
+    {"the preamble copied as one group", "VVV  VVV  \r\nABCDE  ", "VVVVVV ABCDE", "ABCDE", 5, 5,
+     0, 0, 0},
+    {"the preamble copied in part", "VVV  VVV  \r\n12345  ", "vvv 12345", "12345", 5, 5, 0, 0, 0},
+    {"a V that begins the first group stays", "VVV  VVV  \r\nVABCD  ", "vvv vvv vabcd", "VABCD", 5,
+     5, 0, 0, 0},
+    {"V's beyond the preamble's six are extra", "VVV  VVV  \r\n12345  ", "vvv vvv vv 12345",
+     "{V}{V} 12345", 5, 5, 0, 0, 2},
+    {"without a preamble sent, V's are extra", "12345  ", "vvv 12345", "{V}{V}{V} 12345", 5, 5, 0,
+     0, 3},
+    {"a first group of V's alone is not taken for the preamble", "VVV  VVV  \r\nVVVVV 12345  ",
+     "vvvvv 12345", "VVVVV | 12345", 10, 10, 0, 0, 0},
     {"file lines: CR LF and squeezed spaces are one space", "CQ  DE\r\nVRD \n K  ", "cq de\nvrd k",
      "CQ | DE | VRD | K", 8, 8, 0, 0, 0},
     {"a byte without a code sounds as a gap and is not scored", "AЄB  ", "AB", "AB", 2, 2, 0, 0, 0},
+    // Ё and the hyphen make no sound: left out or typed in their place, neither is an error.
+    {"Ё and the hyphen typed", "ЕЩЁ КТО-ТО  ", "ещё кто-то", "ЕЩЁ | КТО-ТО", 7, 7, 0, 0, 0},
+    {"Ё typed as Е", "ЕЩЁ  ", "еще", "ЕЩЕ", 2, 2, 0, 0, 0},
+    {"Ё and the hyphen left out", "ЕЩЁ КТО-ТО  ", "ещ ктото", "ЕЩ | КТОТО", 7, 7, 0, 0, 0},
+    {"a word skipped before a Ё", "ЭТИХ ЕЩЁ  ", "ещё", "[_][_][_][_] | ЕЩЁ", 6, 2, 0, 4, 0},
+    {"a Ё between two Е", "ЕЁЕ  ", "еее", "ЕЕЕ", 2, 2, 0, 0, 0},
+    {"another character in a silent one's place is extra", "КТО-ТО  ", "кто=то", "КТО{=}ТО", 5, 5,
+     0, 0, 1},
 };
 
 TEST_P(CopyCaseTest, AlignsAndCounts) {
@@ -168,6 +189,15 @@ TEST(CopyScoreTest, LinesTakeTheWordsTheyAreGiven) {
             "1 wrong in group 1 (extra 7): {7} for (nothing)");
   EXPECT_EQ(GroupLine(1, ScoreCopy("11 ", "11").groups.at(0), texts),
             "11 for 11 (group 1) correct");
+}
+
+// A group is what was sounded: a silent character is not in it, and silent ones alone (a dash
+// between words) are no group.
+TEST(CopyScoreTest, GroupsHoldWhatWasSounded) {
+  const CopyScore score = ScoreCopy(Sent("ЕЩЁ - КТО-ТО  "), "ещё кто-то");
+  ASSERT_EQ(score.groups.size(), 2u);
+  EXPECT_EQ(GroupLine(1, score.groups[0]), "Группа 1: ЕЩ, принято ЕЩЁ; верно");
+  EXPECT_EQ(GroupLine(2, score.groups[1]), "Группа 2: КТОТО, принято КТО-ТО; верно");
 }
 
 TEST(CopyScoreTest, AccuracyAndEffectiveSpeed) {

@@ -421,6 +421,10 @@
         <source>Проверено: верно %1 %, передано знаков %2, принято верно %3, с заменой %4, пропущено %5, лишних %6.</source>
         <translation>Checked: %1 % correct, %2 characters sent, %3 correct, %4 substituted, %5 missed, %6 extra.</translation>
     </message>
+    <message>
+        <source>Принятый текст пуст: проверять нечего, в историю ничего не записано.</source>
+        <translation>The copy is empty: nothing to check, nothing stored in the history.</translation>
+    </message>
 </context>
 <context>
     <name>vardoke::app::MainMenu</name>
