@@ -12,7 +12,7 @@ namespace {
 constexpr std::int32_t kGroupLength = 5;
 constexpr char kSeparator = ' ';
 
-// The orders as UTF-8 text, by KochOrder (Custom has none); README.md gives their sources and
+// The orders as UTF-8 text, by KochOrder (Custom has none); doc/MANUAL.md gives their sources and
 // the reasoning behind the Russian one.
 constexpr std::array<std::string_view, kKochOrderCount> kBuiltInOrdersUtf8 = {
     // LCWO's course.
