@@ -33,6 +33,17 @@ inline constexpr std::array<TestTypeInfo, 4> kTestTypes = {{
 }};
 // clang-format on
 
+// A row's place in the table is its type's selector index.
+constexpr bool RowsInSelectorOrder() {
+  for (std::size_t i = 0; i < kTestTypes.size(); ++i) {
+    if (kTestTypes[i].type != static_cast<int>(i)) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(RowsInSelectorOrder());
+
 // The row of a selector index; null for any other value (no test type).
 constexpr const TestTypeInfo* FindTestType(int index) {
   return index >= 0 && index < static_cast<int>(kTestTypes.size())
