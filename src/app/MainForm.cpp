@@ -73,6 +73,23 @@ constexpr Setting kSettings[] = {
      [](TMorseMain& w, int v) { w.VolTrackBar->setValue(v); }},
 };
 
+// The captions under the test-type selector, from the table of test types, in its order.
+QStringList TestTypeCaptions() {
+  // For the catalogue: the captions the table holds.
+  [[maybe_unused]] static constexpr const char* kCaptions[] = {
+      QT_TRANSLATE_NOOP("vardoke::app::TMorseMain", "Цифры"),
+      QT_TRANSLATE_NOOP("vardoke::app::TMorseMain", "Буквы"),
+      QT_TRANSLATE_NOOP("vardoke::app::TMorseMain", "Буквы рус"),
+      QT_TRANSLATE_NOOP("vardoke::app::TMorseMain", "Файл"),
+  };
+  QStringList captions;
+  for (const text::TestTypeInfo& type : text::kTestTypes) {
+    captions << QCoreApplication::translate("vardoke::app::TMorseMain",
+                                            std::string(type.caption).c_str());
+  }
+  return captions;
+}
+
 QString Utf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -188,18 +205,7 @@ void TMorseMain::CreateControls() {
   TextWin = new EchoView(client);
   TextWin->setGeometry(0, 0, 544, 197);
 
-  // The captions of the test types, as the table of test types has them, for the catalogue.
-  [[maybe_unused]] static constexpr const char* kTypeCaptions[] = {
-      QT_TRANSLATE_NOOP("vardoke::app::TMorseMain", "Цифры"),
-      QT_TRANSLATE_NOOP("vardoke::app::TMorseMain", "Буквы"),
-      QT_TRANSLATE_NOOP("vardoke::app::TMorseMain", "Буквы рус"),
-      QT_TRANSLATE_NOOP("vardoke::app::TMorseMain", "Файл"),
-  };
-  QStringList typeCaptions;
-  for (const text::TestTypeInfo& type : text::kTestTypes) {
-    typeCaptions << tr(std::string(type.caption).c_str());
-  }
-  TextType = new TRadioGroup(tr("Тест"), typeCaptions, client);
+  TextType = new TRadioGroup(tr("Тест"), TestTypeCaptions(), client);
   TextType->setGeometry(400, 230, 139, 125);
   TextType->LayoutItems();
   TextType->SetItemIndex(0);
