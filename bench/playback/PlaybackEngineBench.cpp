@@ -94,7 +94,7 @@ void BM_DoneNotification(benchmark::State& st) {
   }
   text += ' ';
   engine.SetTiming(render::MorseTiming{1, 0});
-  engine.StartBtnClick(std::move(text), 1);
+  engine.Start(std::move(text), 1);
   view.Pump();
   while (static_cast<std::size_t>(engine.DoneCount()) < echo) {
     device.CompleteNext();
@@ -112,7 +112,7 @@ void BM_DoneNotification(benchmark::State& st) {
   benchmark::DoNotOptimize(view.window.data());
   st.counters["echo_chars"] = static_cast<double>(view.window.size());
 
-  engine.PauseBtnClick();
+  engine.PauseOrContinue();
   while (device.CompleteNext()) {
     view.Pump();
   }

@@ -22,8 +22,7 @@ BandPreview::BandPreview(long double toneHz, std::int32_t volumeLevel,
 }
 
 BandPreview::~BandPreview() {
-  bool canClose = true;
-  engine_.FormCloseQuery(canClose);
+  engine_.StopForClose();
   engine_.SetSoundChannel({});
   engine_.ReleaseResources();
 }
@@ -33,18 +32,17 @@ void BandPreview::Play(const channel::BandSettings& band) {
     return;
   }
   Stop();
-  bool canClose = true;
-  engine_.FormCloseQuery(canClose);  // waits for a stopping preview to close
+  engine_.StopForClose();  // waits for a stopping preview to close
   error_.clear();
   engine_.SetSoundChannel({});
   band_ = std::make_unique<channel::TestBand>(band, QRandomGenerator::global()->generate64());
   engine_.SetSoundChannel(band_->Channel());
-  engine_.StartBtnClick(kCall, 1);
+  engine_.Start(kCall, 1);
 }
 
 void BandPreview::Stop() {
   if (engine_.Playing()) {
-    engine_.PauseBtnClick();
+    engine_.PauseOrContinue();
   }
 }
 

@@ -198,7 +198,7 @@ void CallsignRunWindow::PlayCurrent() {
   timing_.DotSamples = render::DotSamplesAtSpeed(run_->Wpm());
   engine_.SetTiming(timing_);
   sending_ = run_->CurrentCall() + "  ";
-  engine_.StartBtnClick(sending_, 1);
+  engine_.Start(sending_, 1);
   ShowState();
 }
 
@@ -261,21 +261,13 @@ bool CallsignRunWindow::event(QEvent* event) {
 
 // A call still sounding is stopped and the device closed before the window goes.
 void CallsignRunWindow::closeEvent(QCloseEvent* event) {
-  bool canClose = true;
-  RunHandler([&] { engine_.FormCloseQuery(canClose); });
-  if (canClose) {
-    event->accept();
-  } else {
-    event->ignore();
-  }
+  RunHandler([this] { engine_.StopForClose(); });
+  event->accept();
 }
 
 void CallsignRunWindow::reject() {
-  bool canClose = true;
-  RunHandler([&] { engine_.FormCloseQuery(canClose); });
-  if (canClose) {
-    QDialog::reject();
-  }
+  RunHandler([this] { engine_.StopForClose(); });
+  QDialog::reject();
 }
 
 CallsignRunWindow& OpenCallsignRun(TMorseMain& main) {

@@ -32,9 +32,13 @@ std::string WithPreamble(const playback::TestState& test, const std::string& sen
 
 }  // namespace
 
-CopyCheckWindow::CopyCheckWindow(const playback::TestState& test, QWidget* echo,
-                                 QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Window), test_(test), echo_(echo), mainWindow_(mainWindow) {
+CopyCheckWindow::CopyCheckWindow(const playback::TestState& test, const render::MorseTiming& timing,
+                                 QWidget* echo, QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Window),
+      test_(test),
+      timing_(timing),
+      echo_(echo),
+      mainWindow_(mainWindow) {
   setWindowTitle(tr("Проверка приёма"));
   setAttribute(Qt::WA_DeleteOnClose, false);
 
@@ -139,21 +143,6 @@ qsizetype CopyCheckWindow::CopyLimit(std::size_t testCharacters) {
 void CopyCheckWindow::ShowNotice(const QString& text) {
   notice_->setText(text);
   notice_->setVisible(!text.isEmpty());
-}
-
-std::string CopyCheckWindow::SentPart(const playback::TestState& test) {
-  // Every character queued so far has been sent (the last one perhaps cut, and sent again by
-  // Continue); a finished test has sent all of it.
-  std::string_view whole = test.TestText;
-  std::size_t sent = std::min(test.EchoText.size(), whole.size());
-  if (test.TextPos > 0 && static_cast<std::size_t>(test.TextPos) > whole.size()) {
-    sent = whole.size();
-  }
-  std::size_t from = 0;
-  if (whole.starts_with(text::kPreamble)) {
-    from = text::kPreamble.size();
-  }
-  return sent > from ? std::string(whole.substr(from, sent - from)) : std::string();
 }
 
 void CopyCheckWindow::Open() {
@@ -277,10 +266,10 @@ void CopyCheckWindow::Check() {
     return;
   }
   ShowNotice({});
-  std::string sent = SentPart(test_);
+  std::string sent = scoring::SentPart(test_.TestText, test_.EchoText.size(), test_.TextPos);
   std::string copy = typed.toStdString();
   if (scoring::ScoresAtOnce(sent, copy)) {
-    Scored(sent, copy, scoring::ScoreCopy(WithPreamble(test_, sent), copy, test_.Timing));
+    Scored(sent, copy, scoring::ScoreCopy(WithPreamble(test_, sent), copy, timing_));
     return;
   }
   job_.emplace(Job{std::move(sent), std::move(copy), {}});
@@ -288,7 +277,7 @@ void CopyCheckWindow::Check() {
   cancelButton_->show();
   ShowNotice(tr("Проверяю…"));
   watcher_->setFuture(QtConcurrent::run(
-      [sent = WithPreamble(test_, job_->sent), copy = job_->copy, timing = test_.Timing,
+      [sent = WithPreamble(test_, job_->sent), copy = job_->copy, timing = timing_,
        stop = job_->stop.get_token()] { return scoring::ScoreCopy(sent, copy, timing, stop); }));
 }
 
@@ -333,7 +322,7 @@ void CopyCheckWindow::Scored(const std::string& sent, const std::string& copy,
   checkedThisTest_ = true;
   copyChangedSinceCheck_ = false;
   if (onChecked_) {
-    const QString message = onChecked_(Checked{test_, sent, copy, score, first});
+    const QString message = onChecked_(Checked{sent, copy, score, first});
     if (!message.isEmpty()) {
       lines << QString() << message;
     }

@@ -26,6 +26,7 @@
 #include "app/LimitedTextEdit.h"
 #include "playback/TestState.h"
 #include "render/CharacterRenderer.h"
+#include "scoring/CheckedCopy.h"
 #include "scoring/CopyScore.h"
 
 namespace vardoke::app {
@@ -33,17 +34,13 @@ namespace vardoke::app {
 class CopyCheckWindow : public QWidget {
   Q_OBJECT
  public:
-  // What a scored copy is stored with: the test as sent and the trainee's copy.
-  struct Checked {
-    const playback::TestState& test;
-    std::string scoredText;  // Windows-1251, the part of the test that was sent, no preamble
-    std::string copyUtf8;
-    const scoring::CopyScore& score;
-    bool firstCheckOfTest;  // false when the same test is checked again
-  };
+  using Checked = scoring::CheckedCopy;
 
-  // `test` is the running test's state; `echo` the text window it covers while hiding the echo.
-  CopyCheckWindow(const playback::TestState& test, QWidget* echo, QWidget* mainWindow);
+  // `test` is the running test's state and `timing` the timing it was started with, by which
+  // its sound is measured for the effective speed; `echo` the text window it covers while
+  // hiding the echo.
+  CopyCheckWindow(const playback::TestState& test, const render::MorseTiming& timing, QWidget* echo,
+                  QWidget* mainWindow);
   ~CopyCheckWindow() override;
 
   // Called with each scored copy (to keep it in the history); what it returns, when not empty,
@@ -86,9 +83,6 @@ class CopyCheckWindow : public QWidget {
   // The test has been sent to its end.
   bool Finished() const;
 
-  // The text scored: the part of the test sent so far, without the tuning preamble.
-  static std::string SentPart(const playback::TestState& test);
-
  signals:
   // A check is done: its result in one sentence, for a screen reader to say.
   void Summary(const QString& sentence);
@@ -109,6 +103,7 @@ class CopyCheckWindow : public QWidget {
   void PlaceBesideMain();
 
   const playback::TestState& test_;
+  const render::MorseTiming& timing_;
   QWidget* echo_;
   QWidget* mainWindow_;
   QLabel* cover_ = nullptr;

@@ -22,19 +22,21 @@
 #include "app/BandDialog.h"
 #include "app/ErrorHandling.h"
 #include "app/InterfaceLanguage.h"
+#include "app/LessonCheck.h"
+#include "app/ReactionWindow.h"
 #include "app/SettingsDialog.h"
 #include "app/Splash.h"
-#include "app/ReactionWindow.h"
 #include "app/SpokenAnswersMenu.h"
 #include "app/TestFile.h"
 #include "app/Utils.h"
 #include "course/KochCourse.h"
-#include "reaction/DrillSets.h"
 #include "platform/WaveOut.h"
+#include "reaction/DrillSets.h"
 #include "render/CharacterRenderer.h"
 #include "render/EffectiveSpeed.h"
+#include "session/TestText.h"
 #include "text/Cp1251.h"
-#include "text/WeightedGroups.h"
+#include "text/TestTypes.h"
 
 namespace vardoke::app {
 
@@ -71,20 +73,21 @@ constexpr Setting kSettings[] = {
      [](TMorseMain& w, int v) { w.VolTrackBar->setValue(v); }},
 };
 
-// A test text of groups only (a lesson of the course): its groups make one line, between the
-// tuning preamble (when the text starts with it) and the closing separators.
-text::TestTextLines OneLineOf(std::string_view testText) {
-  text::TestTextLines lines;
-  if (testText.empty()) {
-    return lines;
+// The captions under the test-type selector, from the table of test types, in its order.
+QStringList TestTypeCaptions() {
+  // For the catalogue: the captions the table holds.
+  [[maybe_unused]] static constexpr const char* kCaptions[] = {
+      QT_TRANSLATE_NOOP("vardoke::app::TMorseMain", "Цифры"),
+      QT_TRANSLATE_NOOP("vardoke::app::TMorseMain", "Буквы"),
+      QT_TRANSLATE_NOOP("vardoke::app::TMorseMain", "Буквы рус"),
+      QT_TRANSLATE_NOOP("vardoke::app::TMorseMain", "Файл"),
+  };
+  QStringList captions;
+  for (const text::TestTypeInfo& type : text::kTestTypes) {
+    captions << QCoreApplication::translate("vardoke::app::TMorseMain",
+                                            std::string(type.caption).c_str());
   }
-  const bool preamble = testText.starts_with(text::kPreamble);
-  lines.preambleBytes = preamble ? text::kPreamble.size() : 0;
-  const std::size_t closing = preamble ? 3 : 2;
-  if (testText.size() >= lines.preambleBytes + closing) {
-    lines.lineEnds.push_back(testText.size() - closing);
-  }
-  return lines;
+  return captions;
 }
 
 QString Utf8(const std::string& text) {
@@ -202,8 +205,7 @@ void TMorseMain::CreateControls() {
   TextWin = new EchoView(client);
   TextWin->setGeometry(0, 0, 544, 197);
 
-  TextType =
-      new TRadioGroup(tr("Тест"), {tr("Цифры"), tr("Буквы"), tr("Буквы рус"), tr("Файл")}, client);
+  TextType = new TRadioGroup(tr("Тест"), TestTypeCaptions(), client);
   TextType->setGeometry(400, 230, 139, 125);
   TextType->LayoutItems();
   TextType->SetItemIndex(0);
@@ -279,7 +281,7 @@ void TMorseMain::CreateMenu() {
   soundExport_ = new SoundExport(*this);
   saveAsSound_ =
       menu_->AddCommand(menu_->TestMenu(), tr("Сохранить как &звук…"),
-                        QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveAsSoundClick(); });
+                        QKeySequence(Qt::CTRL | Qt::Key_S), [this] { exports_->SaveAsSound(); });
   connect(soundExport_, &SoundExport::Finished, this,
           [this](bool written, const QString& path, const QString&) {
             StatusBar->showMessage((written ? tr("Звук сохранён: ") : tr("Звук не сохранён: ")) +
@@ -303,7 +305,7 @@ void TMorseMain::CreateMenu() {
       *menu_, *this,
       [this](playback::AnswerSource answers) {
         accessibility_->SetSpokenAnswers(static_cast<bool>(answers));
-        engine_.SetSpokenAnswers(std::move(answers));
+        session_.Engine().SetSpokenAnswers(std::move(answers));
       },
       [this] { return static_cast<int>(synth_.VolumeLevel()); });
   connect(spokenAnswers_->SpeakAction(), &QAction::triggered, this, [this](bool on) {
@@ -312,16 +314,16 @@ void TMorseMain::CreateMenu() {
                                  : tr("Озвучивание групп выключено"));
   });
 
-  copyCheck_ = new CopyCheckWindow(engine_.Test(), TextWin, this);
-  // What the history says after a check has returned: a write that failed, or results stored
-  // once it could be done again.
-  progress_.SetOnNotice([this](const QString& notice) { StatusBar->showMessage(notice); });
-  copyCheck_->SetOnChecked([this](const CopyCheckWindow::Checked& checked) {
-    const QString stored = progress_.Store(checked);
-    const QString lesson = LessonChecked(checked);
-    return stored.isEmpty() || lesson.isEmpty() ? stored + lesson
-                                                : stored + QLatin1Char('\n') + lesson;
-  });
+  exports_ = new TestExports(session_, *soundExport_, random_,
+                             {[this] { return CurrentTestSettings(); },
+                              [this](int level) { return spokenAnswers_->ExportAnswers(level); },
+                              [this](const std::string& status) { SetStatusText(status); }},
+                             this);
+  copyCheck_ = new CopyCheckWindow(session_.Test(), session_.Settings().timing, TextWin, this);
+  lessonCheck_ =
+      new LessonCheck([this] { return course_; },
+                      [this](const CourseSettings& next) { SetCourseSettings(next); }, copyCheck_);
+  FollowTests();
   connect(copyCheck_, &CopyCheckWindow::Summary, accessibility_, &WindowAccessibility::Announce);
   menu_->ShareShortcuts(copyCheck_);
   menu_->CopyCheckAction()->setEnabled(true);
@@ -399,158 +401,50 @@ void TMorseMain::StartWeightedTest(const std::vector<std::string>& weakUtf8) {
   weightedToward_.clear();
 }
 
-SoundExport::Job TMorseMain::SoundExportJob() {
-  if (engine_.Test().TestText.empty()) {
-    return NextTestExportJob();
-  }
-  SoundExport::Job job = NextTestExportJob(false);
-  job.testText = engine_.Test().TestText;
-  job.settings.band.reset();
-  if (testBand_) {
-    job.settings.band = testBand_->Settings();
-    job.settings.bandSeed = testBand_->Seed();
-  }
-  job.lines = testLines_;
-  if (job.lines.lineEnds.empty() || job.lines.lineEnds.back() >= job.testText.size()) {
-    job.lines = OneLineOf(job.testText);
-  }
-  return job;
+void TMorseMain::FollowTests() {
+  // What the history says after a check has returned: a write that failed, or results stored
+  // once it could be done again.
+  progress_.SetOnNotice([this](const QString& notice) { StatusBar->showMessage(notice); });
+  copyCheck_->SetOnChecked([this](const CopyCheckWindow::Checked& checked) {
+    const QString stored = progress_.Store(checked);
+    const QString lesson = copyCheck_->Finished() ? lessonCheck_->Checked(checked) : QString();
+    return stored.isEmpty() || lesson.isEmpty() ? stored + lesson
+                                                : stored + QLatin1Char('\n') + lesson;
+  });
+  session::TestSession::Subscriber follow;
+  follow.started = [this](bool newTest) {
+    if (newTest) {
+      lessonCheck_->TestStarted(session_.Settings());
+      progress_.TestStarted(session_.Settings());
+    }
+    copyCheck_->TestStarted(newTest);
+  };
+  follow.stopped = [this] { copyCheck_->TestClosed(); };
+  follow.finished = follow.stopped;
+  session_.Subscribe(std::move(follow));
 }
 
-SoundExport::Job TMorseMain::NextTestExportJob(bool withText) {
-  SoundExport::Job job;
-  job.settings.timing = timing_;
-  job.settings.toneFrequency = synth_.ToneFrequency();
-  job.settings.volumeLevel = synth_.VolumeLevel();
-  if (band_.on) {
-    job.settings.band = band_.settings;
-    job.settings.bandSeed = nextBandSeed_;
-  }
-  job.answers = spokenAnswers_->ExportAnswers(job.settings.volumeLevel);
-  if (withText) {
-    std::int32_t textPos = 0;
-    GenerateTestText(job.testText, textPos, job.lines);
-  }
-  return job;
-}
-
-QString TMorseMain::SelectedTestTitle() const {
+session::TestSettings TMorseMain::CurrentTestSettings() const {
+  session::TestSettings s;
+  s.testType = TextType->ItemIndex();
+  s.groupCountText = RxSpinEdit1->cleanText().toStdString();
+  s.preamble = CheckBox1->isChecked();
+  s.testFileName = testFileName_;
+  s.weightedToward = weightedToward_;
   if (course_.kochOn) {
-    return tr("курс Коха, урок %1").arg(course_.lesson);
+    s.course = session::CourseLesson{course_.order, course_.OrderCharacters(), course_.lesson};
   }
-  const int type = TextType->ItemIndex();
-  if (type < 0 || type >= TextType->Count()) {
-    return {};
+  s.speedWpm = SpeedTrackBar->value();
+  s.spacing = SpacingTrackBar->value();
+  s.pitchPosition = PitchTrackBar->value();
+  s.volumeLevel = static_cast<std::int32_t>(synth_.VolumeLevel());
+  s.timing = timing_;
+  s.spokenAnswers = spokenAnswers_ != nullptr && spokenAnswers_->Speaking();
+  if (band_.on) {
+    s.band = band_.settings;
+    s.bandSeed = nextBandSeed_;
   }
-  QString title = TextType->Item(type)->text().remove(QLatin1Char('&'));
-  if (type == text::kTextFile && !testFileName_.empty()) {
-    title += QStringLiteral(" (") +
-             QFileInfo(QFile::decodeName(QByteArray::fromStdString(testFileName_))).fileName() +
-             QStringLiteral(")");
-  }
-  return title;
-}
-
-void TMorseMain::SaveAsSoundClick() {
-  if (soundExport_->Running()) {
-    if (QProgressDialog* progress = soundExport_->Progress()) {
-      progress->show();
-      progress->raise();
-      progress->activateWindow();
-    }
-    return;
-  }
-  SoundExport::Choice choice;
-  if (!engine_.Test().TestText.empty()) {
-    choice.last = SoundExportJob();
-    choice.lastTitle = lastTestTitle_;
-  }
-  try {
-    choice.next = NextTestExportJob();
-  } catch (const text::InOutError&) {
-    if (!choice.last) {
-      throw;
-    }
-    choice.next.testText.clear();  // the selected file cannot be read: the last test still can
-  }
-  choice.nextTitle = SelectedTestTitle();
-  if (choice.next.testText.empty() && !choice.last) {
-    return;
-  }
-  choice.inputs = {testFileName_, lastTestFile_};
-  soundExport_->Ask(std::move(choice));
-}
-
-void TMorseMain::FollowTest(bool running) {
-  if (running == testRunning_) {
-    return;
-  }
-  testRunning_ = running;
-  if (!running) {
-    copyCheck_->TestClosed();
-    return;
-  }
-  // Start has just cleared the echo; Continue goes on with what was sent before.
-  const bool newTest = engine_.Test().EchoText.empty();
-  if (newTest) {
-    lastTestTitle_ = SelectedTestTitle();
-    lastTestFile_ =
-        !course_.kochOn && TextType->ItemIndex() == text::kTextFile ? testFileName_ : std::string();
-    // A course's test is kept with its order and lesson.
-    courseTest_.reset();
-    std::optional<std::string> course;
-    if (course_.kochOn) {
-      courseTest_ = CourseTest{course_.order, course_.OrderCharacters(), course_.lesson, false};
-      course = course::CourseRecordName(course_.order, course_.lesson);
-    }
-    progress_.TestStarted(
-        {TextType->ItemIndex(), text::ParseGroupCount(RxSpinEdit1->cleanText().toStdString()),
-         SpeedTrackBar->value(), SpacingTrackBar->value(), 100 * PitchTrackBar->value(), course});
-  }
-  copyCheck_->TestStarted(newTest);
-}
-
-QString TMorseMain::LessonChecked(const CopyCheckWindow::Checked& checked) {
-  if (!courseTest_ || !copyCheck_->Finished()) {
-    return {};
-  }
-  CourseTest& test = *courseTest_;
-  const double accuracy = checked.score.AccuracyPercent();
-  // As the score shows it: one decimal, the report's decimal separator.
-  const QString percent =
-      QString::number(accuracy, 'f', 1)
-          .replace(QLatin1Char('.'), QString::fromStdString(CopyReportTexts().decimalSeparator));
-  const std::optional<std::int32_t> next = course::NextLesson(test.order, test.lesson, accuracy);
-  if (accuracy < course::kPassPercent) {
-    return tr("Урок %1 не сдан: %2 %, нужно %3 %.")
-        .arg(test.lesson)
-        .arg(percent)
-        .arg(course::kPassPercent, 0, 'f', 0);
-  }
-  if (!next) {
-    return tr("Урок %1 сдан: %2 %. Это последний урок курса.").arg(test.lesson).arg(percent);
-  }
-  const QString passed = tr("Урок %1 сдан: %2 %.").arg(test.lesson).arg(percent);
-  // Offered once per test, and only while the course still stands at the lesson tested.
-  if (test.offered || !course_.kochOn || course_.order != test.kind ||
-      course_.OrderCharacters() != test.order || course_.lesson != test.lesson) {
-    return passed;
-  }
-  test.offered = true;
-  const std::string added(1, test.order[static_cast<std::size_t>(*next)]);
-  const QString question =
-      passed +
-      tr(" Перейти к уроку %1 (новый знак %2)?").arg(*next).arg(Utf8(text::Cp1251ToUtf8(added)));
-  if (QMessageBox::question(copyCheck_, tr("Курс Коха"), question,
-                            QMessageBox::Yes | QMessageBox::No,
-                            QMessageBox::Yes) != QMessageBox::Yes) {
-    return passed;
-  }
-  CourseSettings advanced = course_;
-  advanced.lesson = *next;
-  advanced.store = true;
-  SetCourseSettings(advanced);
-  return passed + tr(" Следующий тест — урок %1.").arg(*next);
+  return s;
 }
 
 void TMorseMain::FormCreate() {
@@ -558,14 +452,14 @@ void TMorseMain::FormCreate() {
   RestoreFormPlacement(kSettingsKey, kPlacementValue, placement_, false);
   // The playback buffers and their headers, with no device open. When they cannot be had the
   // engine says so, and again at every Start.
-  engine_.AcquireResources();
+  session_.Engine().AcquireResources();
   // The sine table, all zeros until the level handler has run.
   sineTableHeld_ = synth_.AcquireSineTable();
   if (sineTableHeld_) {
     synth_.BuildSineTable();
   }
   // No stop requested, nothing playing; a 1000 Hz tone until the pitch is read; a fresh seed.
-  engine_.ClearFlags();
+  session_.Engine().ClearFlags();
   synth_.SetToneFrequency(1000);
   random_.SeedFromClock();
   // The stored settings; the controls bring them into their ranges.
@@ -602,7 +496,7 @@ void TMorseMain::FormDestroy() {
   destroyed_ = true;
   StoreSettings();
   // Nothing more is written to the device; the buffers and headers go, then the sine table.
-  engine_.ReleaseResources();
+  session_.Engine().ReleaseResources();
   synth_.ReleaseSineTable();
 }
 
@@ -642,37 +536,29 @@ void TMorseMain::FormActivate() {
 }
 
 void TMorseMain::StartBtnClick() {
-  if (!sineTableHeld_ || !engine_.ReadyToStart()) {
+  if (!sineTableHeld_ || !session_.ReadyToStart()) {
     return;
   }
   copyCheck_->CheckUnchecked();  // a copy of the test before is scored before that test goes
-  // The timing and the text from the controls as they stand now, then the engine plays them.
+  // The timing from the controls as they stand now, then the session builds and plays the test.
   SpeedTrackBarChange();
   SpacingTrackBarChange();
-  std::string testText = engine_.Test().TestText;
-  std::int32_t textPos = engine_.Test().TextPos;
-  GenerateTestText(testText, textPos);
-  // The new test's band, from the settings as they stand and a seed of its own.
-  engine_.SetSoundChannel({});
-  testBand_.reset();
-  if (band_.on && !testText.empty()) {
-    testBand_ = std::make_unique<channel::TestBand>(band_.settings, nextBandSeed_);
-    engine_.SetSoundChannel(testBand_->Channel());
-    nextBandSeed_ = NewBandSeed();
+  session_.Start(CurrentTestSettings(), random_);
+  if (session_.Band() != nullptr) {
+    nextBandSeed_ = NewBandSeed();  // this test's band took the seed drawn for it
   }
-  engine_.StartBtnClick(std::move(testText), textPos);
 }
 
 void TMorseMain::PauseBtnClick() {
   if (sineTableHeld_) {
-    engine_.PauseBtnClick();
+    session_.PauseOrContinue();
   }
 }
 
 void TMorseMain::SpeedTrackBarChange() {
   const int wpm = SpeedTrackBar->value();
   timing_.DotSamples = render::DotSamplesAtSpeed(wpm);
-  engine_.SetTiming(timing_);
+  session_.Engine().SetTiming(timing_);
   SpeedTrackBar->setToolTip(QString::number(wpm) + QStringLiteral(" wpm"));
   UpdateEffectiveSpeed();
   UpdateCaption();
@@ -681,7 +567,7 @@ void TMorseMain::SpeedTrackBarChange() {
 void TMorseMain::SpacingTrackBarChange() {
   const int spacing = SpacingTrackBar->value();
   timing_.ExtraSpacing = spacing;
-  engine_.SetTiming(timing_);
+  session_.Engine().SetTiming(timing_);
   if (spacing == 0) {
     SpacingTrackBar->setToolTip(QStringLiteral("Normal spacing"));
   } else if (spacing <= 3) {
@@ -714,7 +600,7 @@ void TMorseMain::UpdateEffectiveSpeed() {
     timing_.CharacterGapExtraSamples = 0;
     timing_.WordSpaceExtraSamples = 0;
   }
-  engine_.SetTiming(timing_);
+  session_.Engine().SetTiming(timing_);
 }
 
 void TMorseMain::UpdateCaption() {
@@ -834,7 +720,7 @@ void TMorseMain::ExitButtonClick() {
 bool TMorseMain::event(QEvent* event) {
   if (event->type() == WaveMessageEvent::EventType()) {
     const auto& message = static_cast<const WaveMessageEvent&>(*event);
-    RunHandler([&] { engine_.OnWaveMessage(message.Message, message.LParam); });
+    RunHandler([&] { session_.Engine().OnWaveMessage(message.Message, message.LParam); });
     return true;
   }
   return QMainWindow::event(event);
@@ -878,52 +764,14 @@ void TMorseMain::PlaceOnFirstShow() {
 
 void TMorseMain::closeEvent(QCloseEvent* event) {
   // The close query: a running test is stopped and the device closed before the window goes.
-  bool canClose = true;
-  RunHandler([&] { engine_.FormCloseQuery(canClose); });
-  if (canClose) {
-    event->accept();
-  } else {
-    event->ignore();
-  }
+  RunHandler([this] { session_.StopForClose(); });
+  event->accept();
 }
 
 void TMorseMain::GenerateTestText(std::string& testText, std::int32_t& textPos) {
-  // The lines are taken only once the text has been built: a file that cannot be read leaves
-  // the engine's test, and with it these lines, as they were.
   text::TestTextLines lines;
-  GenerateTestText(testText, textPos, lines);
-  testLines_ = std::move(lines);
-}
-
-void TMorseMain::GenerateTestText(std::string& testText, std::int32_t& textPos,
-                                  text::TestTextLines& lines) {
-  lines = text::TestTextLines();
-  if (course_.kochOn) {
-    course::KochTestInputs inputs;
-    inputs.order = course_.OrderCharacters();
-    inputs.lesson = course_.lesson;
-    inputs.groupCountText = RxSpinEdit1->cleanText().toStdString();
-    inputs.preamble = CheckBox1->isChecked();
-    const auto status = course::GenerateKochTestText(inputs, random_, testText, textPos);
-    if (status) {
-      SetStatusText(text::Cp1251ToUtf8(*status));
-    }
-    lines = OneLineOf(testText);
-    return;
-  }
-  if (!weightedToward_.empty() && TextType->ItemIndex() != text::kTextFile) {
-    // Weighted toward the weak characters: the groups stay five characters of the chosen set.
-    text::GenerateWeightedGroups(
-        TextType->ItemIndex(), text::ParseGroupCount(RxSpinEdit1->cleanText().toStdString()),
-        weightedToward_, CheckBox1->isChecked(), random_, testText, textPos);
-    return;
-  }
-  text::TestTextInputs inputs;
-  inputs.testType = TextType->ItemIndex();
-  inputs.groupCountText = RxSpinEdit1->cleanText().toStdString();
-  inputs.preamble = CheckBox1->isChecked();
-  inputs.testFileName = testFileName_;
-  const auto status = text::GenerateTestText(inputs, random_, testText, textPos, lines);
+  const std::optional<std::string> status =
+      session::BuildTestText(CurrentTestSettings(), random_, testText, textPos, lines);
   if (status) {
     SetStatusText(text::Cp1251ToUtf8(*status));
   }
@@ -948,7 +796,6 @@ void TMorseMain::SetStartEnabled(bool enabled) {
   if (StartBtn->isEnabled() && std::exchange(startTakesFocus_, false) && TextWin->hasFocus()) {
     StartBtn->setFocus(Qt::OtherFocusReason);
   }
-  FollowTest(!enabled);
 }
 
 void TMorseMain::SetPauseEnabled(bool enabled) {

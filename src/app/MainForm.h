@@ -1,8 +1,8 @@
 #pragma once
 // The main window: the menu bar, below it the client area with the text window on top and the
-// controls below it, and every handler of the window and its controls. It hosts the playback
-// engine, which sends the test through the wave device, and implements the view that the engine
-// drives.
+// controls below it, and every handler of the window and its controls. It holds the test
+// session, which builds each test from the settings the controls give at Start and plays it
+// through the playback engine, and implements the view that the engine drives.
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -30,11 +30,14 @@
 #include "app/RadioGroup.h"
 #include "app/SoundExport.h"
 #include "app/StatisticsWindow.h"
+#include "app/TestExports.h"
 #include "channel/TestBand.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/PlaybackView.h"
 #include "render/CharacterRenderer.h"
 #include "render/ToneSynthesizer.h"
+#include "session/TestSession.h"
+#include "session/TestSettings.h"
 #include "text/TestTextGenerator.h"
 
 namespace vardoke::app {
@@ -44,6 +47,7 @@ class ReactionWindow;
 class TMorseMain;
 class SpokenAnswersMenu;
 class WindowAccessibility;
+class LessonCheck;
 // The one main window of the program, set before FormCreate runs.
 extern TMorseMain* MorseMain;
 
@@ -61,7 +65,8 @@ class TMorseMain : public QMainWindow, public playback::PlaybackView {
   // lie; the window's size is the client area's and the menu bar's together.
   QWidget* ClientArea() const { return client_; }
 
-  // The controls, as laid out in the constructor.
+  // The controls, as laid out in the constructor. The names are those of the window's layout
+  // table, generic ones included: RxSpinEdit1 is the group count, CheckBox1 the tuning sequence.
   QPushButton* StartBtn;
   QPushButton* PauseBtn;
   QStatusBar* StatusBar;
@@ -111,12 +116,12 @@ class TMorseMain : public QMainWindow, public playback::PlaybackView {
   void TextFileBtnClick();
   void ExitButtonClick();
 
-  // The text of a test from the test-type, group-count and tuning-sequence controls and the
-  // chosen file: replaces testText, and sets textPos to 1 when it is not empty. Shows the
-  // generator's status text; throws text::InOutError when the file cannot be read.
+  // The settings of a test as the controls give them now: what Start takes for the next test.
+  session::TestSettings CurrentTestSettings() const;
+  // The text of a test from the controls as they stand, as Start would build it: replaces
+  // testText, and sets textPos to 1 when it is not empty. Shows the generator's status text;
+  // throws text::InOutError when the file cannot be read.
   void GenerateTestText(std::string& testText, std::int32_t& textPos);
-  // The same, and where the lines of the new text lie.
-  void GenerateTestText(std::string& testText, std::int32_t& textPos, text::TestTextLines& lines);
   // The file for the file test, as the file dialog chose it; empty until one is chosen.
   const std::string& TestFileName() const { return testFileName_; }
   void SetTestFileName(std::string fileName) { testFileName_ = std::move(fileName); }
@@ -145,7 +150,8 @@ class TMorseMain : public QMainWindow, public playback::PlaybackView {
 
   // Read-only views for tests.
   const render::ToneSynthesizer& Synth() const { return synth_; }
-  const playback::PlaybackEngine& Engine() const { return engine_; }
+  const playback::PlaybackEngine& Engine() const { return session_.Engine(); }
+  const session::TestSession& Session() const { return session_; }
   const render::MorseTiming& Timing() const { return timing_; }
 
   // The learning settings (effective speed, Koch course). Setting them applies the effective
@@ -160,23 +166,14 @@ class TMorseMain : public QMainWindow, public playback::PlaybackView {
   // "Эфир…": the band dialog, modal; true when it was accepted.
   bool OpenBandDialog();
   // The band of the test the engine holds, with its seed; null for a clean test.
-  const channel::TestBand* TestBand() const { return testBand_.get(); }
+  const channel::TestBand* TestBand() const { return session_.Band(); }
 
   bool SplashShown() const { return splashShown_; }
   // The menu bar, where commands beyond the window's controls are added.
   MainMenu& Menu() const { return *menu_; }
 
-  // "Сохранить как звук…" in the "Тест" menu: asks for a file and writes there the test the
-  // window would play now (NextTestExportJob), or the last one played if the user chooses it.
-  void SaveAsSoundClick();
-  // The test last played, or a new one built from the controls when none has been (empty, with
-  // the status text set, when none can be built), with the settings the controls give now.
-  SoundExport::Job SoundExportJob();
-  // A new test built from the controls, as Start would build it; withText false: only the
-  // settings. Throws text::InOutError when the file cannot be read.
-  SoundExport::Job NextTestExportJob(bool withText = true);
-  // What the controls ask for, as the save dialog names it: "Цифры", "Файл (story.txt)"...
-  QString SelectedTestTitle() const;
+  // "Сохранить как звук…" in the "Тест" menu, and the tests it can write.
+  TestExports& Exports() const { return *exports_; }
   SoundExport& SoundExporter() const { return *soundExport_; }
   QAction* SaveAsSoundAction() const { return saveAsSound_; }
   // "Проверка приёма" and the history it keeps.
@@ -199,8 +196,8 @@ class TMorseMain : public QMainWindow, public playback::PlaybackView {
  private:
   void CreateControls();
   void CreateMenu();
-  // The copy check follows each test: started (new or continued) and closed.
-  void FollowTest(bool running);
+  // What follows each test subscribes to the session: the history, the course, the copy check.
+  void FollowTests();
   void UpdateCaption();
   void UpdateEffectiveSpeed();
   // Opens the window where the user left it when that spot is on a screen, else centred on
@@ -213,24 +210,13 @@ class TMorseMain : public QMainWindow, public playback::PlaybackView {
   MainMenu* menu_ = nullptr;
   SoundExport* soundExport_ = nullptr;
   QAction* saveAsSound_ = nullptr;
-  // Where the lines of the engine's test text lie, from the GenerateTestText that built it.
-  text::TestTextLines testLines_;
+  TestExports* exports_ = nullptr;
   CopyCheckWindow* copyCheck_ = nullptr;
-  // The course lesson the current test was built from, if a course built it.
-  struct CourseTest {
-    course::KochOrder kind;
-    std::string order;  // its characters, Windows-1251
-    std::int32_t lesson;
-    bool offered;  // the next lesson has been offered for this test
-  };
-  std::optional<CourseTest> courseTest_;
-  // After a course test's copy is scored: passed or not, and the offer of the next lesson.
-  QString LessonChecked(const CopyCheckWindow::Checked& checked);
+  LessonCheck* lessonCheck_ = nullptr;
   StatisticsWindow* statistics_ = nullptr;
   ReactionWindow* reaction_ = nullptr;  // made when first opened
   std::string weightedToward_;  // Windows-1251; the next test only
   ProgressKeeper progress_;
-  bool testRunning_ = false;
   bool startTakesFocus_ = false;  // Start gets the focus when it is enabled again
   QtMessageWindow messageWindow_{*this};
   WindowAccessibility* accessibility_ = nullptr;  // names, values and announcements
@@ -240,10 +226,8 @@ class TMorseMain : public QMainWindow, public playback::PlaybackView {
   text::RandomSource random_{0};  // seeded from the clock by FormCreate
   render::MorseTiming timing_;    // what the speed and spacing track bars stand for
   std::string testFileName_;
-  QString lastTestTitle_;     // SelectedTestTitle when the last test started
-  std::string lastTestFile_;  // the file it was read from, for a file test
   bool testFileChosen_ = false;  // in this run; the choice is stored at the end
-  playback::PlaybackEngine engine_{*this, synth_};
+  session::TestSession session_{*this, synth_};
   bool firstShowDone_ = false;
   bool activated_ = false;
   bool splashShown_ = false;
@@ -252,9 +236,6 @@ class TMorseMain : public QMainWindow, public playback::PlaybackView {
   bool sineTableHeld_ = false;
   CourseSettings course_;
   BandOptions band_;
-  // The band of the engine's test, made at its Start from band_ and a new seed; it lasts as
-  // long as the test.
-  std::unique_ptr<channel::TestBand> testBand_;
   // The seed of the next test's band, drawn in advance so that saving the test the window would
   // play now gives the sound that Start then plays.
   std::uint64_t nextBandSeed_ = 0;

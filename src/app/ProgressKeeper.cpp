@@ -5,6 +5,7 @@
 
 #include "app/InterfaceLanguage.h"
 #include "text/Cp1251.h"
+#include "text/TestTypes.h"
 
 namespace vardoke::app {
 
@@ -46,12 +47,7 @@ QString ProgressKeeper::Untold() {
   return writer_ != nullptr ? HistoryMessage(writer_->ReportsAfter(&told_)) : QString();
 }
 
-std::string ProgressKeeper::TestTypeName(int testType) {
-  static constexpr const char* kNames[] = {"digits", "latin", "russian", "file"};
-  return testType >= 0 && testType < 4 ? kNames[testType] : "none";
-}
-
-void ProgressKeeper::TestStarted(const Settings& settings) {
+void ProgressKeeper::TestStarted(const session::TestSettings& settings) {
   settings_ = settings;
   startedAt_ = static_cast<std::int64_t>(std::time(nullptr));
   ticket_ = 0;
@@ -79,17 +75,19 @@ history::History* ProgressKeeper::History(QString* message) {
   return reader_.get();
 }
 
-QString ProgressKeeper::Store(const CopyCheckWindow::Checked& checked) {
+QString ProgressKeeper::Store(const scoring::CheckedCopy& checked) {
   const scoring::CopyScore& score = checked.score;
   history::TestRecord r;
   r.startedAt = startedAt_ != 0 ? startedAt_ : static_cast<std::int64_t>(std::time(nullptr));
   // A course's test is no test type of the window's: it is named by its course.
-  r.testType = settings_.course ? "koch" : TestTypeName(settings_.testType);
-  r.groupCount = settings_.groupCount;
+  r.testType = settings_.course ? "koch" : std::string(text::HistoryCodeOf(settings_.testType));
+  r.groupCount = settings_.GroupCount();
   r.speedWpm = settings_.speedWpm;
   r.spacing = settings_.spacing;
-  r.pitchHz = settings_.pitchHz;
-  r.course = settings_.course;
+  r.pitchHz = settings_.PitchHz();
+  if (settings_.course) {
+    r.course = course::CourseRecordName(settings_.course->order, settings_.course->lesson);
+  }
   r.sentText = text::Cp1251ToUtf8(checked.scoredText);
   r.copyText = checked.copyUtf8;
   r.sentCharacters = score.sentCharacters;

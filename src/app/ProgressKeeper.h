@@ -17,36 +17,27 @@
 #include <optional>
 #include <string>
 
-#include "app/CopyCheckWindow.h"
 #include "history/History.h"
 #include "history/HistoryWriter.h"
+#include "scoring/CheckedCopy.h"
+#include "session/TestSettings.h"
 
 namespace vardoke::app {
 
 class ProgressKeeper {
  public:
-  // The settings a test was started with.
-  struct Settings {
-    int testType = 0;  // the test-type index: 0 digits, 1 Latin, 2 Russian, 3 file
-    int groupCount = 0;
-    int speedWpm = 0;
-    int spacing = 0;
-    int pitchHz = 0;
-    std::optional<std::string> course;  // course and lesson, when a course sent the test
-  };
-
   explicit ProgressKeeper(std::string path = history::History::DefaultPath());
   ~ProgressKeeper();
   ProgressKeeper(const ProgressKeeper&) = delete;
   ProgressKeeper& operator=(const ProgressKeeper&) = delete;
 
   // A new test has started with these settings.
-  void TestStarted(const Settings& settings);
+  void TestStarted(const session::TestSettings& settings);
 
   // Stores a scored copy (the same test checked again replaces its row). Returns a message for
   // the user when the history cannot keep it now (it is kept in memory and stored later), else
   // an empty string.
-  QString Store(const CopyCheckWindow::Checked& checked);
+  QString Store(const scoring::CheckedCopy& checked);
 
   // Hands one answer of the instant-recognition drill to the writer and returns at once; what
   // the writer says about it comes through SetOnNotice.
@@ -64,9 +55,6 @@ class ProgressKeeper {
     onNotice_ = std::move(onNotice);
   }
 
-  // The stored name of a test type index.
-  static std::string TestTypeName(int testType);
-
  private:
   history::HistoryWriter& Writer();
   // What the writer has said and the user has not been told yet.
@@ -75,7 +63,7 @@ class ProgressKeeper {
   std::string path_;
   QObject context_;  // of the window's thread, for the writer's reports
   std::function<void(const QString&)> onNotice_;
-  Settings settings_;
+  session::TestSettings settings_;
   std::int64_t startedAt_ = 0;
   history::HistoryWriter::Ticket ticket_ = 0;  // of the current test, once handed in
   std::uint64_t told_ = 0;                     // the writer's reports told so far

@@ -64,6 +64,10 @@ SpokenAnswersMenu::SpokenAnswersMenu(MainMenu& menu, QWidget& window,
   }
 }
 
+bool SpokenAnswersMenu::Speaking() const {
+  return speak_->isChecked();
+}
+
 playback::AnswerSource SpokenAnswersMenu::ExportAnswers(int level) const {
   if (!speak_->isChecked()) {
     return {};

@@ -27,6 +27,8 @@ class SpokenAnswersMenu : public QObject {
                     std::function<void(playback::AnswerSource)> apply, std::function<int()> level);
 
   QAction* SpeakAction() const { return speak_; }
+  // "Озвучивать группы" is on.
+  bool Speaking() const;
   // The pause after each answer [ms] and the naming language, as chosen in the menu.
   int PauseMs() const { return pauseMs_; }
   speech::SpellingLanguage Language() const { return language_; }

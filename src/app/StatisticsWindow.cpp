@@ -5,6 +5,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QHBoxLayout>
@@ -23,6 +24,7 @@
 #include "app/InterfaceLanguage.h"
 #include "app/ProgressKeeper.h"
 #include "scoring/ScoreReport.h"
+#include "text/TestTypes.h"
 
 namespace vardoke::app {
 
@@ -77,17 +79,16 @@ QString TestTypeText(const history::TestRecord& r) {
   if (r.course) {
     return StatisticsWindow::tr("Курс: %1").arg(QString::fromStdString(*r.course));
   }
-  if (r.testType == "digits") {
-    return StatisticsWindow::tr("Цифры");
-  }
-  if (r.testType == "latin") {
-    return StatisticsWindow::tr("Буквы");
-  }
-  if (r.testType == "russian") {
-    return StatisticsWindow::tr("Буквы рус");
-  }
-  if (r.testType == "file") {
-    return StatisticsWindow::tr("Файл");
+  // The captions of the test types, as the table of test types has them, for the catalogue.
+  [[maybe_unused]] static constexpr const char* kCaptions[] = {
+      QT_TRANSLATE_NOOP("vardoke::app::StatisticsWindow", "Цифры"),
+      QT_TRANSLATE_NOOP("vardoke::app::StatisticsWindow", "Буквы"),
+      QT_TRANSLATE_NOOP("vardoke::app::StatisticsWindow", "Буквы рус"),
+      QT_TRANSLATE_NOOP("vardoke::app::StatisticsWindow", "Файл"),
+  };
+  if (const text::TestTypeInfo* type = text::FindTestTypeByHistoryCode(r.testType)) {
+    return QCoreApplication::translate("vardoke::app::StatisticsWindow",
+                                       std::string(type->caption).c_str());
   }
   return QString::fromStdString(r.testType);
 }

@@ -25,6 +25,7 @@
 #include "speech/GroupSpeaker.h"
 #include "speech/SpokenAnswers.h"
 #include "text/Cp1251.h"
+#include "text/TestTypes.h"
 
 #ifndef VARDOKE_VERSION
 #define VARDOKE_VERSION "unknown"
@@ -134,17 +135,21 @@ struct TypeEntry {
 // A Koch lesson's test and the exercises are no test type of the window's selector.
 constexpr int kKochType = -2;
 constexpr int kExerciseType = -3;
-constexpr std::array<TypeEntry, 9> kTypes = {{
-    {"digits", text::kDigits, Exercise::kNone},
-    {"latin", text::kLatinLetters, Exercise::kNone},
-    {"russian", text::kRussianLetters, Exercise::kNone},
-    {"file", text::kTextFile, Exercise::kNone},
-    {"koch", kKochType, Exercise::kNone},
-    {"words", kExerciseType, Exercise::kWords},
-    {"callsigns", kExerciseType, Exercise::kCallsigns},
-    {"qso", kExerciseType, Exercise::kQso},
-    {"exchange", kExerciseType, Exercise::kExchange},
-}};
+// Every test type of the window's selector by its command-line name, then the Koch course and
+// the exercises.
+constexpr std::array<TypeEntry, text::kTestTypes.size() + 5> kTypes = [] {
+  std::array<TypeEntry, text::kTestTypes.size() + 5> types{};
+  std::size_t i = 0;
+  for (const text::TestTypeInfo& type : text::kTestTypes) {
+    types[i++] = {type.commandLineName, type.type, Exercise::kNone};
+  }
+  types[i++] = {"koch", kKochType, Exercise::kNone};
+  types[i++] = {"words", kExerciseType, Exercise::kWords};
+  types[i++] = {"callsigns", kExerciseType, Exercise::kCallsigns};
+  types[i++] = {"qso", kExerciseType, Exercise::kQso};
+  types[i++] = {"exchange", kExerciseType, Exercise::kExchange};
+  return types;
+}();
 
 std::string TypeChoices() {
   std::string choices;

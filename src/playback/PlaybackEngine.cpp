@@ -151,7 +151,7 @@ bool PlaybackEngine::ReadyToStart() {
   return true;
 }
 
-void PlaybackEngine::StartBtnClick(std::string testText, std::int32_t textPos) {
+void PlaybackEngine::Start(std::string testText, std::int32_t textPos) {
   if (!ReadyToStart()) {
     return;
   }
@@ -176,7 +176,7 @@ void PlaybackEngine::StartBtnClick(std::string testText, std::int32_t textPos) {
   OpenWaveDevice();
 }
 
-void PlaybackEngine::PauseBtnClick() {
+void PlaybackEngine::PauseOrContinue() {
   if (playing) {
     stop_requested = true;
     return;
@@ -195,9 +195,8 @@ void PlaybackEngine::PauseBtnClick() {
   OpenWaveDevice();
 }
 
-void PlaybackEngine::FormCloseQuery(bool& canClose) {
+void PlaybackEngine::StopForClose() {
   StopAndWait();
-  canClose = true;
 }
 
 void PlaybackEngine::OpenWaveDevice() {

@@ -60,9 +60,12 @@ class PlaybackEngine {
   bool ReadyToStart();
   // Start with the text the window built (Windows-1251) and its 1-based first position: the
   // echo is cleared, and a text that is not empty starts playing.
-  void StartBtnClick(std::string testText, std::int32_t textPos);
-  void PauseBtnClick();
-  void FormCloseQuery(bool& canClose);
+  void Start(std::string testText, std::int32_t textPos);
+  // Pause while a run is in progress (the sounding buffer finishes, the one behind it is cut);
+  // otherwise Continue: the cut buffer is sent again from its start.
+  void PauseOrContinue();
+  // Before the window closes: stops a run in progress and waits until the device has closed.
+  void StopForClose();
 
   // A notification the device posted to the view's MessageHandle: MM_WOM_OPEN, MM_WOM_DONE (param:
   // the header) or MM_WOM_CLOSE; others are ignored.

@@ -1,31 +1,20 @@
 #include "reaction/DrillSets.h"
 
 #include "course/KochCourse.h"
-#include "text/TestTextGenerator.h"
+#include "text/TestTypes.h"
 
 namespace vardoke::reaction {
 
 std::string TestTypeCharacters(int testType) {
   std::string set;
-  const auto range = [&set](unsigned lo, unsigned hi) {
-    for (unsigned c = lo; c <= hi; ++c) {
-      if (c != 0xDA) {  // the Russian test sends "Ь" for "Ъ"
-        set += static_cast<char>(c);
-      }
+  const text::TestTypeInfo* type = text::FindTestType(testType);
+  if (type == nullptr || !type->Groups()) {
+    return set;
+  }
+  for (unsigned c = type->lo; c <= type->hi; ++c) {
+    if (c != 0xDA) {  // the Russian test sends "Ь" for "Ъ"
+      set += static_cast<char>(c);
     }
-  };
-  switch (testType) {
-    case text::kDigits:
-      range('0', '9');
-      break;
-    case text::kLatinLetters:
-      range('A', 'Z');
-      break;
-    case text::kRussianLetters:
-      range(0xC0, 0xDF);
-      break;
-    default:
-      break;
   }
   return set;
 }

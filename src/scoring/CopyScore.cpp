@@ -228,6 +228,15 @@ std::string_view ScoredPart(std::string_view testText) {
   return testText;
 }
 
+std::string SentPart(std::string_view testText, std::size_t queued, std::int32_t textPos) {
+  std::size_t sent = std::min(queued, testText.size());
+  if (textPos > 0 && static_cast<std::size_t>(textPos) > testText.size()) {
+    sent = testText.size();
+  }
+  const std::size_t from = testText.starts_with(text::kPreamble) ? text::kPreamble.size() : 0;
+  return sent > from ? std::string(testText.substr(from, sent - from)) : std::string();
+}
+
 CopyScore ScoreCopy(std::string_view sentCp1251, std::string_view copyUtf8,
                     const render::MorseTiming& timing) {
   // Never stopped: there is always a score.

@@ -90,6 +90,10 @@ struct CopyScore {
 
 // The part of a test text that is scored: the text without its tuning preamble.
 std::string_view ScoredPart(std::string_view testText);
+// The part of a test sent so far, without its tuning preamble: the first `queued` characters of
+// `testText` (each queued character has been sent, the last one perhaps cut and sent again by
+// Continue), or all of it once `textPos` (1-based, of the next character) has passed its end.
+std::string SentPart(std::string_view testText, std::size_t queued, std::int32_t textPos);
 
 // Scores `copyUtf8` against `sentCp1251` (a whole test text or the part of it that was sent;
 // its preamble is dropped). `timing` gives the sound's length for the effective speed.

@@ -295,29 +295,21 @@ std::optional<std::string> Generate(const TestTextInputs& in, RandomSource& rand
                                     TestTextLines* lines) {
   std::string().swap(TestText);  // the previous text and its memory are gone
   std::optional<std::string> status;
-  switch (in.testType) {
-    case kDigits:
-    case kLatinLetters:
-    case kRussianLetters: {
-      static constexpr unsigned char kRanges[3][2] = {{48, 57}, {65, 90}, {192, 223}};
-      const std::int32_t groups = ParseGroupCount(in.groupCountText);
-      if (groups > 0) {
-        AppendGroups(groups, kRanges[in.testType][0], kRanges[in.testType][1], random, TestText);
-        if (lines != nullptr) {
-          lines->lineEnds.push_back(TestText.size() - 1);
-        }
+  const TestTypeInfo* type = FindTestType(in.testType);
+  if (type != nullptr && type->Groups()) {
+    const std::int32_t groups = ParseGroupCount(in.groupCountText);
+    if (groups > 0) {
+      AppendGroups(groups, type->lo, type->hi, random, TestText);
+      if (lines != nullptr) {
+        lines->lineEnds.push_back(TestText.size() - 1);
       }
-      break;
     }
-    case kTextFile:
-      if (in.testFileName.empty()) {
-        status = kNoFileStatusText;
-      } else {
-        ReadFileLines(in.testFileName, TestText, lines != nullptr ? &lines->lineEnds : nullptr);
-      }
-      break;
-    default:
-      break;
+  } else if (type != nullptr && type->type == kTextFile) {
+    if (in.testFileName.empty()) {
+      status = kNoFileStatusText;
+    } else {
+      ReadFileLines(in.testFileName, TestText, lines != nullptr ? &lines->lineEnds : nullptr);
+    }
   }
   CompleteTestText(in.preamble, TestText, TextPos);
   if (lines != nullptr && in.preamble && !TestText.empty()) {

@@ -10,10 +10,9 @@
 #include <string_view>
 #include <vector>
 
-namespace vardoke::text {
+#include "text/TestTypes.h"
 
-// Test types, as the indices of the test-type selector.
-enum TestType : int { kDigits = 0, kLatinLetters = 1, kRussianLetters = 2, kTextFile = 3 };
+namespace vardoke::text {
 
 inline constexpr std::string_view kPreamble = "VVV  VVV  \r\n";
 // "Файл для теста не выбран!" in Windows-1251.

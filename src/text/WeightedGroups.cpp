@@ -4,38 +4,24 @@ namespace vardoke::text {
 
 namespace {
 
-struct Range {
-  unsigned char lo, hi;
-};
-
-bool RangeOf(int testType, Range& range) {
-  switch (testType) {
-    case kDigits:
-      range = {48, 57};
-      return true;
-    case kLatinLetters:
-      range = {65, 90};
-      return true;
-    case kRussianLetters:
-      range = {192, 223};
-      return true;
-    default:
-      return false;
-  }
+// The set a test type's groups draw from; null for a type without groups.
+const TestTypeInfo* GroupsOf(int testType) {
+  const TestTypeInfo* type = FindTestType(testType);
+  return type != nullptr && type->Groups() ? type : nullptr;
 }
 
 }  // namespace
 
 std::string WeakCharactersOfTest(int testType, std::string_view weak) {
-  Range range{};
+  const TestTypeInfo* range = GroupsOf(testType);
   std::string chosen;
-  if (!RangeOf(testType, range)) {
+  if (range == nullptr) {
     return chosen;
   }
   for (const char c : weak) {
     const auto byte = static_cast<unsigned char>(c);
     // "Ъ" is never sent in the Russian test: "Ь" stands for it.
-    if (byte >= range.lo && byte <= range.hi && byte != 218 &&
+    if (byte >= range->lo && byte <= range->hi && byte != 218 &&
         chosen.find(c) == std::string::npos) {
       chosen += c;
     }
@@ -47,8 +33,8 @@ void GenerateWeightedGroups(int testType, std::int32_t groupCount, std::string_v
                             bool preamble, RandomSource& random, std::string& TestText,
                             std::int32_t& TextPos) {
   TestText.clear();
-  Range range{};
-  if (!RangeOf(testType, range) || groupCount <= 0) {
+  const TestTypeInfo* range = GroupsOf(testType);
+  if (range == nullptr || groupCount <= 0) {
     return;
   }
   const std::string chosen = WeakCharactersOfTest(testType, weak);
@@ -58,7 +44,7 @@ void GenerateWeightedGroups(int testType, std::int32_t groupCount, std::string_v
         TestText += chosen[static_cast<std::size_t>(
             random.RandomIndex(static_cast<std::int32_t>(chosen.size())))];
       } else {
-        TestText += static_cast<char>(random.RandomChar(range.lo, range.hi));
+        TestText += static_cast<char>(random.RandomChar(range->lo, range->hi));
       }
     }
     TestText += ' ';

@@ -110,7 +110,7 @@ TEST_F(BandDialogTest, EachTestHasItsOwnSeedAndItsExportHearsTheSameBand) {
   TMorseMain& w = *window_;
   w.StartBtn->click();
   EXPECT_EQ(w.TestBand(), nullptr) << "the band is off by default";
-  EXPECT_FALSE(w.SoundExportJob().settings.band.has_value());
+  EXPECT_FALSE(w.Exports().SoundExportJob().settings.band.has_value());
   w.PauseBtn->click();
   PlayToTheEnd(10);
 
@@ -120,20 +120,20 @@ TEST_F(BandDialogTest, EachTestHasItsOwnSeedAndItsExportHearsTheSameBand) {
   options.store = true;
   w.SetBandOptions(options);
   // The test the window would play now is saved with the seed that Start then plays.
-  const SoundExport::Job next = w.NextTestExportJob(false);
+  const SoundExport::Job next = w.Exports().NextTestExportJob(false);
   ASSERT_TRUE(next.settings.band.has_value());
   w.StartBtn->click();
   ASSERT_NE(w.TestBand(), nullptr);
   const std::uint64_t seed = w.TestBand()->Seed();
   EXPECT_EQ(next.settings.bandSeed, seed);
   EXPECT_EQ(w.TestBand()->Settings(), options.settings);
-  const SoundExport::Job last = w.SoundExportJob();
+  const SoundExport::Job last = w.Exports().SoundExportJob();
   ASSERT_TRUE(last.settings.band.has_value());
   EXPECT_EQ(*last.settings.band, options.settings);
   EXPECT_EQ(last.settings.bandSeed, seed);
   // The band changed during the test: the test keeps the band it began with.
   w.SetBandOptions(BandOptions{});
-  EXPECT_EQ(w.SoundExportJob().settings.bandSeed, seed);
+  EXPECT_EQ(w.Exports().SoundExportJob().settings.bandSeed, seed);
   w.PauseBtn->click();
   PlayToTheEnd(10);
   w.SetBandOptions(options);

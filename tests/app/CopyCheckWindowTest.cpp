@@ -16,6 +16,8 @@
 #include "AppTestSupport.h"
 #include "app/MainForm.h"
 #include "history/History.h"
+#include "render/CharacterRenderer.h"
+#include "scoring/CopyScore.h"
 #include "text/TestTextGenerator.h"
 
 namespace vardoke::app {
@@ -122,6 +124,52 @@ TEST_F(CopyCheckWindowTest, ACopyWithASkippedGroupAndAWrongDigitIsScoredAndKept)
   EXPECT_EQ(stored[0].correct, 50);
 }
 
+// The speed a test is stored with is the one it was played at: a slider moved after the test
+// (before its check, or on the way to the next Start) changes the next test only.
+TEST_F(CopyCheckWindowTest, ATestIsScoredAndStoredAtTheSpeedItWasPlayedAt) {
+  window_->SpeedTrackBar->setValue(20);
+  window_->StartBtnClick();
+  PlayToTheEnd(100000);
+  std::string perfect;
+  for (const std::string& group : SentGroups()) {
+    perfect += group + " ";
+  }
+  const double playedWpm = scoring::ScoreCopy(window_->Engine().Test().TestText, perfect,
+                                              render::MorseTiming{render::DotSamplesAtSpeed(20), 0})
+                               .EffectiveWpm();
+  CopyCheckWindow& copy = window_->CopyCheck();
+  copy.CopyEdit()->setPlainText(QString::fromStdString(perfect));
+  window_->SpeedTrackBar->setValue(5);
+  copy.Check();
+  std::vector<history::TestRecord> stored = Stored();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].speedWpm, 20);
+  EXPECT_EQ(stored[0].correct, 50);
+  EXPECT_NEAR(stored[0].effectiveWpm, playedWpm, 1e-9);
+
+  // The next test at 20 wpm, its copy left unchecked, the slider moved to 30, Start.
+  window_->SpeedTrackBar->setValue(20);
+  window_->StartBtnClick();
+  PlayToTheEnd(100000);
+  perfect.clear();
+  for (const std::string& group : SentGroups()) {
+    perfect += group + " ";
+  }
+  const double nextPlayedWpm =
+      scoring::ScoreCopy(window_->Engine().Test().TestText, perfect,
+                         render::MorseTiming{render::DotSamplesAtSpeed(20), 0})
+          .EffectiveWpm();
+  copy.CopyEdit()->setPlainText(QString::fromStdString(perfect));
+  window_->SpeedTrackBar->setValue(30);
+  window_->StartBtnClick();
+  PlayToTheEnd(100000);
+  stored = Stored();
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[1].speedWpm, 20);
+  EXPECT_EQ(stored[1].correct, 50);
+  EXPECT_NEAR(stored[1].effectiveWpm, nextPlayedWpm, 1e-9);
+}
+
 TEST_F(CopyCheckWindowTest, ACopyLeftUncheckedIsScoredBeforeTheNextTest) {
   window_->StartBtnClick();
   PlayToTheEnd(100000);
@@ -167,20 +215,6 @@ TEST_F(CopyCheckWindowTest, TheEchoIsHiddenUntilTheTestEndsOnlyWhenAskedFor) {
   EXPECT_EQ(copy.StateLabel()->text(), QStringLiteral("Тест передан полностью."));
 }
 
-TEST_F(CopyCheckWindowTest, ThePartSentIsScoredWithoutThePreamble) {
-  playback::TestState test;
-  test.TestText = "VVV  VVV  \r\n12345 67890  ";
-  test.EchoText = test.TestText.substr(0, 16);  // four digits of the first group queued
-  test.TextPos = 17;
-  EXPECT_EQ(CopyCheckWindow::SentPart(test), "1234");
-  test.EchoText = "VVV ";
-  test.TextPos = 5;
-  EXPECT_EQ(CopyCheckWindow::SentPart(test), "");
-  test.TextPos = static_cast<std::int32_t>(test.TestText.size()) + 1;
-  test.EchoText = test.TestText;
-  EXPECT_EQ(CopyCheckWindow::SentPart(test), "12345 67890  ");
-}
-
 // The copy window alone, on a test of `groups` digit groups sent to its end.
 class LongCopyTest : public testing::ConfigFixture {
  protected:
@@ -196,7 +230,7 @@ class LongCopyTest : public testing::ConfigFixture {
     test_.TestText += ' ';
     test_.EchoText = test_.TestText;
     test_.TextPos = static_cast<std::int32_t>(test_.TestText.size()) + 1;
-    window_ = std::make_unique<CopyCheckWindow>(test_, nullptr, nullptr);
+    window_ = std::make_unique<CopyCheckWindow>(test_, test_.Timing, nullptr, nullptr);
     window_->TestStarted(true);
     window_->TestClosed();
     window_->SetOnChecked([this](const CopyCheckWindow::Checked& checked) {

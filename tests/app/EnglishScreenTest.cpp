@@ -267,7 +267,8 @@ class EnglishScreenTest : public testing::WindowFixture {
     PlayToTheEnd(100000);
     CopyCheckWindow& copy = window_->CopyCheck();
     copy.Open();
-    const std::string sent = CopyCheckWindow::SentPart(window_->Engine().Test());
+    const playback::TestState& test = window_->Engine().Test();
+    const std::string sent = scoring::SentPart(test.TestText, test.EchoText.size(), test.TextPos);
     copy.CopyEdit()->setPlainText(QString::fromStdString(
         lesson ? sent : sent.substr(0, 3) + "9 " + sent.substr(12, 10) + "77"));
     if (lesson) {

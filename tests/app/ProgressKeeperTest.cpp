@@ -52,12 +52,14 @@ TEST_F(ProgressKeeperTest, AHeldHistoryNeverKeepsTheWindowWaitingAndGetsTheTestO
     {
       ProgressKeeper keeper(path);
       keeper.SetOnNotice([&told](const QString& notice) { told << notice; });
-      keeper.TestStarted({0, 10, 20, 0, 700, std::nullopt});
-      const playback::TestState test;
+      session::TestSettings settings;
+      settings.speedWpm = 20;
+      settings.pitchPosition = 7;
+      keeper.TestStarted(settings);
       const scoring::CopyScore score;
       QElapsedTimer clock;
       clock.start();
-      const QString stored = keeper.Store({test, "12345 ", "12345", score, true});
+      const QString stored = keeper.Store({"12345 ", "12345", score, true});
       EXPECT_LT(clock.elapsed(), 1500);
       EXPECT_TRUE(stored.contains(QString::fromUtf8(c.busy))) << stored.toStdString();
       clock.restart();

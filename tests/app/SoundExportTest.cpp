@@ -91,7 +91,7 @@ TEST_F(SoundExportTest, FileHoldsExactlyWhatTheWindowPlayed) {
   ASSERT_EQ(w.StatusText(), QStringLiteral("Тест закончен"));
   const std::string played = w.Engine().Test().TestText;
 
-  const SoundExport::Job job = w.SoundExportJob();
+  const SoundExport::Job job = w.Exports().SoundExportJob();
   EXPECT_EQ(job.testText, played);
   QSignalSpy finished(&Exporter(), &SoundExport::Finished);
   ASSERT_TRUE(Exporter().Start(job, Path("test.wav"), exporting::AudioFileFormat::kWav, true));
@@ -123,7 +123,7 @@ TEST_F(SoundExportTest, SpokenAnswersGoIntoTheFileAsTheWindowPlayedThem) {
   PlayToTheEnd(10000);
   ASSERT_EQ(w.StatusText(), QStringLiteral("Тест закончен"));
 
-  SoundExport::Job job = w.SoundExportJob();
+  SoundExport::Job job = w.Exports().SoundExportJob();
   ASSERT_TRUE(job.answers);
   QSignalSpy finished(&Exporter(), &SoundExport::Finished);
   ASSERT_TRUE(Exporter().Start(job, Path("spoken.wav"), exporting::AudioFileFormat::kWav, false));
@@ -133,7 +133,7 @@ TEST_F(SoundExportTest, SpokenAnswersGoIntoTheFileAsTheWindowPlayedThem) {
 
   speak->trigger();
   ASSERT_FALSE(speak->isChecked());
-  job = w.SoundExportJob();
+  job = w.Exports().SoundExportJob();
   EXPECT_FALSE(job.answers);
   ASSERT_TRUE(Exporter().Start(job, Path("plain.wav"), exporting::AudioFileFormat::kWav, false));
   ASSERT_TRUE(finished.wait(10000));
@@ -145,7 +145,7 @@ TEST_F(SoundExportTest, WithoutATestPlayedANewOneComesFromTheControls) {
   w.SpeedTrackBar->setValue(20);
   w.PitchTrackBar->setValue(11);
   w.RxSpinEdit1->setValue(30);
-  SoundExport::Job job = w.SoundExportJob();
+  SoundExport::Job job = w.Exports().SoundExportJob();
   EXPECT_EQ(job.testText.size(), 181u);
   EXPECT_EQ(job.lines.lineEnds, std::vector<std::size_t>{179});
   EXPECT_EQ(job.settings.timing.DotSamples, 480);
@@ -155,7 +155,7 @@ TEST_F(SoundExportTest, WithoutATestPlayedANewOneComesFromTheControls) {
 
   // A file test without a file says so as Start does, and gives nothing to write.
   w.TextType->SetItemIndex(text::kTextFile);
-  job = w.SoundExportJob();
+  job = w.Exports().SoundExportJob();
   EXPECT_TRUE(job.testText.empty());
   EXPECT_EQ(w.StatusText(), QStringLiteral("Файл для теста не выбран!"));
 }
@@ -211,7 +211,7 @@ TEST_F(SoundExportTest, ExportRunsBesideTheWindowAndCancelLeavesNothing) {
 }
 
 TEST_F(SoundExportTest, FailureIsShownAndLeavesNothing) {
-  const SoundExport::Job job = window_->SoundExportJob();
+  const SoundExport::Job job = window_->Exports().SoundExportJob();
   QSignalSpy finished(&Exporter(), &SoundExport::Finished);
   const QString path = Path("missing/test.mp3");
   ASSERT_TRUE(Exporter().Start(job, path, exporting::AudioFileFormat::kMp3, true));
@@ -285,7 +285,7 @@ TEST_F(SoundExportTest, SavesWhatTheWindowWouldPlayAndNeverItsInput) {
   EXPECT_EQ(ReadText((dir_ / "story.answers.txt").string()), "CQ DE VRD\nPARIS 73\n");
 
   // The sound is the file test's, as exported on its own.
-  ASSERT_TRUE(Exporter().Start(w.NextTestExportJob(), Path("check.wav"),
+  ASSERT_TRUE(Exporter().Start(w.Exports().NextTestExportJob(), Path("check.wav"),
                                exporting::AudioFileFormat::kWav, false));
   ASSERT_TRUE(finished.wait(10000));
   EXPECT_EQ(ReadSamples((dir_ / "story.wav").string()), ReadSamples((dir_ / "check.wav").string()));
@@ -336,7 +336,7 @@ TEST_F(SoundExportTest, LastTestWhenChosenAndAnswersFileAskedAbout) {
 // The status bar tells of the last save, not of an earlier one.
 TEST_F(SoundExportTest, CancelledSaveIsNotReportedAsSaved) {
   QSignalSpy finished(&Exporter(), &SoundExport::Finished);
-  ASSERT_TRUE(Exporter().Start(window_->SoundExportJob(), Path("small.wav"),
+  ASSERT_TRUE(Exporter().Start(window_->Exports().SoundExportJob(), Path("small.wav"),
                                exporting::AudioFileFormat::kWav, false));
   ASSERT_TRUE(finished.wait(10000));
   EXPECT_EQ(window_->StatusText(), QStringLiteral("Звук сохранён: small.wav"));

@@ -241,7 +241,7 @@ Heard Play(const Case& c) {
     band.emplace(*c.band, kBandSeed);
     engine.SetSoundChannel(band->Channel());
   }
-  engine.StartBtnClick(c.text, 1);
+  engine.Start(c.text, 1);
   view.Pump();
   int heard = 0;
   int continues = 0;
@@ -258,7 +258,7 @@ Heard Play(const Case& c) {
     }
     EXPECT_EQ(heard, stop.heardBuffers) << "the test ended before";
     if (stop.kind == Interruption::kPause) {
-      engine.PauseBtnClick();
+      engine.PauseOrContinue();
       play();  // the sounding buffer ends; the reset cuts the one behind it
     } else {
       device.inner.FailStream(platform::MMSYSERR_NODRIVER);
@@ -266,7 +266,7 @@ Heard Play(const Case& c) {
     }
     EXPECT_FALSE(engine.Playing());
     if (view.status != kFinished) {
-      engine.PauseBtnClick();  // Continue
+      engine.PauseOrContinue();  // Continue
       view.Pump();
       ++continues;
     }

@@ -56,7 +56,7 @@ std::vector<std::int16_t> EnginePlays(const std::string& testText,
     engine.ClearFlags();
     engine.SetTiming(timing);
     engine.SetSpokenAnswers(answers);
-    engine.StartBtnClick(testText, 1);
+    engine.Start(testText, 1);
     view.Pump();
     while (device.CompleteNext()) {
       view.Pump();

@@ -56,7 +56,7 @@ class PlaybackEngineTest : public ::testing::Test {
   // character, an empty one leaves the position where it was.
   static void StartWith(PlaybackEngine& e, const std::string& text) {
     if (e.ReadyToStart()) {
-      e.StartBtnClick(text, text.empty() ? e.Test().TextPos : 1);
+      e.Start(text, text.empty() ? e.Test().TextPos : 1);
     }
   }
   void Start(const std::string& text) {
@@ -81,14 +81,11 @@ class PlaybackEngineTest : public ::testing::Test {
     }
   }
   void Pause() {
-    engine.PauseBtnClick();
+    engine.PauseOrContinue();
     view.Pump();
   }
-  bool Close() {
-    bool canClose = false;
-    engine.FormCloseQuery(canClose);
-    return canClose;
-  }
+  // The window always closes after it: the engine has no say.
+  void Close() { engine.StopForClose(); }
 
   // The device's calls, each header named h1 or h2.
   Names Calls() const {
@@ -258,7 +255,7 @@ TEST_F(PlaybackEngineTest, PauseAndContinueResendTheCutCharacter) {
 
   // Nothing changes at the click, nor at a second one.
   for (int click = 0; click < 2; ++click) {
-    engine.PauseBtnClick();
+    engine.PauseOrContinue();
     EXPECT_EQ(view.status, kStart);
     EXPECT_EQ(view.pauseCaption, kPauseCaption);
     EXPECT_FALSE(view.startEnabled);
@@ -274,7 +271,7 @@ TEST_F(PlaybackEngineTest, PauseAndContinueResendTheCutCharacter) {
   EXPECT_EQ(Calls(), RunCalls(4));
 
   device.ClearCalls();
-  engine.PauseBtnClick();  // Continue
+  engine.PauseOrContinue();  // Continue
   EXPECT_EQ(state.TextPos, 4);
   EXPECT_EQ(engine.DoneCount(), 3);
   EXPECT_EQ(state.EchoText, "ABC");
@@ -315,13 +312,13 @@ TEST_F(PlaybackEngineTest, PauseAtAnyPointLosesAndRepeatsNothing) {
     for (int i = 0; i < steps && fresh.CompleteNext(); ++i) {
       v.Pump();
     }
-    e.PauseBtnClick();
+    e.PauseOrContinue();
     while (fresh.CompleteNext()) {
       v.Pump();
     }
     if (e.Test().TextPos <= static_cast<std::int32_t>(text.size())) {
       EXPECT_EQ(v.status, kStopped);
-      e.PauseBtnClick();
+      e.PauseOrContinue();
       v.Pump();
       while (fresh.CompleteNext()) {
         v.Pump();
@@ -370,7 +367,7 @@ TEST_F(PlaybackEngineTest, PauseActedOnAfterTheLastCharacterFinishesTheTest) {
   Pause();
   Steps(1);
   ExpectFinished();
-  engine.PauseBtnClick();  // nothing to continue
+  engine.PauseOrContinue();  // nothing to continue
   EXPECT_EQ(Calls(), RunCalls(4));
 }
 
@@ -409,7 +406,7 @@ TEST_F(PlaybackEngineTest, AnEmptyTestLeavesTheControlsAndPauseDoesNothing) {
   EXPECT_EQ(view.pauseCaption, kContinueCaption);
   EXPECT_TRUE(view.pauseEnabled);
   EXPECT_TRUE(view.startEnabled);
-  engine.PauseBtnClick();
+  engine.PauseOrContinue();
   view.Pump();
   EXPECT_TRUE(device.Calls().empty());
   EXPECT_EQ(view.status, "Файл для теста не выбран!");
@@ -431,7 +428,7 @@ TEST_P(CloseQuery, WaitsOnlyWhileARunIsInProgressAndLeavesTheDeviceClosed) {
   const CloseCase& tc = GetParam();
   tc.setUp(*this);
   const std::size_t playedBefore = device.PlayedSamples().size();
-  EXPECT_TRUE(Close());
+  Close();
   EXPECT_EQ(view.waitPasses > 0, tc.waits);
   view.Pump();  // whatever a close that did not wait left queued
   EXPECT_FALSE(device.IsOpen());
@@ -461,17 +458,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"Stopping",
                                 [](PlaybackEngineTest& f) {
                                   f.Start("ABC  ");
-                                  f.engine.PauseBtnClick();
+                                  f.engine.PauseOrContinue();
                                 },
                                 true, kStopped},
                       CloseCase{"NestedCloseWhileWaiting",
                                 [](PlaybackEngineTest& f) {
                                   f.Start("ABC  ");
-                                  f.view.duringWait = [&f] {
-                                    bool inner = false;
-                                    f.engine.FormCloseQuery(inner);
-                                    EXPECT_TRUE(inner);
-                                  };
+                                  f.view.duringWait = [&f] { f.engine.StopForClose(); };
                                 },
                                 true, kStopped},
                       CloseCase{"ClosingAfterTheEndOfTheText",
@@ -678,7 +671,7 @@ TEST_P(DeviceFailure, StopsTheRunWithTheErrorAndContinueCanPlayOn) {
   EXPECT_EQ(view.pauseCaption, kContinueCaption);
   EXPECT_TRUE(view.pauseEnabled);
   EXPECT_TRUE(view.startEnabled);
-  EXPECT_TRUE(Close());
+  Close();
   EXPECT_EQ(device.IsOpen(), c.deviceStaysOpen);
   if (c.deviceStaysOpen) {
     // A device that would not close cannot be opened again; the test closes it for the next.
@@ -772,7 +765,7 @@ TEST_F(PlaybackEngineTest, TheCloseQueryGivesUpOnADeviceThatNeverCloses) {
   device.WithholdCloseNotification(true);
   Start("ABCDE FGH  ");
   Steps(2);
-  EXPECT_TRUE(Close());
+  Close();
   EXPECT_FALSE(engine.Playing());
   EXPECT_EQ(engine.DeviceHandle(), nullptr);
   EXPECT_FALSE(device.IsOpen());
@@ -806,7 +799,7 @@ TEST_F(PlaybackEngineTest, AFailedAllocationIsReportedAndStartSaysSo) {
     EXPECT_FALSE(e.ReadyToStart());
     EXPECT_EQ(v.messages.size(), 2u);
     EXPECT_EQ(v.messages[1], v.messages[0]);
-    e.StartBtnClick("ABC  ", 1);
+    e.Start("ABC  ", 1);
     EXPECT_EQ(v.messages.size(), 3u);
     EXPECT_EQ(v.messages[2], v.messages[0]);
     EXPECT_TRUE(device.Calls().empty());
@@ -815,7 +808,7 @@ TEST_F(PlaybackEngineTest, AFailedAllocationIsReportedAndStartSaysSo) {
 
 TEST_F(PlaybackEngineTest, StopRequestedWhileOpeningStillClosesTheDevice) {
   StartWith(engine, "ABC  ");
-  engine.PauseBtnClick();  // before the opened notification is handled
+  engine.PauseOrContinue();  // before the opened notification is handled
   view.Pump();
   ExpectPaused();
   EXPECT_EQ(Calls(), RunCalls(0));
@@ -928,7 +921,7 @@ class SpokenAnswersTest : public PlaybackEngineTest {
       v.Pump();
     }
     for (int guard = 0; guard < 4 && v.status != kFinished; ++guard) {
-      e.PauseBtnClick();  // Pause, or Continue once stopped
+      e.PauseOrContinue();  // Pause, or Continue once stopped
       v.Pump();
       while (fresh.CompleteNext()) {
         v.Pump();

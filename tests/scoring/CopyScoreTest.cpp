@@ -333,5 +333,15 @@ TEST(CopyScoreTest, ScoredPartDropsOnlyAPreambleInFront) {
   EXPECT_EQ(ScoredPart("VVV  VVV  12345  "), "VVV  VVV  12345  ");
 }
 
+TEST(CopyScoreTest, ThePartSentIsScoredWithoutThePreamble) {
+  const std::string test = "VVV  VVV  \r\n12345 67890  ";
+  // Four digits of the first group queued.
+  EXPECT_EQ(SentPart(test, 16, 17), "1234");
+  EXPECT_EQ(SentPart(test, 4, 5), "");
+  // Sent to its end.
+  EXPECT_EQ(SentPart(test, test.size(), static_cast<std::int32_t>(test.size()) + 1),
+            "12345 67890  ");
+}
+
 }  // namespace
 }  // namespace vardoke::scoring

@@ -427,6 +427,33 @@
     </message>
 </context>
 <context>
+    <name>vardoke::app::LessonCheck</name>
+    <message>
+        <source>Урок %1 не сдан: %2 %, нужно %3 %.</source>
+        <translation>Lesson %1 not passed: %2 %, %3 % needed.</translation>
+    </message>
+    <message>
+        <source>Урок %1 сдан: %2 %. Это последний урок курса.</source>
+        <translation>Lesson %1 passed: %2 %. This is the last lesson of the course.</translation>
+    </message>
+    <message>
+        <source>Урок %1 сдан: %2 %.</source>
+        <translation>Lesson %1 passed: %2 %.</translation>
+    </message>
+    <message>
+        <source> Перейти к уроку %1 (новый знак %2)?</source>
+        <translation> Go on to lesson %1 (new character %2)?</translation>
+    </message>
+    <message>
+        <source>Курс Коха</source>
+        <translation>Koch course</translation>
+    </message>
+    <message>
+        <source> Следующий тест — урок %1.</source>
+        <translation> The next test is lesson %1.</translation>
+    </message>
+</context>
+<context>
     <name>vardoke::app::MainMenu</name>
     <message>
         <source>&amp;Тест</source>
@@ -1089,30 +1116,6 @@ The interface language changes when the program is started again.</source>
 Язык интерфейса сменится при следующем запуске программы.</translation>
     </message>
     <message>
-        <source>Урок %1 не сдан: %2 %, нужно %3 %.</source>
-        <translation>Lesson %1 not passed: %2 %, %3 % needed.</translation>
-    </message>
-    <message>
-        <source>Урок %1 сдан: %2 %. Это последний урок курса.</source>
-        <translation>Lesson %1 passed: %2 %. This is the last lesson of the course.</translation>
-    </message>
-    <message>
-        <source>Урок %1 сдан: %2 %.</source>
-        <translation>Lesson %1 passed: %2 %.</translation>
-    </message>
-    <message>
-        <source> Перейти к уроку %1 (новый знак %2)?</source>
-        <translation> Go on to lesson %1 (new character %2)?</translation>
-    </message>
-    <message>
-        <source>Курс Коха</source>
-        <translation>Koch course</translation>
-    </message>
-    <message>
-        <source> Следующий тест — урок %1.</source>
-        <translation> The next test is lesson %1.</translation>
-    </message>
-    <message>
         <source>Сохранить как &amp;звук…</source>
         <translation>Save as so&amp;und…</translation>
     </message>
@@ -1127,10 +1130,6 @@ The interface language changes when the program is started again.</source>
     <message>
         <source>Звук не сохранён: </source>
         <translation>Sound not saved: </translation>
-    </message>
-    <message>
-        <source>курс Коха, урок %1</source>
-        <translation>Koch course, lesson %1</translation>
     </message>
     <message>
         <source>Объявление групп включено</source>
@@ -1155,6 +1154,13 @@ The interface language changes when the program is started again.</source>
     <message>
         <source>&amp;Эфир…</source>
         <translation>On the ai&amp;r…</translation>
+    </message>
+</context>
+<context>
+    <name>vardoke::app::TestExports</name>
+    <message>
+        <source>курс Коха, урок %1</source>
+        <translation>Koch course, lesson %1</translation>
     </message>
 </context>
 <context>
