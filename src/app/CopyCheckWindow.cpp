@@ -11,6 +11,7 @@
 
 #include "app/ErrorHandling.h"
 #include "app/InterfaceLanguage.h"
+#include "exercises/Prosigns.h"
 #include "scoring/ScoreReport.h"
 #include "text/TestTextGenerator.h"
 
@@ -28,6 +29,28 @@ std::string WithPreamble(const playback::TestState& test, const std::string& sen
   return std::string_view(test.TestText).starts_with(text::kPreamble)
              ? std::string(text::kPreamble) + sent
              : sent;
+}
+
+// A contact's field as the result names it.
+QString FieldCaption(const std::string& field) {
+  static const std::pair<const char*, const char*> kCaptions[] = {
+      {"call", QT_TRANSLATE_NOOP("vardoke::app::CopyCheckWindow", "позывной")},
+      {"rst", QT_TRANSLATE_NOOP("vardoke::app::CopyCheckWindow", "RST")},
+      {"name", QT_TRANSLATE_NOOP("vardoke::app::CopyCheckWindow", "имя")},
+      {"qth", QT_TRANSLATE_NOOP("vardoke::app::CopyCheckWindow", "QTH")},
+      {"rig", QT_TRANSLATE_NOOP("vardoke::app::CopyCheckWindow", "аппаратура")},
+      {"power", QT_TRANSLATE_NOOP("vardoke::app::CopyCheckWindow", "мощность")},
+      {"antenna", QT_TRANSLATE_NOOP("vardoke::app::CopyCheckWindow", "антенна")},
+      {"weather", QT_TRANSLATE_NOOP("vardoke::app::CopyCheckWindow", "погода")},
+      {"temperature", QT_TRANSLATE_NOOP("vardoke::app::CopyCheckWindow", "температура")},
+      {"number", QT_TRANSLATE_NOOP("vardoke::app::CopyCheckWindow", "номер")},
+  };
+  for (const auto& [name, caption] : kCaptions) {
+    if (field == name) {
+      return CopyCheckWindow::tr(caption);
+    }
+  }
+  return QString::fromStdString(field);
 }
 
 }  // namespace
@@ -268,16 +291,19 @@ void CopyCheckWindow::Check() {
   ShowNotice({});
   std::string sent = scoring::SentPart(test_.TestText, test_.EchoText.size(), test_.TextPos);
   std::string copy = typed.toStdString();
-  if (scoring::ScoresAtOnce(sent, copy)) {
-    Scored(sent, copy, scoring::ScoreCopy(WithPreamble(test_, sent), copy, timing_));
+  // An exercise's prosigns are typed as their letters in angle brackets.
+  std::string scoredCopy = Exercise() != nullptr ? exercises::TypedProsigns(copy) : copy;
+  if (scoring::ScoresAtOnce(sent, scoredCopy)) {
+    Scored(sent, copy, scoredCopy,
+           scoring::ScoreCopy(WithPreamble(test_, sent), scoredCopy, timing_));
     return;
   }
-  job_.emplace(Job{std::move(sent), std::move(copy), {}});
+  job_.emplace(Job{std::move(sent), std::move(copy), std::move(scoredCopy), {}});
   checkButton_->setEnabled(false);
   cancelButton_->show();
   ShowNotice(tr("Проверяю…"));
   watcher_->setFuture(QtConcurrent::run(
-      [sent = WithPreamble(test_, job_->sent), copy = job_->copy, timing = timing_,
+      [sent = WithPreamble(test_, job_->sent), copy = job_->scoredCopy, timing = timing_,
        stop = job_->stop.get_token()] { return scoring::ScoreCopy(sent, copy, timing, stop); }));
 }
 
@@ -295,11 +321,18 @@ void CopyCheckWindow::JobDone() {
     return;
   }
   ShowNotice({});
-  Scored(job.sent, job.copy, *score);
+  Scored(job.sent, job.copy, job.scoredCopy, *score);
+}
+
+const exercises::ExerciseChoice* CopyCheckWindow::Exercise() const {
+  if (session_ == nullptr || !session_->Settings().exercise) {
+    return nullptr;
+  }
+  return &*session_->Settings().exercise;
 }
 
 void CopyCheckWindow::Scored(const std::string& sent, const std::string& copy,
-                             const scoring::CopyScore& score) {
+                             const std::string& scoredCopy, const scoring::CopyScore& score) {
   const scoring::ReportTexts texts = CopyReportTexts();
   QStringList lines;
   if (!Finished()) {
@@ -307,6 +340,47 @@ void CopyCheckWindow::Scored(const std::string& sent, const std::string& copy,
   }
   for (const std::string& line : scoring::TotalsLines(score, texts)) {
     lines << Utf8(line);
+  }
+  // An exercise: its words, calls or fields, each right or wrong.
+  std::vector<scoring::CheckedItem> items;
+  QString itemsSummary;
+  QStringList fieldLines;
+  if (const exercises::ExerciseChoice* exercise = Exercise()) {
+    items = exercises::ScoredItems(*exercise, WithPreamble(test_, sent), score,
+                                   session_->Contact(), scoredCopy);
+    const auto right = std::count_if(items.begin(), items.end(),
+                                     [](const scoring::CheckedItem& i) { return i.right; });
+    const auto count = static_cast<qsizetype>(items.size());
+    if (exercise->HasFields()) {
+      lines << tr("Полей принято верно: %1 из %2.").arg(right).arg(count);
+      QStringList wrong;
+      for (const scoring::CheckedItem& i : items) {
+        const QString field = tr("станция %1, %2").arg(i.station).arg(FieldCaption(i.item));
+        if (i.right) {
+          fieldLines << tr("%1: %2 — верно").arg(field, Utf8(i.sent));
+        } else {
+          fieldLines << tr("%1: %2 — ошибка, принято: %3")
+                            .arg(field, Utf8(i.sent), Utf8(i.copied).trimmed());
+          wrong << tr("%1 станции %2").arg(FieldCaption(i.item)).arg(i.station);
+        }
+      }
+      itemsSummary = wrong.isEmpty()
+                         ? tr("; полей верно %1 из %2.").arg(right).arg(count)
+                         : tr("; полей верно %1 из %2, ошибки: %3.")
+                               .arg(right)
+                               .arg(count)
+                               .arg(wrong.join(QStringLiteral(", ")));
+    } else if (exercise->kind == exercises::ExerciseKind::Callsigns) {
+      lines << tr("Позывных принято верно: %1 из %2.").arg(right).arg(count);
+      itemsSummary = tr("; позывных верно %1 из %2.").arg(right).arg(count);
+    } else {
+      lines << tr("Слов принято верно: %1 из %2.").arg(right).arg(count);
+      itemsSummary = tr("; слов верно %1 из %2.").arg(right).arg(count);
+    }
+  }
+  if (!fieldLines.isEmpty()) {
+    lines << QString() << tr("По полям:");
+    lines << fieldLines;
   }
   lines << QString()
         << tr("По группам ([x] — принято вместо переданного, [_] — "
@@ -322,20 +396,27 @@ void CopyCheckWindow::Scored(const std::string& sent, const std::string& copy,
   checkedThisTest_ = true;
   copyChangedSinceCheck_ = false;
   if (onChecked_) {
-    const QString message = onChecked_(Checked{sent, copy, score, first});
+    const QString message = onChecked_(Checked{sent, copy, score, first, std::move(items)});
     if (!message.isEmpty()) {
       lines << QString() << message;
     }
   }
   result_->setPlainText(lines.join(QLatin1Char('\n')));
-  emit Summary(tr("Проверено: верно %1 %, передано знаков %2, принято верно %3, с заменой %4, "
-                  "пропущено %5, лишних %6.")
-                   .arg(Utf8(scoring::OneDecimal(score.AccuracyPercent(), texts.decimalSeparator)))
-                   .arg(score.sentCharacters)
-                   .arg(score.correct)
-                   .arg(score.substituted)
-                   .arg(score.missed)
-                   .arg(score.extra));
+  QString summary =
+      tr("Проверено: верно %1 %, передано знаков %2, принято верно %3, с заменой %4, "
+         "пропущено %5, лишних %6.")
+          .arg(Utf8(scoring::OneDecimal(score.AccuracyPercent(), texts.decimalSeparator)))
+          .arg(score.sentCharacters)
+          .arg(score.correct)
+          .arg(score.substituted)
+          .arg(score.missed)
+          .arg(score.extra);
+  if (!itemsSummary.isEmpty()) {
+    // One sentence still: the exercise's count in place of its full stop.
+    summary.chop(1);
+    summary += itemsSummary;
+  }
+  emit Summary(summary);
 }
 
 }  // namespace vardoke::app

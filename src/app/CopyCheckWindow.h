@@ -11,6 +11,9 @@
 // A copy that takes more than a blink to score is scored on a worker thread: the window says
 // "Проверяю…" and offers to cancel, and answers meanwhile. The copy field takes at most
 // CopyLimit characters, which no real copy of the test comes near.
+//
+// The copy of an exercise is scored by its words or calls as well, and that of a contact (a QSO
+// or a contest exchange) field by field: the call, report, name and the rest of each station.
 
 #include <QCheckBox>
 #include <QFutureWatcher>
@@ -28,6 +31,7 @@
 #include "render/CharacterRenderer.h"
 #include "scoring/CheckedCopy.h"
 #include "scoring/CopyScore.h"
+#include "session/TestSession.h"
 
 namespace vardoke::app {
 
@@ -48,6 +52,10 @@ class CopyCheckWindow : public QWidget {
   void SetOnChecked(std::function<QString(const Checked&)> onChecked) {
     onChecked_ = std::move(onChecked);
   }
+
+  // The session whose tests are checked, for their exercise and its contact; without it every
+  // test is scored as groups.
+  void FollowSession(const session::TestSession* session) { session_ = session; }
 
   // Opens the window beside the main window (or raises it) with the copy field focused.
   void Open();
@@ -92,10 +100,14 @@ class CopyCheckWindow : public QWidget {
   struct Job {
     std::string sent;
     std::string copy;
+    std::string scoredCopy;  // the copy with its typed prosigns read
     std::stop_source stop;
   };
 
-  void Scored(const std::string& sent, const std::string& copy, const scoring::CopyScore& score);
+  // The exercise of the current test; null for groups.
+  const exercises::ExerciseChoice* Exercise() const;
+  void Scored(const std::string& sent, const std::string& copy, const std::string& scoredCopy,
+              const scoring::CopyScore& score);
   void JobDone();
   void ShowNotice(const QString& text);
   void UpdateEchoCover();
@@ -104,6 +116,7 @@ class CopyCheckWindow : public QWidget {
 
   const playback::TestState& test_;
   const render::MorseTiming& timing_;
+  const session::TestSession* session_ = nullptr;
   QWidget* echo_;
   QWidget* mainWindow_;
   QLabel* cover_ = nullptr;

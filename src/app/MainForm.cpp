@@ -21,6 +21,7 @@
 #include "app/Accessibility.h"
 #include "app/BandDialog.h"
 #include "app/ErrorHandling.h"
+#include "app/ExerciseMenu.h"
 #include "app/InterfaceLanguage.h"
 #include "app/LessonCheck.h"
 #include "app/ReactionWindow.h"
@@ -30,6 +31,7 @@
 #include "app/TestFile.h"
 #include "app/Utils.h"
 #include "course/KochCourse.h"
+#include "exercises/Prosigns.h"
 #include "platform/WaveOut.h"
 #include "reaction/DrillSets.h"
 #include "render/CharacterRenderer.h"
@@ -287,6 +289,10 @@ void TMorseMain::CreateMenu() {
             StatusBar->showMessage((written ? tr("Звук сохранён: ") : tr("Звук не сохранён: ")) +
                                    QFileInfo(path).fileName());
           });
+  exerciseMenu_ = new ExerciseMenu(*menu_, [this] {
+    UpdateCaption();
+    accessibility_->Announce(ExerciseMenu::AnnouncementOf(exerciseMenu_->Settings()));
+  });
   menu_->AddCommand(menu_->ServiceMenu(), tr("&Курс и скорость…"), QKeySequence(Qt::Key_F8),
                     [this] { OpenSettingsDialog(); });
   menu_->AddCommand(menu_->ServiceMenu(), tr("&Эфир…"), QKeySequence(Qt::CTRL | Qt::Key_E),
@@ -320,6 +326,7 @@ void TMorseMain::CreateMenu() {
                               [this](const std::string& status) { SetStatusText(status); }},
                              this);
   copyCheck_ = new CopyCheckWindow(session_.Test(), session_.Settings().timing, TextWin, this);
+  copyCheck_->FollowSession(&session_);
   lessonCheck_ =
       new LessonCheck([this] { return course_; },
                       [this](const CourseSettings& next) { SetCourseSettings(next); }, copyCheck_);
@@ -431,7 +438,14 @@ session::TestSettings TMorseMain::CurrentTestSettings() const {
   s.preamble = CheckBox1->isChecked();
   s.testFileName = testFileName_;
   s.weightedToward = weightedToward_;
-  if (course_.kochOn) {
+  // An exercise takes the place of the groups, the course's too; its words follow the course.
+  const std::string lesson =
+      course_.kochOn ? std::string(course::LessonCharacters(course_.OrderCharacters(), course_.lesson))
+                     : std::string();
+  if (exerciseMenu_ != nullptr) {
+    s.exercise = exerciseMenu_->Settings().Choice(lesson);
+  }
+  if (course_.kochOn && !s.exercise) {
     s.course = session::CourseLesson{course_.order, course_.OrderCharacters(), course_.lesson};
   }
   s.speedWpm = SpeedTrackBar->value();
@@ -439,6 +453,7 @@ session::TestSettings TMorseMain::CurrentTestSettings() const {
   s.pitchPosition = PitchTrackBar->value();
   s.volumeLevel = static_cast<std::int32_t>(synth_.VolumeLevel());
   s.timing = timing_;
+  s.timing.Codes = s.exercise ? &exercises::ExerciseCodeFor : &render::MorseCodeFor;
   s.spokenAnswers = spokenAnswers_ != nullptr && spokenAnswers_->Speaking();
   if (band_.on) {
     s.band = band_.settings;
@@ -469,6 +484,7 @@ void TMorseMain::FormCreate() {
   // The learning settings and the band, kept beside the five.
   course_ = ReadCourseSettings(kSettingsKey);
   band_ = ReadBandOptions(kSettingsKey);
+  exerciseMenu_->SetSettings(ReadExerciseSettings(kSettingsKey));
   nextBandSeed_ = NewBandSeed();
   // The derived values, hints and caption, whichever settings the controls changed.
   SpeedTrackBarChange();
@@ -523,6 +539,7 @@ void TMorseMain::StoreSettings() {
   }
   WriteCourseSettings(kSettingsKey, course_);
   WriteBandOptions(kSettingsKey, band_);
+  WriteExerciseSettings(kSettingsKey, exerciseMenu_->Settings());
   if (testFileChosen_) {
     StoreTestFile(testFileName_);
   }
@@ -540,7 +557,9 @@ void TMorseMain::StartBtnClick() {
     return;
   }
   copyCheck_->CheckUnchecked();  // a copy of the test before is scored before that test goes
-  // The timing from the controls as they stand now, then the session builds and plays the test.
+  // The timing from the controls as they stand now, with the codes of the test's text (an
+  // exercise's prosigns), then the session builds and plays the test.
+  timing_.Codes = CurrentTestSettings().timing.Codes;
   SpeedTrackBarChange();
   SpacingTrackBarChange();
   session_.Start(CurrentTestSettings(), random_);
@@ -606,7 +625,7 @@ void TMorseMain::UpdateEffectiveSpeed() {
 void TMorseMain::UpdateCaption() {
   if (!course_.effectiveOn && !course_.kochOn) {
     setWindowTitle(QStringLiteral("Vardoke2 - ") + SpeedTrackBar->toolTip() + QLatin1Char(' ') +
-                   SpacingTrackBar->toolTip() + BandCaption(band_));
+                   SpacingTrackBar->toolTip() + ExerciseCaption() + BandCaption(band_));
     return;
   }
   // With a learning option on, both speeds in words and in characters per minute, and the
@@ -620,7 +639,13 @@ void TMorseMain::UpdateCaption() {
     lesson = QStringLiteral(" - Koch lesson ") + QString::number(course_.lesson);
   }
   setWindowTitle(QStringLiteral("Vardoke2 - ") + speed + QLatin1Char(' ') +
-                 SpacingTrackBar->toolTip() + lesson + BandCaption(band_));
+                 SpacingTrackBar->toolTip() + lesson + ExerciseCaption() + BandCaption(band_));
+}
+
+QString TMorseMain::ExerciseCaption() const {
+  const QString exercise =
+      exerciseMenu_ != nullptr ? ExerciseMenu::CaptionOf(exerciseMenu_->Settings()) : QString();
+  return exercise.isEmpty() ? exercise : QStringLiteral(" - exercise: ") + exercise;
 }
 
 void TMorseMain::SetCourseSettings(const CourseSettings& settings) {

@@ -43,6 +43,7 @@
 namespace vardoke::app {
 
 class ReactionWindow;
+class ExerciseMenu;
 
 class TMorseMain;
 class SpokenAnswersMenu;
@@ -180,6 +181,8 @@ class TMorseMain : public QMainWindow, public playback::PlaybackView {
   CopyCheckWindow& CopyCheck() const { return *copyCheck_; }
   ProgressKeeper& Progress() { return progress_; }
   StatisticsWindow& Statistics();
+  // "Упражнение" in the "Тест" menu: the exercise Start sends in place of the groups.
+  ExerciseMenu& Exercises() const { return *exerciseMenu_; }
   // "Мгновенное узнавание", made when first opened.
   ReactionWindow& Reaction();
   // Starts a test of the chosen type whose groups are weighted toward `weakUtf8`.
@@ -199,6 +202,8 @@ class TMorseMain : public QMainWindow, public playback::PlaybackView {
   // What follows each test subscribes to the session: the history, the course, the copy check.
   void FollowTests();
   void UpdateCaption();
+  // " - exercise: words (English)" while an exercise is chosen; empty otherwise.
+  QString ExerciseCaption() const;
   void UpdateEffectiveSpeed();
   // Opens the window where the user left it when that spot is on a screen, else centred on
   // the desktop.
@@ -215,6 +220,7 @@ class TMorseMain : public QMainWindow, public playback::PlaybackView {
   LessonCheck* lessonCheck_ = nullptr;
   StatisticsWindow* statistics_ = nullptr;
   ReactionWindow* reaction_ = nullptr;  // made when first opened
+  ExerciseMenu* exerciseMenu_ = nullptr;
   std::string weightedToward_;  // Windows-1251; the next test only
   ProgressKeeper progress_;
   bool startTakesFocus_ = false;  // Start gets the focus when it is enabled again

@@ -79,8 +79,11 @@ QString ProgressKeeper::Store(const scoring::CheckedCopy& checked) {
   const scoring::CopyScore& score = checked.score;
   history::TestRecord r;
   r.startedAt = startedAt_ != 0 ? startedAt_ : static_cast<std::int64_t>(std::time(nullptr));
-  // A course's test is no test type of the window's: it is named by its course.
-  r.testType = settings_.course ? "koch" : std::string(text::HistoryCodeOf(settings_.testType));
+  // A course's test or an exercise is no test type of the window's: it is named by its course
+  // or its exercise.
+  r.testType = settings_.exercise ? std::string(exercises::ExerciseName(settings_.exercise->kind))
+               : settings_.course ? "koch"
+                                  : std::string(text::HistoryCodeOf(settings_.testType));
   r.groupCount = settings_.GroupCount();
   r.speedWpm = settings_.speedWpm;
   r.spacing = settings_.spacing;
@@ -99,6 +102,9 @@ QString ProgressKeeper::Store(const scoring::CheckedCopy& checked) {
   r.effectiveWpm = score.EffectiveWpm();
   for (const scoring::CharacterErrors& e : score.errorMap) {
     r.characters.push_back(history::CharacterCount{e.character, e.sent, e.wrong});
+  }
+  for (const scoring::CheckedItem& i : checked.items) {
+    r.items.push_back(history::ItemResult{i.item, i.station, i.sent, i.copied, i.right});
   }
   history::HistoryWriter& writer = Writer();
   if (ticket_ != 0 && !checked.firstCheckOfTest) {

@@ -14,6 +14,7 @@
 
 #include "channel/BandPresets.h"
 #include "exercises/Callsigns.h"
+#include "exercises/Exercise.h"
 #include "exercises/Prosigns.h"
 #include "export/AudioFileWriter.h"
 #include "export/ExportReport.h"
@@ -726,44 +727,39 @@ std::string SentEffectiveSpeed(const render::MorseTiming& timing, std::int32_t a
 // The text of an exercise; for a word course whose lesson has no word, the line that says so.
 std::string ExerciseText(const ExportOptions& o, text::RandomSource& random, std::string& testText,
                          std::int32_t& textPos, text::TestTextLines& lines) {
+  exercises::ExerciseChoice choice;
   switch (o.exercise) {
-    case Exercise::kWords: {
-      exercises::WordTestInputs words;
-      words.language = o.language;
-      words.mostCommon = o.mostCommon;
-      words.wordCountText = std::to_string(o.groups);
-      words.preamble = o.preamble;
-      if (o.wordCourse) {
-        words.lessonCharacters = course::LessonCharacters(o.kochOrder, o.lesson);
-      }
-      if (exercises::GenerateWordTestText(words, random, testText, textPos, lines)) {
-        const std::string language =
-            o.language == exercises::Language::Russian ? "Russian" : "English";
-        const std::string which = o.mostCommon > 0 ? "none of the " + std::to_string(o.mostCommon) +
-                                                         " most common " + language + " words is"
-                                                   : "no " + language + " word is";
-        return "--lesson " + std::to_string(o.lesson) + ": " + which +
-               " made of the lesson's characters only, " +
-               text::Cp1251ToUtf8(words.lessonCharacters);
-      }
-      return {};
-    }
-    case Exercise::kCallsigns:
-      exercises::GenerateCallsignTestText(std::to_string(o.groups), o.preamble, random, testText,
-                                          textPos, lines);
-      return {};
-    case Exercise::kQso:
-    case Exercise::kExchange: {
-      exercises::QsoInputs qso;
-      qso.language = o.language;
-      qso.kind = o.exercise == Exercise::kQso ? exercises::QsoKind::Ragchew : o.exchange;
-      exercises::GenerateQsoTestText(qso, o.preamble, random, testText, textPos, lines);
-      return {};
-    }
-    case Exercise::kNone:
+    case Exercise::kWords:
+      choice.kind = exercises::ExerciseKind::Words;
       break;
+    case Exercise::kCallsigns:
+      choice.kind = exercises::ExerciseKind::Callsigns;
+      break;
+    case Exercise::kQso:
+      choice.kind = exercises::ExerciseKind::Qso;
+      break;
+    case Exercise::kExchange:
+      choice.kind = exercises::ExerciseKind::Exchange;
+      break;
+    case Exercise::kNone:
+      return {};
   }
-  return {};
+  choice.language = o.language;
+  choice.mostCommon = o.mostCommon;
+  choice.exchange = o.exchange;
+  if (o.wordCourse) {
+    choice.lessonCharacters = course::LessonCharacters(o.kochOrder, o.lesson);
+  }
+  if (!exercises::GenerateExerciseText(choice, std::to_string(o.groups), o.preamble, random,
+                                       testText, textPos, lines)) {
+    return {};
+  }
+  const std::string language = o.language == exercises::Language::Russian ? "Russian" : "English";
+  const std::string which = o.mostCommon > 0 ? "none of the " + std::to_string(o.mostCommon) +
+                                                   " most common " + language + " words is"
+                                             : "no " + language + " word is";
+  return "--lesson " + std::to_string(o.lesson) + ": " + which +
+         " made of the lesson's characters only, " + text::Cp1251ToUtf8(choice.lessonCharacters);
 }
 
 }  // namespace

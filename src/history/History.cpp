@@ -78,6 +78,16 @@ constexpr std::array<std::string_view, kSchemaVersion> kMigrations = {
     "  errors INTEGER NOT NULL,"
     "  points INTEGER NOT NULL,"
     "  PRIMARY KEY (run_id, position));",
+    // 4 -> 5: the words, calls or fields of an exercise's test, each right or wrong.
+    "CREATE TABLE IF NOT EXISTS test_items ("
+    "  test_id INTEGER NOT NULL REFERENCES tests(id) ON DELETE CASCADE,"
+    "  position INTEGER NOT NULL,"
+    "  item TEXT NOT NULL,"
+    "  station INTEGER NOT NULL,"
+    "  sent TEXT NOT NULL,"
+    "  copied TEXT NOT NULL,"
+    "  correct INTEGER NOT NULL,"
+    "  PRIMARY KEY (test_id, position));",
 };
 
 // SQLite's verdict on the file (with its log): SQLITE_OK when its quick check answers "ok",
@@ -408,6 +418,23 @@ std::int64_t History::Write(std::int64_t id, const TestRecord& r) {
     character.Step();
     character.Reset();
   }
+  if (!r.items.empty()) {
+    Statement item(db_,
+                   "INSERT INTO test_items (test_id, position, item, station, sent, copied, "
+                   "correct) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    for (std::size_t k = 0; k < r.items.size(); ++k) {
+      const ItemResult& i = r.items[k];
+      item.Bind(1, testId)
+          .Bind(2, static_cast<std::int64_t>(k))
+          .Bind(3, i.item)
+          .Bind(4, std::int64_t{i.station})
+          .Bind(5, i.sent)
+          .Bind(6, i.copied)
+          .Bind(7, std::int64_t{i.right ? 1 : 0});
+      item.Step();
+      item.Reset();
+    }
+  }
   transaction.Commit();
   return testId;
 }
@@ -524,6 +551,23 @@ std::vector<TestRecord> History::TestsSince(std::int64_t from) const {
           CharacterCount{characters.Text(0), characters.Int32(1), characters.Int32(2)});
     }
     characters.Reset();
+  }
+  // A file of an older schema read as it is has no items.
+  Statement itemsTable(db_,
+                       "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'test_items'");
+  if (!itemsTable.Step()) {
+    return records;
+  }
+  Statement items(db_,
+                  "SELECT item, station, sent, copied, correct FROM test_items WHERE test_id = ? "
+                  "ORDER BY position");
+  for (TestRecord& r : records) {
+    items.Bind(1, r.id);
+    while (items.Step()) {
+      r.items.push_back(ItemResult{items.Text(0), items.Int32(1), items.Text(2), items.Text(3),
+                                   items.Int(4) != 0});
+    }
+    items.Reset();
   }
   return records;
 }

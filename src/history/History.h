@@ -34,7 +34,7 @@ struct sqlite3;
 
 namespace vardoke::history {
 
-inline constexpr int kSchemaVersion = 4;
+inline constexpr int kSchemaVersion = 5;
 
 // Something the user is told about the history: what happened, and to which file.
 struct Notice {
@@ -139,10 +139,23 @@ struct CharacterCount {
   double ErrorRate() const { return sent > 0 ? static_cast<double>(wrong) / sent : 0.0; }
 };
 
+// One word, call or field of an exercise's test, right or wrong as copied.
+struct ItemResult {
+  std::string item;    // "word", "call", or the field's name ("name", "qth"...)
+  int station = 0;     // of a field: 1 called CQ (or ran the contest), 2 answered; else 0
+  std::string sent;    // UTF-8
+  std::string copied;  // UTF-8, what was typed in its place
+  bool right = false;
+
+  bool operator==(const ItemResult&) const = default;
+};
+
 struct TestRecord {
   std::int64_t id = 0;         // given by Add
   std::int64_t startedAt = 0;  // [s] since 1970-01-01 UTC
-  std::string testType;        // "digits", "latin", "russian", "file", or a course's own name
+  // "digits", "latin", "russian", "file", a course's own name, or an exercise's ("words",
+  // "callsigns", "qso", "exchange")
+  std::string testType;
   int groupCount = 0;
   int speedWpm = 0;
   int spacing = 0;
@@ -158,6 +171,7 @@ struct TestRecord {
   double accuracyPercent = 0.0;
   double effectiveWpm = 0.0;
   std::vector<CharacterCount> characters;
+  std::vector<ItemResult> items;  // an exercise's words, calls or fields, in the order sent
 };
 
 // One answer of the instant-recognition drill.

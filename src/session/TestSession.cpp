@@ -20,13 +20,18 @@ void TestSession::Start(const TestSettings& settings, text::RandomSource& random
   std::string testText = engine_.Test().TestText;
   std::int32_t textPos = engine_.Test().TextPos;
   text::TestTextLines lines;
+  exercises::Qso contact;
   const std::optional<std::string> status =
-      BuildTestText(settings, random, testText, textPos, lines);
+      BuildTestText(settings, random, testText, textPos, lines, &contact);
   if (status) {
     view_.SetStatusText(text::Cp1251ToUtf8(*status));
   }
   settings_ = settings;
   lines_ = std::move(lines);
+  contact_.reset();
+  if (settings.exercise && settings.exercise->HasFields() && !testText.empty()) {
+    contact_ = std::move(contact);
+  }
   // The new test's band, from its settings and seed.
   engine_.SetSoundChannel({});
   band_.reset();

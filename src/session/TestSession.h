@@ -10,11 +10,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "channel/TestBand.h"
+#include "exercises/Qso.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/PlaybackView.h"
 #include "session/TestSettings.h"
@@ -57,6 +59,9 @@ class TestSession : private playback::PlaybackView {
   const channel::TestBand* Band() const { return band_.get(); }
   // Where the lines of the current test's text lie.
   const text::TestTextLines& Lines() const { return lines_; }
+  // The contact of the current test, a QSO or exchange exercise, with its fields; null for any
+  // other test.
+  const exercises::Qso* Contact() const { return contact_ ? &*contact_ : nullptr; }
   // A run is under way: from the Start or Continue that opened it until it has closed.
   bool Running() const { return running_; }
 
@@ -83,6 +88,7 @@ class TestSession : private playback::PlaybackView {
   std::vector<Subscriber> subscribers_;
   TestSettings settings_;
   text::TestTextLines lines_;
+  std::optional<exercises::Qso> contact_;
   std::unique_ptr<channel::TestBand> band_;
   bool running_ = false;
   playback::PlaybackEngine engine_;  // last: its view, this session, is whole before it

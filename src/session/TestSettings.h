@@ -10,6 +10,7 @@
 
 #include "channel/BandSettings.h"
 #include "course/KochCourse.h"
+#include "exercises/Exercise.h"
 #include "render/CharacterRenderer.h"
 #include "text/TestTextGenerator.h"
 
@@ -30,6 +31,9 @@ struct TestSettings {
   std::string testFileName;            // empty: no file chosen
   std::string weightedToward;          // Windows-1251; empty: plain groups
   std::optional<CourseLesson> course;  // a course lesson's groups instead of the test type's
+  // An exercise instead of the test type's (or the course's) groups; its timing sends the
+  // exercise's own prosign codes.
+  std::optional<exercises::ExerciseChoice> exercise;
   // The sound.
   std::int32_t speedWpm = 12;
   std::int32_t spacing = 0;        // the spacing control's position, 0..7
@@ -45,7 +49,7 @@ struct TestSettings {
   std::int32_t PitchHz() const { return 100 * pitchPosition; }
   // The file the text is read from: for a file test, else empty.
   std::string InputFile() const {
-    return !course && testType == text::kTextFile ? testFileName : std::string();
+    return !course && !exercise && testType == text::kTextFile ? testFileName : std::string();
   }
 };
 

@@ -6,8 +6,13 @@ namespace vardoke::session {
 
 std::optional<std::string> BuildTestText(const TestSettings& settings, text::RandomSource& random,
                                          std::string& testText, std::int32_t& textPos,
-                                         text::TestTextLines& lines) {
+                                         text::TestTextLines& lines, exercises::Qso* qso) {
   lines = text::TestTextLines();
+  if (settings.exercise) {
+    return exercises::GenerateExerciseText(*settings.exercise, settings.groupCountText,
+                                           settings.preamble, random, testText, textPos, lines,
+                                           qso);
+  }
   if (settings.course) {
     course::KochTestInputs inputs;
     inputs.order = settings.course->characters;
