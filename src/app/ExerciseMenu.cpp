@@ -24,7 +24,7 @@ QString ExerciseText(ExerciseSetting exercise) {
     case ExerciseSetting::Qso:
       return ExerciseMenu::tr("&QSO");
     case ExerciseSetting::ExchangeSerial:
-      return ExerciseMenu::tr("Контест: RST и &номер");
+      return ExerciseMenu::tr("Контест: RST и н&омер");
     case ExerciseSetting::ExchangeZone:
       return ExerciseMenu::tr("Контест: RST и &зона");
   }

@@ -47,7 +47,7 @@ TEST_F(MainMenuTest, MenusHoldTheirCommandsWithMnemonicsAndLayoutFreeKeys) {
   EXPECT_EQ(titles, (QStringList{"&Тест", "С&ервис", "Сп&равка"}));
   EXPECT_EQ(Texts(menu.TestMenu()),
             (QStringList{"&Старт", "&Пауза", "Прове&рка приёма…", "Мгновенное &узнавание…",
-                         "Позыв&ные…", "Сохранить как &звук…", "-", "&Выход"}));
+                         "Позыв&ные…", "Сохранить как &звук…", "Упр&ажнение", "-", "&Выход"}));
   EXPECT_EQ(Texts(menu.HelpMenu()), (QStringList{"&Клавиши…", "&О программе…"}));
   EXPECT_EQ(menu.StartAction()->shortcut(), QKeySequence(Qt::Key_F5));
   EXPECT_EQ(menu.PauseAction()->shortcut(), QKeySequence(Qt::Key_F6));

@@ -425,6 +425,161 @@
         <source>Принятый текст пуст: проверять нечего, в историю ничего не записано.</source>
         <translation>The copy is empty: nothing to check, nothing stored in the history.</translation>
     </message>
+    <message>
+        <source>позывной</source>
+        <translation>call</translation>
+    </message>
+    <message>
+        <source>RST</source>
+        <translation>RST</translation>
+    </message>
+    <message>
+        <source>имя</source>
+        <translation>name</translation>
+    </message>
+    <message>
+        <source>QTH</source>
+        <translation>QTH</translation>
+    </message>
+    <message>
+        <source>аппаратура</source>
+        <translation>rig</translation>
+    </message>
+    <message>
+        <source>мощность</source>
+        <translation>power</translation>
+    </message>
+    <message>
+        <source>антенна</source>
+        <translation>antenna</translation>
+    </message>
+    <message>
+        <source>погода</source>
+        <translation>weather</translation>
+    </message>
+    <message>
+        <source>температура</source>
+        <translation>temperature</translation>
+    </message>
+    <message>
+        <source>номер</source>
+        <translation>number</translation>
+    </message>
+    <message>
+        <source>Полей принято верно: %1 из %2.</source>
+        <translation>Fields copied right: %1 of %2.</translation>
+    </message>
+    <message>
+        <source>станция %1, %2</source>
+        <translation>station %1, %2</translation>
+    </message>
+    <message>
+        <source>%1: %2 — верно</source>
+        <translation>%1: %2 — right</translation>
+    </message>
+    <message>
+        <source>%1: %2 — ошибка, принято: %3</source>
+        <translation>%1: %2 — wrong, copied: %3</translation>
+    </message>
+    <message>
+        <source>%1 станции %2</source>
+        <translation>%1 of station %2</translation>
+    </message>
+    <message>
+        <source>; полей верно %1 из %2.</source>
+        <translation>; fields right %1 of %2.</translation>
+    </message>
+    <message>
+        <source>; полей верно %1 из %2, ошибки: %3.</source>
+        <translation>; fields right %1 of %2, wrong: %3.</translation>
+    </message>
+    <message>
+        <source>Позывных принято верно: %1 из %2.</source>
+        <translation>Calls copied right: %1 of %2.</translation>
+    </message>
+    <message>
+        <source>; позывных верно %1 из %2.</source>
+        <translation>; calls right %1 of %2.</translation>
+    </message>
+    <message>
+        <source>Слов принято верно: %1 из %2.</source>
+        <translation>Words copied right: %1 of %2.</translation>
+    </message>
+    <message>
+        <source>; слов верно %1 из %2.</source>
+        <translation>; words right %1 of %2.</translation>
+    </message>
+    <message>
+        <source>По полям:</source>
+        <translation>By field:</translation>
+    </message>
+</context>
+<context>
+    <name>vardoke::app::ExerciseMenu</name>
+    <message>
+        <source>&amp;Нет (группы теста)</source>
+        <translation>&amp;None (the test&apos;s groups)</translation>
+    </message>
+    <message>
+        <source>&amp;Слова</source>
+        <translation>&amp;Words</translation>
+    </message>
+    <message>
+        <source>&amp;Позывные</source>
+        <translation>&amp;Callsigns</translation>
+    </message>
+    <message>
+        <source>&amp;QSO</source>
+        <translation>&amp;QSO</translation>
+    </message>
+    <message>
+        <source>Контест: RST и н&amp;омер</source>
+        <translation>Contest: RST and &amp;serial number</translation>
+    </message>
+    <message>
+        <source>Контест: RST и &amp;зона</source>
+        <translation>Contest: RST and &amp;zone</translation>
+    </message>
+    <message>
+        <source>&amp;все слова</source>
+        <translation>&amp;all words</translation>
+    </message>
+    <message>
+        <source>%1 самых частых</source>
+        <translation>%1 most common</translation>
+    </message>
+    <message>
+        <source>Упр&amp;ажнение</source>
+        <translation>&amp;Exercise</translation>
+    </message>
+    <message>
+        <source>Слова и связи на &amp;английском</source>
+        <translation>Words and contacts in &amp;English</translation>
+    </message>
+    <message>
+        <source>Слова и связи на &amp;русском</source>
+        <translation>Words and contacts in &amp;Russian</translation>
+    </message>
+    <message>
+        <source>Слова &amp;из</source>
+        <translation>Words &amp;from</translation>
+    </message>
+    <message>
+        <source>Упражнение выключено: Старт передаёт группы теста</source>
+        <translation>Exercise off: Start sends the test&apos;s groups</translation>
+    </message>
+    <message>
+        <source>Упражнение: %1</source>
+        <translation>Exercise: %1</translation>
+    </message>
+    <message>
+        <source>, на русском</source>
+        <translation>, in Russian</translation>
+    </message>
+    <message>
+        <source>, на английском</source>
+        <translation>, in English</translation>
+    </message>
 </context>
 <context>
     <name>vardoke::app::LessonCheck</name>
