@@ -67,9 +67,8 @@ std::vector<scoring::CheckedItem> ScoredItems(const ExerciseChoice& choice,
   Qso sent;
   sent.text = std::string(scoredText);
   for (const QsoEntry& entry : contact->fields) {
-    const bool within = std::all_of(entry.spans.begin(), entry.spans.end(), [&](const TextSpan& s) {
-      return s.end <= scoredText.size();
-    });
+    const bool within = std::all_of(entry.spans.begin(), entry.spans.end(),
+                                    [&](const TextSpan& s) { return s.end <= scoredText.size(); });
     if (within && !entry.spans.empty()) {
       sent.fields.push_back(entry);
     }

@@ -2,7 +2,8 @@
 // buffer, the sequence render::TestSound yields; every run after a pause or a failed stream
 // begins with the first buffer not heard; and what is heard of the whole test is the exported
 // sound, sample for sample. Over the test types, spacing, effective speed, spoken answers and
-// the band with every part of it on, from one seed.
+// the band with every part of it on, and the exercises with their own prosign codes, from one
+// seed.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 
 #include "ExportTestSupport.h"
 #include "channel/TestBand.h"
+#include "exercises/Exercise.h"
+#include "exercises/Prosigns.h"
 #include "export/TestExport.h"
 #include "platform/VirtualWaveDevice.h"
 #include "platform/WaveDevice.h"
@@ -91,6 +94,36 @@ std::string Generated(int testType, const char* groups, bool preamble,
   std::int32_t textPos = 0;
   text::GenerateTestText(text::TestTextInputs{testType, groups, preamble, file}, random, testText,
                          textPos);
+  return testText;
+}
+
+// The first contact of the seeds from 1 that sends BK, whose code only the exercises' table has.
+exercises::ExerciseChoice Choice(exercises::ExerciseKind kind, exercises::Language language) {
+  exercises::ExerciseChoice choice;
+  choice.kind = kind;
+  choice.language = language;
+  return choice;
+}
+
+std::string ContactWithBreak(const exercises::ExerciseChoice& choice) {
+  for (std::uint64_t seed = 1;; ++seed) {
+    text::RandomSource random(seed);
+    std::string testText;
+    std::int32_t textPos = 0;
+    text::TestTextLines lines;
+    exercises::GenerateExerciseText(choice, "10", false, random, testText, textPos, lines);
+    if (testText.find(exercises::kBreakByte) != std::string::npos) {
+      return testText;
+    }
+  }
+}
+
+std::string Exercise(const exercises::ExerciseChoice& choice, bool preamble) {
+  text::RandomSource random(20240611);
+  std::string testText;
+  std::int32_t textPos = 0;
+  text::TestTextLines lines;
+  exercises::GenerateExerciseText(choice, "10", preamble, random, testText, textPos, lines);
   return testText;
 }
 
@@ -207,6 +240,25 @@ std::vector<Case> Cases() {
          band.fist = {};
          return band;
        }()},
+      // An exercise sounds its prosigns by the exercises' codes (BK has none in the table).
+      {"a QSO with BK at effective speed",
+       ContactWithBreak(Choice(exercises::ExerciseKind::Qso, exercises::Language::English)),
+       [] {
+         render::MorseTiming timing = Timing(25, 0, 15);
+         timing.Codes = &exercises::ExerciseCodeFor;
+         return timing;
+       }(),
+       false,
+       {{kPause, 3}, {kStream, 17}, {kPause, 40}}},
+      {"Russian words with preamble",
+       Exercise(Choice(exercises::ExerciseKind::Words, exercises::Language::Russian), true),
+       [] {
+         render::MorseTiming timing = Timing(20, 1);
+         timing.Codes = &exercises::ExerciseCodeFor;
+         return timing;
+       }(),
+       false,
+       {{kPause, 2}, {kStream, 11}}},
   };
 }
 
