@@ -346,8 +346,8 @@ void CopyCheckWindow::Scored(const std::string& sent, const std::string& copy,
   QString itemsSummary;
   QStringList fieldLines;
   if (const exercises::ExerciseChoice* exercise = Exercise()) {
-    items = exercises::ScoredItems(*exercise, WithPreamble(test_, sent), score,
-                                   session_->Contact(), scoredCopy);
+    items = exercises::ScoredItems(*exercise, WithPreamble(test_, sent), score, session_->Contact(),
+                                   scoredCopy);
     const auto right = std::count_if(items.begin(), items.end(),
                                      [](const scoring::CheckedItem& i) { return i.right; });
     const auto count = static_cast<qsizetype>(items.size());
@@ -364,12 +364,11 @@ void CopyCheckWindow::Scored(const std::string& sent, const std::string& copy,
           wrong << tr("%1 станции %2").arg(FieldCaption(i.item)).arg(i.station);
         }
       }
-      itemsSummary = wrong.isEmpty()
-                         ? tr("; полей верно %1 из %2.").arg(right).arg(count)
-                         : tr("; полей верно %1 из %2, ошибки: %3.")
-                               .arg(right)
-                               .arg(count)
-                               .arg(wrong.join(QStringLiteral(", ")));
+      itemsSummary = wrong.isEmpty() ? tr("; полей верно %1 из %2.").arg(right).arg(count)
+                                     : tr("; полей верно %1 из %2, ошибки: %3.")
+                                           .arg(right)
+                                           .arg(count)
+                                           .arg(wrong.join(QStringLiteral(", ")));
     } else if (exercise->kind == exercises::ExerciseKind::Callsigns) {
       lines << tr("Позывных принято верно: %1 из %2.").arg(right).arg(count);
       itemsSummary = tr("; позывных верно %1 из %2.").arg(right).arg(count);

@@ -440,8 +440,9 @@ session::TestSettings TMorseMain::CurrentTestSettings() const {
   s.weightedToward = weightedToward_;
   // An exercise takes the place of the groups, the course's too; its words follow the course.
   const std::string lesson =
-      course_.kochOn ? std::string(course::LessonCharacters(course_.OrderCharacters(), course_.lesson))
-                     : std::string();
+      course_.kochOn
+          ? std::string(course::LessonCharacters(course_.OrderCharacters(), course_.lesson))
+          : std::string();
   if (exerciseMenu_ != nullptr) {
     s.exercise = exerciseMenu_->Settings().Choice(lesson);
   }

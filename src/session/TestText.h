@@ -19,8 +19,7 @@ namespace vardoke::session {
 // to `qso` when given (left as it was for any other test).
 std::optional<std::string> BuildTestText(const TestSettings& settings, text::RandomSource& random,
                                          std::string& testText, std::int32_t& textPos,
-                                         text::TestTextLines& lines,
-                                         exercises::Qso* qso = nullptr);
+                                         text::TestTextLines& lines, exercises::Qso* qso = nullptr);
 
 // The lines of a text of groups only: its groups make one line, between the tuning preamble
 // (when the text starts with it) and the closing separators.
