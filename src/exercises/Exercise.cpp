@@ -1,6 +1,7 @@
 #include "exercises/Exercise.h"
 
-#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "exercises/Callsigns.h"
 #include "exercises/QsoScore.h"
@@ -63,14 +64,15 @@ std::vector<scoring::CheckedItem> ScoredItems(const ExerciseChoice& choice,
   if (contact == nullptr) {
     return items;
   }
-  // The contact as far as it was sent: its text cut there, and the fields sent within it.
+  // The contact as far as it was sent: its text cut there, and each field at the places it was
+  // sent within it.
   Qso sent;
   sent.text = std::string(scoredText);
   for (const QsoEntry& entry : contact->fields) {
-    const bool within = std::all_of(entry.spans.begin(), entry.spans.end(),
-                                    [&](const TextSpan& s) { return s.end <= scoredText.size(); });
-    if (within && !entry.spans.empty()) {
-      sent.fields.push_back(entry);
+    QsoEntry heard = entry;
+    std::erase_if(heard.spans, [&](const TextSpan& s) { return s.end > scoredText.size(); });
+    if (!heard.spans.empty()) {
+      sent.fields.push_back(std::move(heard));
     }
   }
   for (const FieldResult& f : ScoreQsoCopy(sent, copyUtf8).fields) {

@@ -48,8 +48,9 @@ std::optional<std::string> GenerateExerciseText(const ExerciseChoice& choice,
 
 // The words or calls (each sent group, right when copied without an error) or the contact's
 // fields of a copy scored as `score` against `scoredText`, the part of the test that was sent
-// (Windows-1251, the tuning preamble in front when the test had one). A field is scored only
-// when every place it was sent lies within that part. `copyUtf8` is the copy as scored.
+// (Windows-1251, the tuning preamble in front when the test had one). A field is scored by the
+// places it was sent within that part, and not at all when it was sent after it. `copyUtf8` is
+// the copy as scored.
 std::vector<scoring::CheckedItem> ScoredItems(const ExerciseChoice& choice,
                                               std::string_view scoredText,
                                               const scoring::CopyScore& score, const Qso* contact,

@@ -262,6 +262,46 @@ TEST_F(HistoryTest, TheDrillsAnswersGiveEachCharactersMedianReactionAndErrorRate
 }
 
 // A run's calls come back in the order sent, the seed whole even above SQLite's signed range;
+// An exercise's words or fields are kept with its test, in the order sent, and replaced with it
+// when it is checked again; a file of the schema before them reads as it is (no items) and,
+// opened to write, migrates keeping its tests.
+TEST_F(HistoryTest, AnExercisesItemsAreStoredWithItsTest) {
+  {
+    auto history = OpenClean();
+    history->Add(Record(100));
+  }
+  Sql(path_, "DROP TABLE test_items; PRAGMA user_version = 4;");
+  {
+    History::Opened old = History::OpenToRead(path_);
+    ASSERT_NE(old.history, nullptr);
+    EXPECT_EQ(old.history->SchemaVersion(), 4);
+    ASSERT_EQ(old.history->TestsSince(0).size(), 1u);
+    EXPECT_TRUE(old.history->TestsSince(0)[0].items.empty());
+  }
+  TestRecord qso = Record(200);
+  qso.testType = "qso";
+  qso.items = {{"call", 1, "DL1ABC", "DL1ABC", true},
+               {"name", 2, "ИВАН", "ИВАР", false},
+               {"rst", 2, "599", "599", true}};
+  auto history = OpenClean();
+  EXPECT_EQ(history->SchemaVersion(), kSchemaVersion);
+  const std::int64_t id = history->Add(qso);
+  history->Add(Record(300));
+  std::vector<TestRecord> stored = history->TestsSince(0);
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_TRUE(stored[0].items.empty());
+  EXPECT_EQ(stored[1].testType, "qso");
+  EXPECT_EQ(stored[1].items, qso.items);
+  EXPECT_TRUE(stored[2].items.empty());
+
+  qso.items[1] = {"name", 2, "ИВАН", "ИВАН", true};
+  qso.items.pop_back();
+  history->Replace(id, qso);
+  stored = history->TestsSince(200);
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0].items, qso.items);
+}
+
 // a file of the schema before the runs reads as it is (no runs) and, opened to write, migrates
 // keeping its tests.
 TEST_F(HistoryTest, CallsignRunsAreStoredBesideTheTestsOfAnOlderFile) {
