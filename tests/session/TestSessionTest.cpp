@@ -119,5 +119,43 @@ TEST_F(TestSessionTest, ATextThatCannotBeBuiltLeavesTheTestBeforeAndTellsNoOne) 
   EXPECT_TRUE(told.empty()) << ::testing::PrintToString(told);
 }
 
+// An exercise takes the place of the test type's groups and of a course lesson's, drawn from
+// the session's random source as the groups are; a contact's fields last as long as its test.
+TEST_F(TestSessionTest, AnExerciseTakesThePlaceOfTheGroupsAndKeepsItsContact) {
+  TestSettings qso = Digits(30);
+  qso.course =
+      CourseLesson{course::KochOrder::Lcwo, course::BuiltInOrder(course::KochOrder::Lcwo), 3};
+  qso.exercise = exercises::ExerciseChoice{};
+  qso.exercise->kind = exercises::ExerciseKind::Qso;
+  qso.preamble = true;
+  text::RandomSource same = random;
+  std::string expected;
+  std::int32_t textPos = 0;
+  text::TestTextLines lines;
+  exercises::Qso contact;
+  exercises::GenerateExerciseText(*qso.exercise, qso.groupCountText, true, same, expected, textPos,
+                                  lines, &contact);
+  Start(qso);
+  EXPECT_EQ(session.Test().TestText, expected);
+  EXPECT_EQ(session.Lines().lineEnds, lines.lineEnds);
+  ASSERT_NE(session.Contact(), nullptr);
+  EXPECT_EQ(session.Contact()->text, expected);
+  EXPECT_EQ(session.Contact()->fields.size(), contact.fields.size());
+  EXPECT_TRUE(session.Settings().InputFile().empty());
+  Steps(100000);
+
+  TestSettings words = Digits(30);
+  words.exercise = exercises::ExerciseChoice{};
+  Start(words);
+  EXPECT_EQ(session.Contact(), nullptr) << "words have no fields";
+  EXPECT_EQ(session.Test().TestText.find_first_of("0123456789"), std::string::npos)
+      << "words, not digit groups";
+  Steps(100000);
+  Start(Digits(30));
+  EXPECT_EQ(session.Contact(), nullptr);
+  EXPECT_EQ(session.Test().TestText.size(), 13u);
+  Steps(100);
+}
+
 }  // namespace
 }  // namespace vardoke::session
