@@ -35,9 +35,9 @@ std::string WithPreamble(const playback::TestState& test, const std::string& sen
 QString FieldCaption(const std::string& field) {
   static const std::pair<const char*, const char*> kCaptions[] = {
       {"call", QT_TRANSLATE_NOOP("vardoke::app::CopyCheckWindow", "позывной")},
-      {"rst", QT_TRANSLATE_NOOP("vardoke::app::CopyCheckWindow", "RST")},
+      {"rst", nullptr},  // "RST" and "QTH" in every language
       {"name", QT_TRANSLATE_NOOP("vardoke::app::CopyCheckWindow", "имя")},
-      {"qth", QT_TRANSLATE_NOOP("vardoke::app::CopyCheckWindow", "QTH")},
+      {"qth", nullptr},
       {"rig", QT_TRANSLATE_NOOP("vardoke::app::CopyCheckWindow", "аппаратура")},
       {"power", QT_TRANSLATE_NOOP("vardoke::app::CopyCheckWindow", "мощность")},
       {"antenna", QT_TRANSLATE_NOOP("vardoke::app::CopyCheckWindow", "антенна")},
@@ -47,7 +47,8 @@ QString FieldCaption(const std::string& field) {
   };
   for (const auto& [name, caption] : kCaptions) {
     if (field == name) {
-      return CopyCheckWindow::tr(caption);
+      return caption != nullptr ? CopyCheckWindow::tr(caption)
+                                : QString::fromStdString(field).toUpper();
     }
   }
   return QString::fromStdString(field);

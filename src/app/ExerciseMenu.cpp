@@ -22,7 +22,7 @@ QString ExerciseText(ExerciseSetting exercise) {
     case ExerciseSetting::Callsigns:
       return ExerciseMenu::tr("&Позывные");
     case ExerciseSetting::Qso:
-      return ExerciseMenu::tr("&QSO");
+      return QStringLiteral("&QSO");  // the same in every language
     case ExerciseSetting::ExchangeSerial:
       return ExerciseMenu::tr("Контест: RST и н&омер");
     case ExerciseSetting::ExchangeZone:

@@ -430,16 +430,8 @@
         <translation>call</translation>
     </message>
     <message>
-        <source>RST</source>
-        <translation>RST</translation>
-    </message>
-    <message>
         <source>имя</source>
         <translation>name</translation>
-    </message>
-    <message>
-        <source>QTH</source>
-        <translation>QTH</translation>
     </message>
     <message>
         <source>аппаратура</source>
@@ -527,10 +519,6 @@
     <message>
         <source>&amp;Позывные</source>
         <translation>&amp;Callsigns</translation>
-    </message>
-    <message>
-        <source>&amp;QSO</source>
-        <translation>&amp;QSO</translation>
     </message>
     <message>
         <source>Контест: RST и н&amp;омер</source>
