@@ -1,5 +1,6 @@
 #include "app/StatisticsWindow.h"
 
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -19,6 +20,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <ctime>
+#include <utility>
 
 #include "app/ErrorHandling.h"
 #include "app/InterfaceLanguage.h"
@@ -89,6 +91,18 @@ QString TestTypeText(const history::TestRecord& r) {
   if (const text::TestTypeInfo* type = text::FindTestTypeByHistoryCode(r.testType)) {
     return QCoreApplication::translate("vardoke::app::StatisticsWindow",
                                        std::string(type->caption).c_str());
+  }
+  // An exercise is named by its kind.
+  static const std::pair<const char*, const char*> kExercises[] = {
+      {"words", QT_TRANSLATE_NOOP("vardoke::app::StatisticsWindow", "Слова")},
+      {"callsigns", QT_TRANSLATE_NOOP("vardoke::app::StatisticsWindow", "Позывные")},
+      {"qso", nullptr},
+      {"exchange", QT_TRANSLATE_NOOP("vardoke::app::StatisticsWindow", "Контест")},
+  };
+  for (const auto& [code, caption] : kExercises) {
+    if (r.testType == code) {
+      return caption != nullptr ? StatisticsWindow::tr(caption) : QStringLiteral("QSO");
+    }
   }
   return QString::fromStdString(r.testType);
 }

@@ -1181,6 +1181,18 @@ User&apos;s manual: man vardoke2</translation>
         <source>Мгновенное узнавание по знакам</source>
         <translation>Instant recognition by character</translation>
     </message>
+    <message>
+        <source>Слова</source>
+        <translation>Words</translation>
+    </message>
+    <message>
+        <source>Позывные</source>
+        <translation>Callsigns</translation>
+    </message>
+    <message>
+        <source>Контест</source>
+        <translation>Contest</translation>
+    </message>
 </context>
 <context>
     <name>vardoke::app::TMorseMain</name>
