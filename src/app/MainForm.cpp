@@ -443,7 +443,8 @@ session::TestSettings TMorseMain::CurrentTestSettings() const {
       course_.kochOn
           ? std::string(course::LessonCharacters(course_.OrderCharacters(), course_.lesson))
           : std::string();
-  if (exerciseMenu_ != nullptr) {
+  // The weak characters' practice asked for groups.
+  if (exerciseMenu_ != nullptr && weightedToward_.empty()) {
     s.exercise = exerciseMenu_->Settings().Choice(lesson);
   }
   if (course_.kochOn && !s.exercise) {

@@ -1,6 +1,5 @@
 #include "app/StatisticsWindow.h"
 
-
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>

@@ -60,6 +60,18 @@ SoundExport::Job TestExports::NextTestExportJob(bool withText) {
 }
 
 QString TestExports::TitleOf(const session::TestSettings& settings) {
+  if (settings.exercise) {
+    switch (settings.exercise->kind) {
+      case exercises::ExerciseKind::Words:
+        return tr("упражнение: слова");
+      case exercises::ExerciseKind::Callsigns:
+        return tr("упражнение: позывные");
+      case exercises::ExerciseKind::Qso:
+        return tr("упражнение: QSO");
+      case exercises::ExerciseKind::Exchange:
+        return tr("упражнение: контест");
+    }
+  }
   if (settings.course) {
     return tr("курс Коха, урок %1").arg(settings.course->lesson);
   }

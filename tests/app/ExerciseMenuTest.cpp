@@ -242,6 +242,12 @@ TEST_F(ExerciseMenuTest, TheCaptionAndStartFollowTheChoice) {
   window_->StartBtnClick();
   EXPECT_EQ(window_->Timing().Codes, &exercises::ExerciseCodeFor);
   PlayToTheEnd(1000000);
+  // The weak characters' practice asks for groups, whatever exercise is on.
+  window_->StartWeightedTest({"K"});
+  EXPECT_FALSE(window_->Session().Settings().exercise);
+  EXPECT_EQ(window_->Session().Settings().weightedToward, "K");
+  EXPECT_EQ(window_->Timing().Codes, &render::MorseCodeFor);
+  PlayToTheEnd(1000000);
   Choose(ExerciseSetting::None);
   EXPECT_EQ(window_->windowTitle(), groupsTitle);
   window_->StartBtnClick();

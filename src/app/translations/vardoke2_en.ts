@@ -1317,6 +1317,22 @@ The interface language changes when the program is started again.</source>
         <source>курс Коха, урок %1</source>
         <translation>Koch course, lesson %1</translation>
     </message>
+    <message>
+        <source>упражнение: слова</source>
+        <translation>exercise: words</translation>
+    </message>
+    <message>
+        <source>упражнение: позывные</source>
+        <translation>exercise: callsigns</translation>
+    </message>
+    <message>
+        <source>упражнение: QSO</source>
+        <translation>exercise: QSO</translation>
+    </message>
+    <message>
+        <source>упражнение: контест</source>
+        <translation>exercise: contest</translation>
+    </message>
 </context>
 <context>
     <name>vardoke::app::WindowAccessibility</name>
