@@ -346,7 +346,15 @@ void CopyCheckWindow::Scored(const std::string& sent, const std::string& copy,
   std::vector<scoring::CheckedItem> items;
   QString itemsSummary;
   QStringList fieldLines;
-  if (const exercises::ExerciseChoice* exercise = Exercise()) {
+  const exercises::ExerciseChoice* exercise = Exercise();
+  if (exercise != nullptr && exercise->HasFields() &&
+      !scoring::ScoresAtOnce(WithPreamble(test_, sent), scoredCopy)) {
+    // The fields score the copy once more: a copy that took the worker thread would hold the
+    // window as long again.
+    lines << tr("Поля не проверены: принятый текст слишком длинный.");
+    exercise = nullptr;
+  }
+  if (exercise != nullptr) {
     items = exercises::ScoredItems(*exercise, WithPreamble(test_, sent), score, session_->Contact(),
                                    scoredCopy);
     const auto right = std::count_if(items.begin(), items.end(),

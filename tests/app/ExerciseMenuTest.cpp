@@ -20,6 +20,7 @@
 #include "exercises/Qso.h"
 #include "history/History.h"
 #include "render/MorseTable.h"
+#include "scoring/CopyScore.h"
 #include "text/Cp1251.h"
 
 namespace vardoke::app {
@@ -158,6 +159,29 @@ INSTANTIATE_TEST_SUITE_P(
         ContactCase{"ExchangeZone", ExerciseSetting::ExchangeZone, exercises::Language::Russian,
                     "exchange"}),
     [](const auto& tc) { return std::string(tc.param.name); });
+
+// A copy long enough to be scored on the worker thread is scored by its characters there; its
+// fields, which would score it once more on the window's thread, are not.
+TEST_F(ExerciseMenuTest, ACopyTooLongToScoreAtOnceLeavesTheFieldsUnscored) {
+  Choose(ExerciseSetting::Qso);
+  PlayTest();
+  const std::string& sent = window_->Engine().Test().TestText;
+  const QString typed = Typed(sent) + QLatin1Char(' ') + QString(40000, QLatin1Char('E'));
+  ASSERT_FALSE(scoring::ScoresAtOnce(sent, typed.toStdString()));
+  CopyCheckWindow& copy = window_->CopyCheck();
+  copy.CopyEdit()->setPlainText(typed);
+  copy.Check();
+  EXPECT_TRUE(copy.Checking());
+  copy.CheckUnchecked();  // waits for the worker
+  const QString result = copy.ResultView()->toPlainText();
+  EXPECT_TRUE(result.contains(QStringLiteral("лишних: 40000.")));
+  EXPECT_TRUE(result.contains(QStringLiteral("Поля не проверены: принятый текст слишком длинный.")))
+      << result.toStdString();
+  EXPECT_FALSE(result.contains(QStringLiteral("По полям:")));
+  const std::vector<history::TestRecord> stored = Stored();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_TRUE(stored[0].items.empty());
+}
 
 // A word test: one word with a wrong letter, one skipped; the rest right, word for word.
 TEST_F(ExerciseMenuTest, AWordTestIsScoredWordByWord) {

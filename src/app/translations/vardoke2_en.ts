@@ -505,6 +505,10 @@
         <source>По полям:</source>
         <translation>By field:</translation>
     </message>
+    <message>
+        <source>Поля не проверены: принятый текст слишком длинный.</source>
+        <translation>Fields not checked: the copy is too long.</translation>
+    </message>
 </context>
 <context>
     <name>vardoke::app::ExerciseMenu</name>
