@@ -28,6 +28,7 @@ namespace {
     QT_TRANSLATE_NOOP("vardoke::engine", "&Продолж."),
     QT_TRANSLATE_NOOP("vardoke::engine", "Файл для теста не выбран!"),
     QT_TRANSLATE_NOOP("vardoke::engine", "Курс: в списке меньше двух знаков!"),
+    QT_TRANSLATE_NOOP("vardoke::engine", "Слова: в уроке нет ни одного слова!"),
 };
 
 // The words of the copy's report and of the history's notices, as the libraries have them

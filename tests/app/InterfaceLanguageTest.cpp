@@ -137,6 +137,7 @@ TEST_F(InterfaceLanguageTest, EngineTextsFollowTheAppliedLanguage) {
       {"Тест закончен", "Test finished"},
       {"&Продолж.", "&Continue"},
       {"Файл для теста не выбран!", "No file chosen for the test!"},
+      {"Слова: в уроке нет ни одного слова!", "Words: the lesson has no word!"},
   };
   EXPECT_EQ(AppliedInterfaceLanguage(), InterfaceLanguage::Russian);
   for (const Case& c : kCases) {

@@ -1487,6 +1487,10 @@ The interface language changes when the program is started again.</source>
         <source>Курс: в списке меньше двух знаков!</source>
         <translation>Course: the list has fewer than two characters!</translation>
     </message>
+    <message>
+        <source>Слова: в уроке нет ни одного слова!</source>
+        <translation>Words: the lesson has no word!</translation>
+    </message>
 </context>
 <context>
     <name>vardoke::history</name>
