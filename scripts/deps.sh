@@ -28,6 +28,8 @@ vardoke_test_packages=(libgtest-dev libgmock-dev libbenchmark-dev pulseaudio pul
 # libsndfile writes the exported audio files; sndfile-info and soxi must open them.
 vardoke_build_packages+=(libsndfile1-dev)
 vardoke_test_packages+=(sndfile-programs sox libsox-fmt-mp3)
+# XTest presses the keys of the drill's timing test at the moments it chooses.
+vardoke_test_packages+=(libxtst-dev)
 
 ensure_packages() {
   local missing=() pkg
