@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string_view>
@@ -646,6 +647,69 @@ std::vector<ReactionAnswer> History::AnswersSince(std::int64_t from) const {
   return answers;
 }
 
+namespace {
+
+// The middle one of the sorted times, the mean of the middle two when they are even in number.
+std::optional<int> Median(std::vector<int>& times) {
+  if (times.empty()) {
+    return std::nullopt;
+  }
+  std::sort(times.begin(), times.end());
+  const std::size_t n = times.size();
+  return n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+}
+
+// The local midnight that begins the day of `at` [s since 1970].
+std::int64_t LocalDay(std::int64_t at) {
+  const auto t = static_cast<std::time_t>(at);
+  std::tm local{};
+  localtime_r(&t, &local);
+  local.tm_hour = 0;
+  local.tm_min = 0;
+  local.tm_sec = 0;
+  local.tm_isdst = -1;
+  return static_cast<std::int64_t>(std::mktime(&local));
+}
+
+}  // namespace
+
+std::vector<ReactionDay> History::ReactionDaysSince(std::int64_t from) const {
+  std::vector<ReactionDay> list;
+  if (!HasAnswers(db_)) {
+    return list;
+  }
+  Statement query(db_,
+                  "SELECT character, correct, reaction_ms, answered_at FROM reactions "
+                  "WHERE answered_at >= ? ORDER BY character, answered_at");
+  query.Bind(1, from * 1000);
+  std::vector<int> times;
+  const auto close = [&] {
+    if (!list.empty()) {
+      list.back().medianMs = Median(times);
+    }
+    times.clear();
+  };
+  while (query.Step()) {
+    const std::string character = query.Text(0);
+    // Whole seconds first: a negative time must not round up into the next day.
+    const std::int64_t at = query.Int(3);
+    const std::int64_t day = LocalDay(at >= 0 ? at / 1000 : (at - 999) / 1000);
+    if (list.empty() || list.back().character != character || list.back().day != day) {
+      close();
+      list.push_back(ReactionDay{character, day, 0, 0, std::nullopt});
+    }
+    ReactionDay& d = list.back();
+    ++d.answers;
+    if (query.Int(1) == 0) {
+      ++d.wrong;
+    } else if (!query.IsNull(2)) {
+      times.push_back(query.Int32(2));
+    }
+  }
+  close();
+  return list;
+}
+
 std::vector<ReactionTotals> History::ReactionTotalsSince(std::int64_t from) const {
   std::map<std::string, std::pair<ReactionTotals, std::vector<int>>> by;
   if (!HasAnswers(db_)) {
@@ -667,11 +731,7 @@ std::vector<ReactionTotals> History::ReactionTotalsSince(std::int64_t from) cons
   for (auto& [character, entry] : by) {
     auto& [totals, times] = entry;
     totals.character = character;
-    if (!times.empty()) {
-      std::sort(times.begin(), times.end());
-      const std::size_t n = times.size();
-      totals.medianMs = n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
-    }
+    totals.medianMs = Median(times);
     list.push_back(totals);
   }
   std::stable_sort(list.begin(), list.end(), [](const ReactionTotals& a, const ReactionTotals& b) {

@@ -195,6 +195,17 @@ struct ReactionTotals {
   double ErrorRate() const { return answers > 0 ? static_cast<double>(wrong) / answers : 0.0; }
 };
 
+// One character's answers on one local calendar day.
+struct ReactionDay {
+  std::string character;  // UTF-8
+  std::int64_t day = 0;   // [s since 1970] the local midnight that begins the day
+  int answers = 0;
+  int wrong = 0;
+  std::optional<int> medianMs;  // of the right answers; none without one
+  double ErrorRate() const { return answers > 0 ? static_cast<double>(wrong) / answers : 0.0; }
+  bool operator==(const ReactionDay&) const = default;
+};
+
 // One run of calls copied one at a time (exercises/CallsignRun.h).
 struct CallRecord {
   std::string call;    // UTF-8, as sent
@@ -269,6 +280,9 @@ class History {
   std::vector<ReactionAnswer> AnswersSince(std::int64_t from) const;
   // Per character over the answers since `from`: worst error rate first, then the slower median.
   std::vector<ReactionTotals> ReactionTotalsSince(std::int64_t from) const;
+  // Per character and local day over the answers since `from`: by character (byte order), each
+  // character's days oldest first. How a character's reaction and errors move from day to day.
+  std::vector<ReactionDay> ReactionDaysSince(std::int64_t from) const;
 
   int SchemaVersion() const;
   bool ReadOnly() const { return readOnly_; }

@@ -201,6 +201,7 @@ TEST_F(HistoryTest, AnOlderSchemaIsMigratedAndKeepsItsTests) {
     History::Opened read = History::OpenToRead(path_);
     ASSERT_NE(read.history, nullptr);
     EXPECT_TRUE(read.history->ReactionTotalsSince(0).empty());
+    EXPECT_TRUE(read.history->ReactionDaysSince(0).empty());
     EXPECT_TRUE(read.history->AnswersSince(0).empty());
   }
   auto history = OpenClean();
@@ -259,6 +260,60 @@ TEST_F(HistoryTest, TheDrillsAnswersGiveEachCharactersMedianReactionAndErrorRate
   ASSERT_EQ(history->AnswersSince(1002).size(), 5u);
   EXPECT_EQ(history->AnswersSince(1002)[0].pressed, "");
   EXPECT_EQ(history->AnswersSince(1002)[0].reactionMs, std::nullopt);
+}
+
+// How each character moves from day to day: its answers grouped by the local calendar day (in
+// the time zone of TZ, so the midnight between two answers an hour apart decides), the median of
+// each day's right answers and its errors, oldest day first, characters in byte order; cut by
+// the period as the totals are.
+TEST_F(HistoryTest, TheDrillsAnswersGiveEachCharactersMedianAndErrorsPerLocalDay) {
+  const char* oldTz = std::getenv("TZ");
+  const std::string keptTz = oldTz != nullptr ? oldTz : "";
+  setenv("TZ", "MSK-3", 1);  // UTC+3, no summer time
+  tzset();
+  constexpr std::int64_t kDay = 86400;
+  constexpr std::int64_t kMidnight = 20000 * kDay - 3 * 3600;  // a local midnight, in UTC
+  const auto at = [](std::int64_t s) { return s * 1000; };
+  {
+    auto history = OpenClean();
+    const ReactionAnswer answers[] = {
+        // The day before: one second before the local midnight.
+        {at(kMidnight - 1), "S", "S", true, 800, 20},
+        {at(kMidnight - 1800), "S", "H", false, 200, 20},
+        // The day: two right answers (an even count: the mean of the middle two), a timeout.
+        {at(kMidnight), "S", "S", true, 600, 20},
+        {at(kMidnight + 3600), "S", "S", true, 500, 20},
+        {at(kMidnight + 7200), "S", "", false, {}, 20},
+        {at(kMidnight + 60), "Ж", "Ж", true, 900, 20},
+        // The day after: only wrong answers, no median.
+        {at(kMidnight + kDay + 10), "S", "H", false, 300, 20},
+        {at(kMidnight + kDay - 1), "E", "E", true, 250, 20},
+    };
+    for (const ReactionAnswer& a : answers) {
+      history->AddAnswer(a);
+    }
+  }
+  auto history = OpenClean();
+  const std::vector<ReactionDay> all = history->ReactionDaysSince(0);
+  const std::vector<ReactionDay> expected = {
+      {"E", kMidnight, 1, 0, 250}, {"S", kMidnight - kDay, 2, 1, 800},
+      {"S", kMidnight, 3, 1, 550}, {"S", kMidnight + kDay, 1, 1, std::nullopt},
+      {"Ж", kMidnight, 1, 0, 900},
+  };
+  EXPECT_EQ(all, expected);
+  const std::vector<ReactionDay> late = history->ReactionDaysSince(kMidnight + 3600);
+  const std::vector<ReactionDay> lateExpected = {
+      {"E", kMidnight, 1, 0, 250},
+      {"S", kMidnight, 2, 1, 500},
+      {"S", kMidnight + kDay, 1, 1, std::nullopt},
+  };
+  EXPECT_EQ(late, lateExpected);
+  if (oldTz != nullptr) {
+    setenv("TZ", keptTz.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
 }
 
 // A run's calls come back in the order sent, the seed whole even above SQLite's signed range;
