@@ -19,11 +19,14 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <ctime>
+#include <map>
+#include <optional>
 #include <utility>
 
 #include "app/ErrorHandling.h"
 #include "app/InterfaceLanguage.h"
 #include "app/ProgressKeeper.h"
+#include "reaction/SlowCharacters.h"
 #include "scoring/ScoreReport.h"
 #include "text/TestTypes.h"
 
@@ -58,6 +61,19 @@ bool AllDistinct(const QStringList& labels) {
 //  1. the date alone on 5 ticks, or on 4 or 3, which suits a span of days;
 //  2. else, when the axis lies within one calendar day, the time of day on 5 ticks;
 //  3. else the date and the time of day, which are twice as wide, on 3 ticks.
+// How a character's drill figure moved over its last days with answers, oldest first: "620 →
+// 550 → 500". `days`: the character's days, oldest first.
+constexpr std::size_t kDaysShown = 5;
+template <typename Figure>
+QString DayByDay(const std::vector<const history::ReactionDay*>& days, Figure figure) {
+  QStringList shown;
+  const std::size_t first = days.size() > kDaysShown ? days.size() - kDaysShown : 0;
+  for (std::size_t k = first; k < days.size(); ++k) {
+    shown << figure(*days[k]);
+  }
+  return shown.join(QStringLiteral(" → "));
+}
+
 void LabelTimeAxis(QDateTimeAxis& axis, const QString& dateFormat, const QLocale& locale) {
   const QString timeOfDay = QStringLiteral("HH:mm");
   struct Choice {
@@ -148,9 +164,10 @@ StatisticsWindow::StatisticsWindow(ProgressKeeper& progress, QWidget* mainWindow
   table_->setTabKeyNavigation(false);
 
   // Shown once the drill has answers: each character's median reaction time and error rate.
-  reactions_ = new QTableWidget(0, 4, this);
-  reactions_->setHorizontalHeaderLabels(
-      {tr("Знак"), tr("Ответов"), tr("Ошибок"), tr("Медиана реакции, мс")});
+  reactions_ = new QTableWidget(0, 6, this);
+  reactions_->setHorizontalHeaderLabels({tr("Знак"), tr("Ответов"), tr("Ошибок"),
+                                         tr("Медиана реакции, мс"), tr("Медиана по дням, мс"),
+                                         tr("Ошибки по дням")});
   reactions_->setAccessibleName(tr("Мгновенное узнавание по знакам"));
   reactions_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   reactions_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -239,11 +256,13 @@ void StatisticsWindow::Refresh() {
   std::vector<history::TestRecord> tests;
   std::vector<history::CharacterCount> totals;
   std::vector<history::ReactionTotals> reactions;
+  std::vector<history::ReactionDay> reactionDays;
   if (history != nullptr) {
     try {
       tests = history->TestsSince(from);
       totals = history->CharacterTotalsSince(from);
       reactions = history->ReactionTotalsSince(from);
+      reactionDays = history->ReactionDaysSince(from);
     } catch (const history::HistoryError& e) {
       message_->setText(HistoryMessage({e.notice()}));
     }
@@ -271,15 +290,27 @@ void StatisticsWindow::Refresh() {
   }
   table_->resizeColumnsToContents();
 
-  // The drill's answers, the worst character first.
+  // The drill's answers, the worst character first, with how they moved over the last days.
+  std::map<std::string, std::vector<const history::ReactionDay*>> daysOf;
+  for (const history::ReactionDay& d : reactionDays) {
+    daysOf[d.character].push_back(&d);
+  }
+  const auto median = [](const std::optional<int>& ms) {
+    return ms ? QString::number(*ms) : QStringLiteral("—");
+  };
   reactions_->setRowCount(static_cast<int>(reactions.size()));
   for (std::size_t k = 0; k < reactions.size(); ++k) {
     const history::ReactionTotals& r = reactions[k];
+    const std::vector<const history::ReactionDay*>& itsDays = daysOf[r.character];
     const QString cells[] = {
-        QString::fromStdString(r.character), QString::number(r.answers),
+        QString::fromStdString(r.character),
+        QString::number(r.answers),
         inPercent(100.0 * r.ErrorRate()),
-        r.medianMs ? QString::number(*r.medianMs) : QStringLiteral("—")};
-    for (int col = 0; col < 4; ++col) {
+        median(r.medianMs),
+        DayByDay(itsDays, [&](const history::ReactionDay& d) { return median(d.medianMs); }),
+        DayByDay(itsDays,
+                 [&](const history::ReactionDay& d) { return inPercent(100.0 * d.ErrorRate()); })};
+    for (int col = 0; col < 6; ++col) {
       reactions_->setItem(static_cast<int>(k), col, new QTableWidgetItem(cells[col]));
     }
   }
@@ -369,8 +400,25 @@ void StatisticsWindow::Refresh() {
     named << QString::fromStdString(c.character) + QStringLiteral(" (") +
                  inPercent(100.0 * c.ErrorRate()) + QStringLiteral(")");
   }
-  weakest_->setText(named.isEmpty() ? tr("Слабых знаков нет.")
-                                    : tr("Слабые знаки: %1").arg(named.join(QStringLiteral(", "))));
+  QString weakText = named.isEmpty() ? tr("Слабых знаков нет.")
+                                     : tr("Слабые знаки: %1").arg(named.join(QStringLiteral(", ")));
+  // And those the drill finds slow or mistaken, which the test draws toward as well.
+  QStringList slow;
+  for (const history::ReactionTotals& r : reaction::SlowCharacters(reactions, kSlowShown)) {
+    if (std::find(weakCharacters_.begin(), weakCharacters_.end(), r.character) !=
+        weakCharacters_.end()) {
+      continue;
+    }
+    weakCharacters_.push_back(r.character);
+    slow << tr("%1 (%2 мс, ошибок %3)")
+                .arg(QString::fromStdString(r.character), median(r.medianMs),
+                     inPercent(100.0 * r.ErrorRate()));
+  }
+  if (!slow.isEmpty()) {
+    weakText +=
+        QStringLiteral(" ") + tr("Медленно узнаются: %1.").arg(slow.join(QStringLiteral(", ")));
+  }
+  weakest_->setText(weakText);
   practise_->setEnabled(!weakCharacters_.empty());
 }
 

@@ -2,7 +2,9 @@
 // "Статистика": the progress history over a chosen period, as a table a screen reader reads row
 // by row, accuracy over time and the error rate of each character as charts (Qt Charts, with
 // the same figures in their accessible descriptions), the five weakest characters named, and a
-// command that starts a test weighted toward them.
+// command that starts a test weighted toward them. With answers of the instant-recognition
+// drill, a table of each character's median reaction and error rate and how both moved over its
+// last days; the characters the drill finds slow or mistaken join the weakest.
 
 #include <QComboBox>
 #include <QLabel>
@@ -40,6 +42,8 @@ class StatisticsWindow : public QWidget {
   static constexpr int kPeriodDays[] = {7, 30, 90, 0};
   // The weakest characters: worst error rate first among those sent at least kMinimumSent times.
   static constexpr int kMinimumSent = 3;
+  // How many of the characters the drill finds slow join them in the test of weak characters.
+  static constexpr std::size_t kSlowShown = 5;
   static std::vector<history::CharacterCount> Weakest(
       const std::vector<history::CharacterCount>& totals, std::size_t count = 5);
 

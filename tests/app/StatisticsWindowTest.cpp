@@ -117,6 +117,74 @@ TEST_F(StatisticsWindowTest, ThePractiseCommandStartsATestWeightedTowardTheWeake
   PlayToTheEnd(100000);
 }
 
+// A history of drill answers only, over three days: each character's row shows how its median
+// reaction and its errors moved from day to day, and the characters the drill finds slow or
+// mistaken are named and drawn toward by the test of weak characters.
+class StatisticsWindowDrillTest : public testing::WindowFixture {
+ protected:
+  void SetUp() override {
+    SetUpWithoutWindow();
+    history::History::Opened opened = history::History::Open(history::History::DefaultPath());
+    ASSERT_NE(opened.history, nullptr);
+    const auto at = [](int daysAgo, int hour) {
+      return QDateTime(QDate::currentDate().addDays(-daysAgo), QTime(hour, 0)).toMSecsSinceEpoch();
+    };
+    const struct {
+      int daysAgo;
+      const char* character;
+      bool right;
+      int ms;
+    } answers[] = {
+        // 7 grows quicker over three days, and is slow still; 1 is quick and never wrong.
+        {2, "7", false, 900}, {2, "7", true, 1800}, {2, "1", true, 400},
+        {1, "7", true, 1500}, {1, "7", true, 1300}, {1, "1", true, 350},
+        {0, "7", true, 1200}, {0, "7", true, 1100}, {0, "1", true, 300},
+    };
+    int hour = 8;
+    for (const auto& a : answers) {
+      opened.history->AddAnswer({at(a.daysAgo, hour++ % 24), a.character,
+                                 a.right ? a.character : "8", a.right, a.ms, 20});
+    }
+    opened.history.reset();
+    MakeWindow();
+  }
+};
+
+TEST_F(StatisticsWindowDrillTest, EachCharactersRowShowsItsDaysAndTheSlowAreDrawnToward) {
+  StatisticsWindow& stats = window_->Statistics();
+  stats.Open();
+  QTableWidget* table = stats.ReactionTable();
+  ASSERT_TRUE(table->isVisible());
+  ASSERT_EQ(table->rowCount(), 2);
+  const QStringList seven = {QStringLiteral("7"),
+                             QStringLiteral("6"),
+                             QStringLiteral("16,7 %"),
+                             QStringLiteral("1300"),
+                             QStringLiteral("1800 → 1400 → 1150"),
+                             QStringLiteral("50,0 % → 0,0 % → 0,0 %")};
+  const QStringList one = {QStringLiteral("1"),
+                           QStringLiteral("3"),
+                           QStringLiteral("0,0 %"),
+                           QStringLiteral("350"),
+                           QStringLiteral("400 → 350 → 300"),
+                           QStringLiteral("0,0 % → 0,0 % → 0,0 %")};
+  for (int col = 0; col < 6; ++col) {
+    EXPECT_EQ(table->item(0, col)->text(), seven[col]) << "column " << col;
+    EXPECT_EQ(table->item(1, col)->text(), one[col]) << "column " << col;
+  }
+  EXPECT_EQ(stats.WeakestLabel()->text(),
+            QStringLiteral("Слабых знаков нет. Медленно узнаются: 7 (1300 мс, ошибок 16,7 %)."));
+
+  // The test of weak characters draws toward 7: half of the draws and its tenth of the rest.
+  window_->RxSpinEdit1->setValue(100);
+  ASSERT_TRUE(stats.PractiseButton()->isEnabled());
+  QTest::mouseClick(stats.PractiseButton(), Qt::LeftButton);
+  const std::string& text = window_->Engine().Test().TestText;
+  ASSERT_EQ(text.size(), 6u * 100 + 1);
+  EXPECT_GT(std::count(text.begin(), text.end(), '7'), 200);
+  PlayToTheEnd(100000);
+}
+
 // The labels under the accuracy chart, as drawn.
 QStringList TimeAxisLabels(QChartView& view) {
   QStringList labels;

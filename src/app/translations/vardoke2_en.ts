@@ -1197,6 +1197,22 @@ User&apos;s manual: man vardoke2</translation>
         <source>Контест</source>
         <translation>Contest</translation>
     </message>
+    <message>
+        <source>Медиана по дням, мс</source>
+        <translation>Median by day, ms</translation>
+    </message>
+    <message>
+        <source>Ошибки по дням</source>
+        <translation>Errors by day</translation>
+    </message>
+    <message>
+        <source>%1 (%2 мс, ошибок %3)</source>
+        <translation>%1 (%2 ms, %3 errors)</translation>
+    </message>
+    <message>
+        <source>Медленно узнаются: %1.</source>
+        <translation>Slow to recognise: %1.</translation>
+    </message>
 </context>
 <context>
     <name>vardoke::app::TMorseMain</name>
