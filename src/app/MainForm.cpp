@@ -34,6 +34,7 @@
 #include "exercises/Prosigns.h"
 #include "platform/WaveOut.h"
 #include "reaction/DrillSets.h"
+#include "reaction/SlowCharacters.h"
 #include "render/CharacterRenderer.h"
 #include "render/EffectiveSpeed.h"
 #include "session/TestText.h"
@@ -369,10 +370,8 @@ ReactionWindow& TMorseMain::Reaction() {
           for (const auto& c : StatisticsWindow::Weakest(history->CharacterTotalsSince(0), 10)) {
             add(c.character);
           }
-          for (const auto& r : history->ReactionTotalsSince(0)) {
-            if (r.wrong > 0 || r.medianMs.value_or(0) > 1000) {
-              add(r.character);
-            }
+          for (const auto& r : reaction::SlowCharacters(history->ReactionTotalsSince(0), 256)) {
+            add(r.character);
           }
         } catch (const history::HistoryError&) {
         }

@@ -5,7 +5,8 @@
 // An X server stamps each input event with its own time in milliseconds, a 32-bit count that
 // wraps. The X servers of a desktop session (Xorg, Xwayland, Xvfb) read CLOCK_MONOTONIC for it,
 // so on the machine the trainer runs on the stamp is CLOCK_MONOTONIC's milliseconds, cut to 32
-// bits: taken as the middle of its millisecond it is off by 0.5 ms at most. The stamp is
+// bits: taken as the middle of its millisecond it is off by 0.5 ms at most. (Xvfb's, read
+// against CLOCK_MONOTONIC by the end-to-end timing test, lie within ±0.5 ms of it.) The stamp is
 // trusted when it lies at most kLongestTransit before the moment the event is handled (and not
 // after it); otherwise (a server on another machine, a toolkit that stamps nothing) the moment
 // of handling stands for the press, late by however long the event waited.

@@ -14,7 +14,9 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
+#include <string>
 
 #include "AppTestSupport.h"
 #include "app/MainForm.h"
@@ -140,6 +142,44 @@ TEST_F(ReactionWindowTest, TheReactionRunsFromTheHeardMomentToTheKeysOwnStamp) {
   QTableWidget* table = stats.ReactionTable();
   EXPECT_TRUE(table->isVisible());
   EXPECT_GE(table->rowCount(), 1);
+}
+
+// The set of weak characters: those copied worst, then those the drill finds slow or mistaken
+// (answered three times or more), as the statistics' test of weak characters takes them.
+TEST_F(ReactionWindowTest, TheWeakSetTakesTheCharactersTheDrillFindsSlowOrMistaken) {
+  {
+    history::History::Opened opened = history::History::Open(history::History::DefaultPath());
+    ASSERT_NE(opened.history, nullptr);
+    const history::ReactionAnswer answers[] = {
+        {1'000, "V", "V", true, 1200, 20},
+        {2'000, "V", "V", true, 1300, 20},
+        {3'000, "V", "V", true, 900, 20},   // slow: median 1200 ms
+        {4'000, "H", "S", false, 300, 20},  // mistaken, but only twice answered
+        {5'000, "H", "H", true, 400, 20},
+        {6'000, "D", "D", true, 400, 20},
+        {7'000, "D", "B", false, 300, 20},
+        {8'000, "D", "D", true, 500, 20},  // mistaken once in three
+        {9'000, "E", "E", true, 300, 20},
+        {10'000, "E", "E", true, 250, 20},
+        {11'000, "E", "E", true, 280, 20},  // quick and right
+    };
+    for (const history::ReactionAnswer& a : answers) {
+      opened.history->AddAnswer(a);
+    }
+  }
+  window_->Menu().ReactionAction()->trigger();
+  ReactionWindow& w = window_->Reaction();
+  w.SetBox()->setCurrentIndex(ReactionWindow::kWeak);
+  w.StartButton()->click();
+  QCoreApplication::processEvents();
+  ASSERT_NE(w.CurrentDrill(), nullptr);
+  std::string pool = w.CurrentDrill()->Pool();
+  std::sort(pool.begin(), pool.end());
+  EXPECT_EQ(pool, "DV");
+  w.StartButton()->click();  // Стоп
+  for (int i = 0; i < 5 && device_.IsOpen(); ++i) {
+    QCoreApplication::processEvents();
+  }
 }
 
 TEST_F(ReactionWindowTest, EveryControlIsNamedAndTheStatisticsHideTheTableWithoutAnswers) {
