@@ -12,6 +12,7 @@
 #include "app/ErrorHandling.h"
 #include "app/InterfaceLanguage.h"
 #include "exercises/Prosigns.h"
+#include "reaction/SlowCharacters.h"
 #include "scoring/ScoreReport.h"
 #include "text/TestTextGenerator.h"
 
@@ -281,7 +282,8 @@ void CopyCheckWindow::Check() {
   const QString typed = copyEdit_->toPlainText();
   if (typed.trimmed().isEmpty()) {
     // Nothing copied is no test taken: nothing stored, nothing counted against any character.
-    result_->setPlainText(tr("Принятый текст пуст: проверять нечего, в историю ничего не записано."));
+    result_->setPlainText(
+        tr("Принятый текст пуст: проверять нечего, в историю ничего не записано."));
     return;
   }
   const qsizetype limit = CopyLimit(test_.TestText.size());
@@ -399,6 +401,25 @@ void CopyCheckWindow::Scored(const std::string& sent, const std::string& copy,
   lines << QString() << tr("Ошибки по знакам, худшие первыми:");
   for (const std::string& line : scoring::ErrorMapLines(score, texts)) {
     lines << Utf8(line);
+  }
+  if (drillTotals_) {
+    // The characters of this test that the drill finds slow or mistaken, worst first.
+    QStringList slow;
+    const std::vector<history::ReactionTotals> totals = drillTotals_();
+    for (const history::ReactionTotals& r : reaction::SlowCharacters(totals, totals.size())) {
+      const bool inTest = std::any_of(score.errorMap.begin(), score.errorMap.end(),
+                                      [&r](const auto& e) { return e.character == r.character; });
+      if (inTest) {
+        slow << tr("%1 (%2 мс, ошибок %3 %)")
+                    .arg(Utf8(r.character),
+                         r.medianMs ? QString::number(*r.medianMs) : QStringLiteral("—"),
+                         Utf8(scoring::OneDecimal(100.0 * r.ErrorRate(), texts.decimalSeparator)));
+      }
+    }
+    if (!slow.isEmpty()) {
+      lines << tr("В мгновенном узнавании медленны или путаются: %1.")
+                   .arg(slow.join(QStringLiteral(", ")));
+    }
   }
   const bool first = !checkedThisTest_;
   checkedThisTest_ = true;

@@ -27,6 +27,7 @@
 #include <string>
 
 #include "app/LimitedTextEdit.h"
+#include "history/History.h"
 #include "playback/TestState.h"
 #include "render/CharacterRenderer.h"
 #include "scoring/CheckedCopy.h"
@@ -56,6 +57,12 @@ class CopyCheckWindow : public QWidget {
   // The session whose tests are checked, for their exercise and its contact; without it every
   // test is scored as groups.
   void FollowSession(const session::TestSession* session) { session_ = session; }
+  // What the instant-recognition drill knows of each character (History::ReactionTotalsSince):
+  // under the error map, the characters of the test that the drill finds slow or mistaken are
+  // named. Unset, or with no such character, the result is as without the drill.
+  void SetDrillTotals(std::function<std::vector<history::ReactionTotals>()> totals) {
+    drillTotals_ = std::move(totals);
+  }
 
   // Opens the window beside the main window (or raises it) with the copy field focused.
   void Open();
@@ -130,6 +137,7 @@ class CopyCheckWindow : public QWidget {
   QPlainTextEdit* result_;
   QLabel* state_;
   std::function<QString(const Checked&)> onChecked_;
+  std::function<std::vector<history::ReactionTotals>()> drillTotals_;
   bool running_ = false;
   bool echoCovered_ = false;
   bool testSeen_ = false;  // a test has started since the window was made

@@ -411,6 +411,15 @@ void TMorseMain::FollowTests() {
   // What the history says after a check has returned: a write that failed, or results stored
   // once it could be done again.
   progress_.SetOnNotice([this](const QString& notice) { StatusBar->showMessage(notice); });
+  copyCheck_->SetDrillTotals([this] {
+    history::History* history = progress_.History();
+    try {
+      return history != nullptr ? history->ReactionTotalsSince(0)
+                                : std::vector<history::ReactionTotals>{};
+    } catch (const history::HistoryError&) {
+      return std::vector<history::ReactionTotals>{};
+    }
+  });
   copyCheck_->SetOnChecked([this](const CopyCheckWindow::Checked& checked) {
     const QString stored = progress_.Store(checked);
     const QString lesson = copyCheck_->Finished() ? lessonCheck_->Checked(checked) : QString();

@@ -124,6 +124,54 @@ TEST_F(CopyCheckWindowTest, ACopyWithASkippedGroupAndAWrongDigitIsScoredAndKept)
   EXPECT_EQ(stored[0].correct, 50);
 }
 
+// Under the error map, the characters of the test the drill finds slow or mistaken, worst first
+// as the drill's totals order them; none without the drill's answers, and none that the test did
+// not send or that the drill finds quick.
+TEST_F(CopyCheckWindowTest, TheCharactersTheDrillFindsSlowAreNamedUnderTheErrorMap) {
+  ShowActive();
+  window_->SpeedTrackBar->setValue(20);
+  window_->StartBtnClick();
+  PlayToTheEnd(100000);
+  std::string copyText;
+  std::string sent;
+  for (const std::string& g : SentGroups()) {
+    copyText += g + " ";
+    sent += g;
+  }
+  CopyCheckWindow& copy = window_->CopyCheck();
+  copy.CopyEdit()->setPlainText(QString::fromStdString(copyText));
+  copy.Check();
+  const QString named = QStringLiteral("В мгновенном узнавании");
+  EXPECT_FALSE(Result().contains(named)) << Result().toStdString();
+
+  {
+    // Each digit answered right three times, slower the higher it is; 5 quick; and a letter.
+    history::History::Opened opened = history::History::Open(history::History::DefaultPath());
+    ASSERT_NE(opened.history, nullptr);
+    std::int64_t at = 1'000;
+    for (int d = 0; d <= 9; ++d) {
+      for (int k = 0; k < 3; ++k) {
+        const std::string c(1, static_cast<char>('0' + d));
+        opened.history->AddAnswer({at += 1000, c, c, true, d == 5 ? 300 : 1100 + 10 * d, 20});
+      }
+    }
+    for (int k = 0; k < 3; ++k) {
+      opened.history->AddAnswer({at += 1000, "Q", "Q", true, 2000, 20});
+    }
+  }
+  QStringList expected;
+  for (int d = 9; d >= 0; --d) {
+    if (d != 5 && sent.find(static_cast<char>('0' + d)) != std::string::npos) {
+      expected << QStringLiteral("%1 (%2 мс, ошибок 0,0 %)").arg(d).arg(1100 + 10 * d);
+    }
+  }
+  ASSERT_FALSE(expected.isEmpty());
+  copy.Check();
+  EXPECT_TRUE(Result().contains(QStringLiteral("В мгновенном узнавании медленны или путаются: ") +
+                                expected.join(QStringLiteral(", ")) + QStringLiteral(".")))
+      << Result().toStdString();
+}
+
 // The speed a test is stored with is the one it was played at: a slider moved after the test
 // (before its check, or on the way to the next Start) changes the next test only.
 TEST_F(CopyCheckWindowTest, ATestIsScoredAndStoredAtTheSpeedItWasPlayedAt) {

@@ -509,6 +509,14 @@
         <source>Поля не проверены: принятый текст слишком длинный.</source>
         <translation>Fields not checked: the copy is too long.</translation>
     </message>
+    <message>
+        <source>%1 (%2 мс, ошибок %3 %)</source>
+        <translation>%1 (%2 ms, %3 % errors)</translation>
+    </message>
+    <message>
+        <source>В мгновенном узнавании медленны или путаются: %1.</source>
+        <translation>Slow or confused in instant recognition: %1.</translation>
+    </message>
 </context>
 <context>
     <name>vardoke::app::ExerciseMenu</name>
