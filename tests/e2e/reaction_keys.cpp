@@ -93,11 +93,19 @@ struct Listener {
   std::size_t scanned = 0;
   std::int64_t lastTone = -1;
   std::vector<std::pair<std::int64_t, std::int64_t>> runs;  // of the character sounding now
-  std::vector<std::pair<char, std::int64_t>> finished;      // character, heard sample
+  struct Heard {
+    char character;  // '?' when the code is none of the drill's
+    std::int64_t end;
+    std::string code;
+  };
+  std::vector<Heard> finished;
   bool failed = false;
 
+  // A silence shorter than 0.9 units lies inside one element: the tone's own zero samples, or
+  // a stretch the trainer's stream ran dry for on a busy machine, after which the same tone goes
+  // on. The gap between elements is 1 unit, the one after a character 3.
   void Scan() {
-    constexpr std::int64_t kInsideRun = 24;  // silence within one element's tone [samples]
+    const std::int64_t kInsideRun = dotSamples * 9 / 10;
     for (; scanned < samples.size(); ++scanned) {
       const auto i = static_cast<std::int64_t>(scanned);
       if (samples[scanned] != 0) {
@@ -117,7 +125,7 @@ struct Listener {
             found = c;
           }
         }
-        finished.emplace_back(found, lastTone + 1);
+        finished.push_back(Heard{found, lastTone + 1, code});
         runs.clear();
       }
     }
@@ -265,9 +273,16 @@ int Press(char** argv) {
       pendingAt = -1;
     }
     if (pendingAt < 0 && handled < l.finished.size()) {
-      const auto [c, heard] = l.finished[handled++];
+      const Listener::Heard& h = l.finished[handled++];
+      const char c = h.character;
+      const std::int64_t heard = h.end;
       if (c == '?') {
-        std::cerr << "reaction_keys: a character not in " << l.characters << " was heard\n";
+        std::cerr << "reaction_keys: after " << done.size() << " characters, '" << h.code
+                  << "' (ending at sample " << h.end << ") is none of " << l.characters
+                  << "; the capture is in " << out << ".raw\n";
+        std::ofstream raw(out + ".raw", std::ios::binary);
+        raw.write(reinterpret_cast<const char*>(l.samples.data()),
+                  static_cast<std::streamsize>(l.samples.size() * 2));
         return 1;
       }
       pending = Trial{c, heard, 0, 0};
