@@ -31,6 +31,11 @@
 //     a server whose stamps are not CLOCK_MONOTONIC's milliseconds shows at once (Xvfb's are:
 //     within -0.5..+0.5 ms, as milliseconds cut from that clock are).
 // The truth's own error is thus about 1.5 ms at the worst, against tolerances of 10 and 20 ms.
+// What this cannot tell: a null sink starts a stream that has run dry at once and buffers
+// little, so a character is heard only about 3 ms later than its write plus its length would
+// say (measured with the trainer timing from the write instead). A trainer that timed from the
+// queue would pass here; on a sound card that difference is the card's buffer. The heard moment
+// itself is held to the server's clock by the wave device's own tests.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
