@@ -54,7 +54,7 @@ QString BandCaption(const BandOptions& options) {
 
 BandDialog::BandDialog(const BandOptions& options, long double toneHz, std::int32_t volumeLevel,
                        const render::MorseTiming& timing, QWidget* parent)
-    : QDialog(parent), shown_(options.settings) {
+    : QDialog(parent), shown_(options.settings), storeStaircase_(options.storeStaircase) {
   setWindowTitle(tr("Эфир"));
   auto* layout = new QVBoxLayout(this);
 
@@ -90,6 +90,17 @@ BandDialog::BandDialog(const BandOptions& options, long double toneHz, std::int3
                        bandBox);
   SnrNote->setWordWrap(true);
   grid->addWidget(SnrNote, row, 0, 1, -1);
+  ++row;
+  StaircaseCheck = new QCheckBox(tr("&Адаптивный сигнал/шум (лесенка)"), bandBox);
+  StaircaseCheck->setChecked(options.staircase);
+  grid->addWidget(StaircaseCheck, row, 0, 1, -1);
+  ++row;
+  StaircaseNote = new QLabel(tr("После каждой проверки приёма: при точности от 90 % сигнал/шум "
+                                "следующего теста на 2 дБ ниже, при меньшей — на 2 дБ выше "
+                                "(от −10 до +30 дБ)."),
+                             bandBox);
+  StaircaseNote->setWordWrap(true);
+  grid->addWidget(StaircaseNote, row, 0, 1, -1);
   ++row;
   FilterCheck = new QCheckBox(tr("&Фильтр приёмника"), bandBox);
   BandwidthSpin = IntSpin(static_cast<int>(channel::kNarrowestFilterHz),
@@ -273,12 +284,15 @@ BandOptions BandDialog::Options() const {
   BandOptions options;
   options.on = OnCheck->isChecked();
   options.settings = Settings();
+  options.staircase = StaircaseCheck->isChecked();
   options.store = true;
+  options.storeStaircase = storeStaircase_;
   return options;
 }
 
 void BandDialog::UpdateEnabled() {
   SnrSpin->setEnabled(NoiseCheck->isChecked());
+  StaircaseCheck->setEnabled(NoiseCheck->isChecked());
   BandwidthSpin->setEnabled(FilterCheck->isChecked());
   for (QWidget* w : {static_cast<QWidget*>(DepthSpin), static_cast<QWidget*>(RateSpin),
                      static_cast<QWidget*>(FlutterSpin)}) {

@@ -44,6 +44,8 @@ class BandDialog : public QDialog {
   QCheckBox* NoiseCheck;
   QDoubleSpinBox* SnrSpin;
   QLabel* SnrNote;
+  QCheckBox* StaircaseCheck;
+  QLabel* StaircaseNote;
   QCheckBox* FilterCheck;
   QSpinBox* BandwidthSpin;
   QCheckBox* FadingCheck;
@@ -74,6 +76,7 @@ class BandDialog : public QDialog {
   void ListenClick();
 
   channel::BandSettings shown_;  // what the controls do not show (the stations' traffic)
+  bool storeStaircase_;
   BandPreview* preview_ = nullptr;
 };
 

@@ -545,14 +545,12 @@ std::vector<CallsignRunRecord> History::CallsignRunsSince(std::int64_t from) con
 std::vector<TestRecord> History::TestsSince(std::int64_t from) const {
   std::vector<TestRecord> records;
   const bool banded = UserVersion(db_) >= kBandVersion;
-  Statement tests(db_,
-                  std::string("SELECT id, started_at, test_type, group_count, speed_wpm, "
-                              "spacing, pitch_hz, sent_text, copy_text, sent_characters, "
-                              "correct, substituted, missed, extra, accuracy, effective_wpm, "
-                              "course, ") +
-                      (banded ? "band, band_seed, snr_db, staircase"
-                              : "NULL, NULL, NULL, 0") +
-                      " FROM tests WHERE started_at >= ? ORDER BY started_at, id");
+  Statement tests(db_, std::string("SELECT id, started_at, test_type, group_count, speed_wpm, "
+                                   "spacing, pitch_hz, sent_text, copy_text, sent_characters, "
+                                   "correct, substituted, missed, extra, accuracy, effective_wpm, "
+                                   "course, ") +
+                           (banded ? "band, band_seed, snr_db, staircase" : "NULL, NULL, NULL, 0") +
+                           " FROM tests WHERE started_at >= ? ORDER BY started_at, id");
   tests.Bind(1, from);
   while (tests.Step()) {
     TestRecord r;
