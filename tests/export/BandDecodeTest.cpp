@@ -22,8 +22,9 @@ using test::TempDir;
 // Every letter and digit, in words and groups as a test sends them.
 const std::string kText =
     "CQ CQ DE VRD2 PSE K  THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG  05913 68247 UR RST 599  ";
-const std::string kSent = "CQ CQ DE VRD2 PSE K THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 05913 "
-                          "68247 UR RST 599";
+const std::string kSent =
+    "CQ CQ DE VRD2 PSE K THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 05913 "
+    "68247 UR RST 599";
 const std::string kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr double kToneHz = 700;
 const render::MorseTiming kTiming{480, 0};  // 20 wpm
@@ -70,8 +71,8 @@ TEST(BandDecodeTest, DecodesExactlyAtTenDecibelsInFiveHundredHertz) {
   // The decoder reads the clean test as sent.
   SoundSettings clean(kTiming, kToneHz, 6);
   ASSERT_TRUE(ExportTestSound(kText, clean, dir / "clean.wav", AudioFileFormat::kWav));
-  EXPECT_EQ(test::DecodeMorseInNoise(test::ReadSound(dir / "clean.wav").samples, kTiming,
-                                     kAlphabet, kToneHz),
+  EXPECT_EQ(test::DecodeMorseInNoise(test::ReadSound(dir / "clean.wav").samples, kTiming, kAlphabet,
+                                     kToneHz),
             kSent);
   for (const std::uint64_t seed : kSeeds) {
     EXPECT_EQ(DecodedThroughTheBand(dir, 10, seed), kSent) << "seed " << seed;
@@ -95,12 +96,12 @@ TEST(BandDecodeTest, BelowThatTheCopyDegradesGracefully) {
     if (errors > 0 && firstMiss > 10) {
       firstMiss = snr;
     }
-    std::printf("[figures] SNR %+d dB in 500 Hz, 500 Hz filter, 20 wpm: %zu errors in %zu "
-                "characters (%.1f %%) over %zu seeds\n",
-                snr, errors, std::size(kSeeds) * kSent.size(),
-                100.0 * static_cast<double>(errors) /
-                    static_cast<double>(std::size(kSeeds) * kSent.size()),
-                std::size(kSeeds));
+    std::printf(
+        "[figures] SNR %+d dB in 500 Hz, 500 Hz filter, 20 wpm: %zu errors in %zu "
+        "characters (%.1f %%) over %zu seeds\n",
+        snr, errors, std::size(kSeeds) * kSent.size(),
+        100.0 * static_cast<double>(errors) / static_cast<double>(std::size(kSeeds) * kSent.size()),
+        std::size(kSeeds));
   }
   std::printf("[figures] the decoder's first miss: at %+.0f dB\n", firstMiss);
   EXPECT_LT(firstMiss, 10);
