@@ -84,23 +84,20 @@ BandDialog::BandDialog(const BandOptions& options, long double toneHz, std::int3
   grid->addWidget(NoiseCheck, row, 0);
   grid->addWidget(LabelFor(tr("сигнал/шум:"), SnrSpin, bandBox), row, 1);
   grid->addWidget(SnrSpin, row, 2);
+  StaircaseCheck = new QCheckBox(tr("&Адаптивно (лесенка)"), bandBox);
+  StaircaseCheck->setChecked(options.staircase);
+  StaircaseCheck->setToolTip(
+      tr("После каждой проверки приёма: при точности от 90 % сигнал/шум "
+         "следующего теста на 2 дБ ниже, при меньшей — на 2 дБ выше "
+         "(от −10 до +30 дБ)."));
+  StaircaseCheck->setAccessibleDescription(StaircaseCheck->toolTip());
+  grid->addWidget(StaircaseCheck, row, 3, 1, -1);
   ++row;
   SnrNote = new QLabel(tr("Сигнал/шум — мощность тона при нажатом ключе к мощности шума в полосе "
                           "500 Гц (полоса телеграфного фильтра), до фильтра приёмника."),
                        bandBox);
   SnrNote->setWordWrap(true);
   grid->addWidget(SnrNote, row, 0, 1, -1);
-  ++row;
-  StaircaseCheck = new QCheckBox(tr("&Адаптивный сигнал/шум (лесенка)"), bandBox);
-  StaircaseCheck->setChecked(options.staircase);
-  grid->addWidget(StaircaseCheck, row, 0, 1, -1);
-  ++row;
-  StaircaseNote = new QLabel(tr("После каждой проверки приёма: при точности от 90 % сигнал/шум "
-                                "следующего теста на 2 дБ ниже, при меньшей — на 2 дБ выше "
-                                "(от −10 до +30 дБ)."),
-                             bandBox);
-  StaircaseNote->setWordWrap(true);
-  grid->addWidget(StaircaseNote, row, 0, 1, -1);
   ++row;
   FilterCheck = new QCheckBox(tr("&Фильтр приёмника"), bandBox);
   BandwidthSpin = IntSpin(static_cast<int>(channel::kNarrowestFilterHz),

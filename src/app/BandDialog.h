@@ -44,8 +44,7 @@ class BandDialog : public QDialog {
   QCheckBox* NoiseCheck;
   QDoubleSpinBox* SnrSpin;
   QLabel* SnrNote;
-  QCheckBox* StaircaseCheck;
-  QLabel* StaircaseNote;
+  QCheckBox* StaircaseCheck;  // the adaptive run; its rule in its tooltip and description
   QCheckBox* FilterCheck;
   QSpinBox* BandwidthSpin;
   QCheckBox* FadingCheck;

@@ -228,12 +228,12 @@
         <translation>Stop</translation>
     </message>
     <message>
-        <source>&amp;Адаптивный сигнал/шум (лесенка)</source>
-        <translation>&amp;Adaptive SNR (staircase)</translation>
-    </message>
-    <message>
         <source>После каждой проверки приёма: при точности от 90 % сигнал/шум следующего теста на 2 дБ ниже, при меньшей — на 2 дБ выше (от −10 до +30 дБ).</source>
         <translation>After each copy check: at 90 % or better the next test&apos;s SNR is 2 dB lower, below 90 % it is 2 dB higher (from −10 to +30 dB).</translation>
+    </message>
+    <message>
+        <source>&amp;Адаптивно (лесенка)</source>
+        <translation>&amp;Adaptive (staircase)</translation>
     </message>
 </context>
 <context>
