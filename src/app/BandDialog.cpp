@@ -221,6 +221,13 @@ BandDialog::BandDialog(const BandOptions& options, long double toneHz, std::int3
 
 BandDialog::~BandDialog() = default;
 
+void BandDialog::showEvent(QShowEvent* event) {
+  // Qt sizes a new window to at most two thirds of the screen, and then to no less than the
+  // layout's least size, which leaves out the lines the wrapped notes need at this width.
+  setMinimumHeight(heightForWidth(width()));
+  QDialog::showEvent(event);
+}
+
 void BandDialog::ShowSettings(const channel::BandSettings& band) {
   shown_ = band;
   NoiseCheck->setChecked(band.noise.on);

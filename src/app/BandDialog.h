@@ -70,6 +70,9 @@ class BandDialog : public QDialog {
   QLabel* PreviewNote;
   QDialogButtonBox* Buttons;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void UpdateEnabled();
   void ListenClick();

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QScreen>
 #include <QTest>
 
 #include "AppTestSupport.h"
@@ -64,6 +65,21 @@ TEST_F(BandDialogTest, PresetsAndControlsGiveBackTheBandAndEveryControlIsNamed) 
       EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
       EXPECT_FALSE(b->text().isEmpty() && b->accessibleName().isEmpty());
+    }
+  }
+}
+
+// Shown on a screen of 800 pixels' height, where Qt first sizes a window to two thirds of it:
+// every wrapped text stands whole, none cut to fewer lines than it needs.
+TEST_F(BandDialogTest, EveryNoteIsShownWhole) {
+  BandDialog dialog(BandOptions{}, 700, 6, render::MorseTiming{});
+  ASSERT_LE(dialog.screen()->availableGeometry().height(), 800);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  for (QLabel* label : dialog.findChildren<QLabel*>()) {
+    if (label->wordWrap() && label->isVisible()) {
+      EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+          << label->text().toStdString();
     }
   }
 }
