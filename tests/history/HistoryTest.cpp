@@ -270,7 +270,10 @@ TEST_F(HistoryTest, AnExercisesItemsAreStoredWithItsTest) {
     auto history = OpenClean();
     history->Add(Record(100));
   }
-  Sql(path_, "DROP TABLE test_items; PRAGMA user_version = 4;");
+  Sql(path_,
+      "DROP TABLE test_items; ALTER TABLE tests DROP COLUMN band; ALTER TABLE tests DROP COLUMN "
+      "band_seed; ALTER TABLE tests DROP COLUMN snr_db; ALTER TABLE tests DROP COLUMN staircase; "
+      "PRAGMA user_version = 4;");
   {
     History::Opened old = History::OpenToRead(path_);
     ASSERT_NE(old.history, nullptr);
@@ -372,7 +375,7 @@ TEST_F(HistoryTest, BandTestsKeepTheirBandSeedAndSnrAndAnOlderFileMigrates) {
   Sql(path_,
       "ALTER TABLE tests DROP COLUMN band; ALTER TABLE tests DROP COLUMN band_seed;"
       "ALTER TABLE tests DROP COLUMN snr_db; ALTER TABLE tests DROP COLUMN staircase;"
-      "PRAGMA user_version = 4;");
+      "PRAGMA user_version = 5;");
   {
     History::Opened old = History::OpenToRead(path_);
     ASSERT_NE(old.history, nullptr);
