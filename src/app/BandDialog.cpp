@@ -54,7 +54,7 @@ QString BandCaption(const BandOptions& options) {
 
 BandDialog::BandDialog(const BandOptions& options, long double toneHz, std::int32_t volumeLevel,
                        const render::MorseTiming& timing, QWidget* parent)
-    : QDialog(parent), shown_(options.settings) {
+    : QDialog(parent), shown_(options.settings), storeStaircase_(options.storeStaircase) {
   setWindowTitle(tr("Эфир"));
   auto* layout = new QVBoxLayout(this);
 
@@ -84,6 +84,14 @@ BandDialog::BandDialog(const BandOptions& options, long double toneHz, std::int3
   grid->addWidget(NoiseCheck, row, 0);
   grid->addWidget(LabelFor(tr("сигнал/шум:"), SnrSpin, bandBox), row, 1);
   grid->addWidget(SnrSpin, row, 2);
+  StaircaseCheck = new QCheckBox(tr("&Адаптивно (лесенка)"), bandBox);
+  StaircaseCheck->setChecked(options.staircase);
+  StaircaseCheck->setToolTip(
+      tr("После каждой проверки приёма: при точности от 90 % сигнал/шум "
+         "следующего теста на 2 дБ ниже, при меньшей — на 2 дБ выше "
+         "(от −10 до +30 дБ)."));
+  StaircaseCheck->setAccessibleDescription(StaircaseCheck->toolTip());
+  grid->addWidget(StaircaseCheck, row, 3, 1, -1);
   ++row;
   SnrNote = new QLabel(tr("Сигнал/шум — мощность тона при нажатом ключе к мощности шума в полосе "
                           "500 Гц (полоса телеграфного фильтра), до фильтра приёмника."),
@@ -213,6 +221,13 @@ BandDialog::BandDialog(const BandOptions& options, long double toneHz, std::int3
 
 BandDialog::~BandDialog() = default;
 
+void BandDialog::showEvent(QShowEvent* event) {
+  // Qt sizes a new window to at most two thirds of the screen, and then to no less than the
+  // layout's least size, which leaves out the lines the wrapped notes need at this width.
+  setMinimumHeight(heightForWidth(width()));
+  QDialog::showEvent(event);
+}
+
 void BandDialog::ShowSettings(const channel::BandSettings& band) {
   shown_ = band;
   NoiseCheck->setChecked(band.noise.on);
@@ -273,12 +288,15 @@ BandOptions BandDialog::Options() const {
   BandOptions options;
   options.on = OnCheck->isChecked();
   options.settings = Settings();
+  options.staircase = StaircaseCheck->isChecked();
   options.store = true;
+  options.storeStaircase = storeStaircase_;
   return options;
 }
 
 void BandDialog::UpdateEnabled() {
   SnrSpin->setEnabled(NoiseCheck->isChecked());
+  StaircaseCheck->setEnabled(NoiseCheck->isChecked());
   BandwidthSpin->setEnabled(FilterCheck->isChecked());
   for (QWidget* w : {static_cast<QWidget*>(DepthSpin), static_cast<QWidget*>(RateSpin),
                      static_cast<QWidget*>(FlutterSpin)}) {

@@ -44,6 +44,7 @@ class BandDialog : public QDialog {
   QCheckBox* NoiseCheck;
   QDoubleSpinBox* SnrSpin;
   QLabel* SnrNote;
+  QCheckBox* StaircaseCheck;  // the adaptive run; its rule in its tooltip and description
   QCheckBox* FilterCheck;
   QSpinBox* BandwidthSpin;
   QCheckBox* FadingCheck;
@@ -69,11 +70,15 @@ class BandDialog : public QDialog {
   QLabel* PreviewNote;
   QDialogButtonBox* Buttons;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void UpdateEnabled();
   void ListenClick();
 
   channel::BandSettings shown_;  // what the controls do not show (the stations' traffic)
+  bool storeStaircase_;
   BandPreview* preview_ = nullptr;
 };
 

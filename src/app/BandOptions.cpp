@@ -22,6 +22,9 @@ BandOptions ReadBandOptions(const std::string& keyPath) {
     options.settings = *band;
   }
   options.store = on != INT32_MIN || !text.empty();
+  const std::int32_t staircase = ReadRegInt(keyPath, kBandStaircaseValue, INT32_MIN);
+  options.staircase = staircase != INT32_MIN && staircase != 0;
+  options.storeStaircase = staircase != INT32_MIN;
   return options;
 }
 
@@ -31,6 +34,9 @@ void WriteBandOptions(const std::string& keyPath, const BandOptions& options) {
   }
   WriteRegInt(keyPath, kBandOnValue, options.on ? 1 : 0);
   WriteRegString(keyPath, kBandValue, channel::BandSettingsText(options.settings));
+  if (options.staircase || options.storeStaircase) {
+    WriteRegInt(keyPath, kBandStaircaseValue, options.staircase ? 1 : 0);
+  }
 }
 
 }  // namespace vardoke::app

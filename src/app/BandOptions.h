@@ -14,13 +14,20 @@ namespace vardoke::app {
 // Value names under kSettingsKey.
 inline constexpr const char* kBandOnValue = "BandOn";  // REG_DWORD 0 or 1
 inline constexpr const char* kBandValue = "Band";      // REG_SZ, channel/BandText.h
+// REG_DWORD 0 or 1; written only once the adaptive run has been turned on.
+inline constexpr const char* kBandStaircaseValue = "BandStaircase";
 
 struct BandOptions {
   bool on = false;
   // What the dialog shows when it is first opened: a weak signal in noise.
   channel::BandSettings settings = DefaultSettings();
+  // The adaptive run (channel/Staircase.h): each checked copy of a test heard through noise
+  // moves the SNR of the next one.
+  bool staircase = false;
   // Write the values at the end of the run: they were in the file, or the dialog was used.
   bool store = false;
+  // The adaptive run's value was in the file, or the run has been on.
+  bool storeStaircase = false;
 
   static channel::BandSettings DefaultSettings();
 };

@@ -30,6 +30,7 @@
 #include "app/SpokenAnswersMenu.h"
 #include "app/TestFile.h"
 #include "app/Utils.h"
+#include "channel/Staircase.h"
 #include "course/KochCourse.h"
 #include "exercises/Prosigns.h"
 #include "platform/WaveOut.h"
@@ -422,6 +423,7 @@ void TMorseMain::FollowTests() {
   });
   copyCheck_->SetOnChecked([this](const CopyCheckWindow::Checked& checked) {
     const QString stored = progress_.Store(checked);
+    StepStaircase(checked.score.AccuracyPercent());
     const QString lesson = copyCheck_->Finished() ? lessonCheck_->Checked(checked) : QString();
     return stored.isEmpty() || lesson.isEmpty() ? stored + lesson
                                                 : stored + QLatin1Char('\n') + lesson;
@@ -468,8 +470,21 @@ session::TestSettings TMorseMain::CurrentTestSettings() const {
   if (band_.on) {
     s.band = band_.settings;
     s.bandSeed = nextBandSeed_;
+    s.bandStaircase = band_.staircase && band_.settings.noise.on;
   }
   return s;
+}
+
+void TMorseMain::StepStaircase(double accuracyPercent) {
+  // From the SNR the test was heard at, so that checking it again moves nothing further.
+  const session::TestSettings& checked = session_.Settings();
+  if (!checked.bandStaircase || !checked.band) {
+    return;
+  }
+  band_.settings.noise.snrDb =
+      channel::NextStaircaseSnr(checked.band->noise.snrDb, accuracyPercent);
+  band_.storeStaircase = true;
+  UpdateCaption();
 }
 
 void TMorseMain::FormCreate() {

@@ -166,6 +166,8 @@ class TMorseMain : public QMainWindow, public playback::PlaybackView {
   void SetBandOptions(const BandOptions& options);
   // "Эфир…": the band dialog, modal; true when it was accepted.
   bool OpenBandDialog();
+  // The adaptive run's step after a checked copy of the current test.
+  void StepStaircase(double accuracyPercent);
   // The band of the test the engine holds, with its seed; null for a clean test.
   const channel::TestBand* TestBand() const { return session_.Band(); }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "app/InterfaceLanguage.h"
+#include "channel/BandText.h"
 #include "text/Cp1251.h"
 #include "text/TestTypes.h"
 
@@ -105,6 +106,14 @@ QString ProgressKeeper::Store(const scoring::CheckedCopy& checked) {
   }
   for (const scoring::CheckedItem& i : checked.items) {
     r.items.push_back(history::ItemResult{i.item, i.station, i.sent, i.copied, i.right});
+  }
+  if (settings_.band) {
+    r.band = channel::BandSettingsText(*settings_.band);
+    r.bandSeed = settings_.bandSeed;
+    if (settings_.band->noise.on) {
+      r.snrDb = settings_.band->noise.snrDb;
+    }
+    r.staircase = settings_.bandStaircase;
   }
   history::HistoryWriter& writer = Writer();
   if (ticket_ != 0 && !checked.firstCheckOfTest) {

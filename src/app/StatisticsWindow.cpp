@@ -176,6 +176,24 @@ StatisticsWindow::StatisticsWindow(ProgressKeeper& progress, QWidget* mainWindow
   reactions_->setTabKeyNavigation(false);
   reactions_->hide();
 
+  // Shown once a test has been heard through noise: accuracy against the SNR, with the copy
+  // threshold under it.
+  snr_ = new QTableWidget(0, 3, this);
+  snr_->setHorizontalHeaderLabels({tr("ОСШ, дБ"), tr("Тестов"), tr("Точность")});
+  snr_->setAccessibleName(tr("Точность по отношению сигнал/шум"));
+  snr_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  snr_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  snr_->verticalHeader()->setVisible(false);
+  // Rows of the text's height, so that a staircase's span of SNRs is seen at a glance.
+  snr_->verticalHeader()->setDefaultSectionSize(snr_->fontMetrics().height() + 6);
+  snr_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);  // all whole, side by side
+  snr_->setTabKeyNavigation(false);
+  snr_->hide();
+  threshold_ = new QLabel(this);
+  threshold_->setWordWrap(true);
+  threshold_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+  threshold_->hide();
+
   accuracyChart_ = new QChartView(this);
   accuracyChart_->setAccessibleName(tr("Точность по времени"));
   accuracyChart_->setMinimumHeight(200);
@@ -200,7 +218,13 @@ StatisticsWindow::StatisticsWindow(ProgressKeeper& progress, QWidget* mainWindow
   top->addWidget(period_);
   top->addStretch(1);
   layout->addLayout(top);
-  layout->addWidget(table_, 2);
+  auto* tables = new QHBoxLayout();
+  tables->addWidget(table_, 2);
+  auto* bySnr = new QVBoxLayout();
+  bySnr->addWidget(snr_, 1);
+  bySnr->addWidget(threshold_);
+  tables->addLayout(bySnr, 1);
+  layout->addLayout(tables, 2);
   layout->addWidget(reactions_, 1);
   auto* charts = new QHBoxLayout();
   charts->addWidget(accuracyChart_, 1);
@@ -257,12 +281,14 @@ void StatisticsWindow::Refresh() {
   std::vector<history::CharacterCount> totals;
   std::vector<history::ReactionTotals> reactions;
   std::vector<history::ReactionDay> reactionDays;
+  std::vector<history::SnrAccuracy> bySnr;
   if (history != nullptr) {
     try {
       tests = history->TestsSince(from);
       totals = history->CharacterTotalsSince(from);
       reactions = history->ReactionTotalsSince(from);
       reactionDays = history->ReactionDaysSince(from);
+      bySnr = history->AccuracyBySnrSince(from);
     } catch (const history::HistoryError& e) {
       message_->setText(HistoryMessage({e.notice()}));
     }
@@ -316,6 +342,34 @@ void StatisticsWindow::Refresh() {
   }
   reactions_->resizeColumnsToContents();
   reactions_->setVisible(!reactions.empty());
+
+  // Accuracy against the SNR, the lowest first, and the copy threshold.
+  auto signedDb = [](int db) {
+    return (db > 0 ? QStringLiteral("+") : QString()) + QString::number(db);
+  };
+  snr_->setRowCount(static_cast<int>(bySnr.size()));
+  for (std::size_t k = 0; k < bySnr.size(); ++k) {
+    const history::SnrAccuracy& g = bySnr[k];
+    const QString cells[] = {signedDb(g.snrDb), QString::number(g.tests),
+                             inPercent(g.meanAccuracyPercent)};
+    for (int col = 0; col < 3; ++col) {
+      snr_->setItem(static_cast<int>(k), col, new QTableWidgetItem(cells[col]));
+    }
+  }
+  const std::optional<int> threshold = history::CopyThreshold(bySnr);
+  threshold_->setText(
+      threshold ? tr("Порог приёма: %1 дБ — наименьшее отношение сигнал/шум, при котором не "
+                     "меньше %2 тестов приняты в среднем на %3 % и лучше.")
+                      .arg(signedDb(*threshold))
+                      .arg(history::kThresholdTests)
+                      .arg(history::kThresholdAccuracy)
+                : tr("Порог приёма пока не найден: нужно не меньше %1 тестов при одном "
+                     "отношении сигнал/шум, принятых в среднем на %2 % и лучше.")
+                      .arg(history::kThresholdTests)
+                      .arg(history::kThresholdAccuracy));
+  snr_->setAccessibleDescription(threshold_->text());
+  snr_->setVisible(!bySnr.empty());
+  threshold_->setVisible(!bySnr.empty());
 
   // Accuracy over time.
   auto* accuracy = new QChart();

@@ -51,6 +51,10 @@ class StatisticsWindow : public QWidget {
   QTableWidget* Table() const { return table_; }
   // The drill's answers per character; hidden while there are none.
   QTableWidget* ReactionTable() const { return reactions_; }
+  // Accuracy against the band's SNR, and the copy threshold under it; hidden while no test of
+  // the period was heard through noise.
+  QTableWidget* SnrTable() const { return snr_; }
+  QLabel* ThresholdLabel() const { return threshold_; }
   QLabel* WeakestLabel() const { return weakest_; }
   QPushButton* PractiseButton() const { return practise_; }
   QLabel* MessageLabel() const { return message_; }
@@ -63,6 +67,8 @@ class StatisticsWindow : public QWidget {
   QComboBox* period_;
   QTableWidget* table_;
   QTableWidget* reactions_;
+  QTableWidget* snr_;
+  QLabel* threshold_;
   QLabel* weakest_;
   QPushButton* practise_;
   QLabel* message_;

@@ -1,5 +1,8 @@
 #include "export/Answers.h"
 
+#include <charconv>
+
+#include "channel/BandText.h"
 #include "export/OutputFile.h"
 #include "render/MorseTable.h"
 #include "text/Cp1251.h"
@@ -33,7 +36,44 @@ std::string SoundedPart(std::string_view line) {
   return sounded;
 }
 
+constexpr std::string_view kBandLineStart = "# band seed=";
+
 }  // namespace
+
+std::string BandAnswersLine(const channel::BandSettings& band, std::uint64_t seed) {
+  std::string line = std::string(kBandLineStart) + std::to_string(seed);
+  const std::string text = channel::BandSettingsText(band);
+  if (!text.empty()) {
+    line += ' ' + text;
+  }
+  return line + '\n';
+}
+
+std::optional<std::pair<channel::BandSettings, std::uint64_t>> ParseBandAnswersLine(
+    std::string_view line) {
+  if (!line.empty() && line.back() == '\n') {
+    line.remove_suffix(1);
+  }
+  if (!line.starts_with(kBandLineStart)) {
+    return std::nullopt;
+  }
+  line.remove_prefix(kBandLineStart.size());
+  std::uint64_t seed = 0;
+  const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), seed);
+  if (error != std::errc() || end == line.data() ||
+      (end != line.data() + line.size() && *end != ' ')) {
+    return std::nullopt;
+  }
+  line.remove_prefix(static_cast<std::size_t>(end - line.data()));
+  if (!line.empty()) {
+    line.remove_prefix(1);
+  }
+  const std::optional<channel::BandSettings> band = channel::ParseBandSettingsText(line);
+  if (!band) {
+    return std::nullopt;
+  }
+  return std::make_pair(*band, seed);
+}
 
 std::string AnswersText(std::string_view testText, const text::TestTextLines& lines,
                         AnswersLineShape shape) {

@@ -1,8 +1,13 @@
 #pragma once
 // The answers of a test: what a trainee should have copied from it, as a UTF-8 text file.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "channel/BandSettings.h"
 
 #include "text/TestTextGenerator.h"
 
@@ -19,6 +24,14 @@ using AnswersLineShape = std::string (*)(std::string_view cp1251);
 // which the copy check neither misses nor counts as extra.
 std::string AnswersText(std::string_view testText, const text::TestTextLines& lines,
                         AnswersLineShape shape = nullptr);
+
+// The line that ends the answers of a test heard through the band: the band (channel/BandText.h)
+// and its seed, from which the same sound can be made again, after a "#" that no copy holds:
+//   # band seed=N snr=10 filter=500 ...
+std::string BandAnswersLine(const channel::BandSettings& band, std::uint64_t seed);
+// The band and seed of such a line; none for any other line.
+std::optional<std::pair<channel::BandSettings, std::uint64_t>> ParseBandAnswersLine(
+    std::string_view line);
 
 // Writes `contents` to `path` through an OutputFile; throws ExportError.
 void WriteTextFile(const std::string& path, std::string_view contents);

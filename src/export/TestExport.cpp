@@ -124,7 +124,10 @@ bool ExportTestFiles(std::string_view testText, const text::TestTextLines& lines
   const std::int64_t total = TestSoundSamples(testText, settings, spoken);
   AudioFileWriter writer(soundPath, format, total);
   if (answers) {
-    const std::string text = AnswersText(testText, lines, shape);
+    std::string text = AnswersText(testText, lines, shape);
+    if (settings.band) {
+      text += BandAnswersLine(*settings.band, settings.bandSeed);
+    }
     answers->WriteAll(text.data(), text.size());
   }
   if (!WriteSound(writer, total, testText, settings, progress, spoken)) {

@@ -70,9 +70,9 @@ struct ExportSummary {
 };
 
 // ExportTestSound (with `spoken` as its answers), and when answersPath is not empty the answers
-// (AnswersText, its lines in `shape`) as well. Both outputs are opened (and so checked) before
-// anything is written; the answers are written first and named right after the sound, so that a
-// failure or a cancel of either leaves neither file new.
+// (AnswersText, its lines in `shape`, and with a band BandAnswersLine last) as well. Both outputs
+// are opened (and so checked) before anything is written; the answers are written first and named
+// right after the sound, so that a failure or a cancel of either leaves neither file new.
 bool ExportTestFiles(std::string_view testText, const text::TestTextLines& lines,
                      const SoundSettings& settings, const std::string& soundPath,
                      AudioFileFormat format, const std::string& answersPath,

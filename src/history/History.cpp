@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -89,6 +90,11 @@ constexpr std::array<std::string_view, kSchemaVersion> kMigrations = {
     "  copied TEXT NOT NULL,"
     "  correct INTEGER NOT NULL,"
     "  PRIMARY KEY (test_id, position));",
+    // 5 -> 6: the band a test was heard through, its seed and SNR, and the adaptive run's steps.
+    "ALTER TABLE tests ADD COLUMN band TEXT;"
+    "ALTER TABLE tests ADD COLUMN band_seed TEXT;"
+    "ALTER TABLE tests ADD COLUMN snr_db REAL;"
+    "ALTER TABLE tests ADD COLUMN staircase INTEGER NOT NULL DEFAULT 0;",
 };
 
 // SQLite's verdict on the file (with its log): SQLITE_OK when its quick check answers "ok",
@@ -115,6 +121,14 @@ int CheckPair(sqlite3* db, const std::string& path) {
 int UserVersion(sqlite3* db) {
   Statement version(db, "PRAGMA user_version");
   return version.Step() ? version.Int32(0) : 0;
+}
+
+// A file from before the band was kept (read as it is) has no band columns.
+constexpr int kBandVersion = 6;
+
+// The group of an SNR: the nearest even dB, a whole odd number going to the even one above.
+int SnrGroup(double snrDb) {
+  return kSnrGroupDb * static_cast<int>(std::floor(snrDb / kSnrGroupDb + 0.5));
 }
 
 }  // namespace
@@ -379,8 +393,9 @@ std::int64_t History::Write(std::int64_t id, const TestRecord& r) {
   Statement insert(db_,
                    "INSERT INTO tests (id, started_at, test_type, group_count, speed_wpm, "
                    "spacing, pitch_hz, sent_text, copy_text, sent_characters, correct, "
-                   "substituted, missed, extra, accuracy, effective_wpm, course) "
-                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                   "substituted, missed, extra, accuracy, effective_wpm, course, band, "
+                   "band_seed, snr_db, staircase) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
   if (id != 0) {
     insert.Bind(1, id);
   } else {
@@ -406,6 +421,23 @@ std::int64_t History::Write(std::int64_t id, const TestRecord& r) {
   } else {
     insert.BindNull(17);
   }
+  if (r.band) {
+    insert.Bind(18, *r.band);
+  } else {
+    insert.BindNull(18);
+  }
+  // The seed as text: SQLite's integers are signed.
+  if (r.bandSeed) {
+    insert.Bind(19, std::to_string(*r.bandSeed));
+  } else {
+    insert.BindNull(19);
+  }
+  if (r.snrDb) {
+    insert.Bind(20, *r.snrDb);
+  } else {
+    insert.BindNull(20);
+  }
+  insert.Bind(21, std::int64_t{r.staircase ? 1 : 0});
   insert.Step();
   const std::int64_t testId = id != 0 ? id : sqlite3_last_insert_rowid(db_);
   Statement character(db_,
@@ -513,11 +545,13 @@ std::vector<CallsignRunRecord> History::CallsignRunsSince(std::int64_t from) con
 
 std::vector<TestRecord> History::TestsSince(std::int64_t from) const {
   std::vector<TestRecord> records;
-  Statement tests(db_,
-                  "SELECT id, started_at, test_type, group_count, speed_wpm, spacing, pitch_hz, "
-                  "sent_text, copy_text, sent_characters, correct, substituted, missed, extra, "
-                  "accuracy, effective_wpm, course FROM tests WHERE started_at >= ? "
-                  "ORDER BY started_at, id");
+  const bool banded = UserVersion(db_) >= kBandVersion;
+  Statement tests(db_, std::string("SELECT id, started_at, test_type, group_count, speed_wpm, "
+                                   "spacing, pitch_hz, sent_text, copy_text, sent_characters, "
+                                   "correct, substituted, missed, extra, accuracy, effective_wpm, "
+                                   "course, ") +
+                           (banded ? "band, band_seed, snr_db, staircase" : "NULL, NULL, NULL, 0") +
+                           " FROM tests WHERE started_at >= ? ORDER BY started_at, id");
   tests.Bind(1, from);
   while (tests.Step()) {
     TestRecord r;
@@ -540,6 +574,16 @@ std::vector<TestRecord> History::TestsSince(std::int64_t from) const {
     if (!tests.IsNull(16)) {
       r.course = tests.Text(16);
     }
+    if (!tests.IsNull(17)) {
+      r.band = tests.Text(17);
+    }
+    if (!tests.IsNull(18)) {
+      r.bandSeed = std::strtoull(tests.Text(18).c_str(), nullptr, 10);
+    }
+    if (!tests.IsNull(19)) {
+      r.snrDb = tests.Real(19);
+    }
+    r.staircase = tests.Int(20) != 0;
     records.push_back(std::move(r));
   }
   Statement characters(db_,
@@ -586,6 +630,38 @@ std::vector<CharacterCount> History::CharacterTotalsSince(std::int64_t from) con
     totals.push_back(CharacterCount{query.Text(0), query.Int32(1), query.Int32(2)});
   }
   return totals;
+}
+
+std::vector<SnrAccuracy> History::AccuracyBySnrSince(std::int64_t from) const {
+  std::vector<SnrAccuracy> groups;
+  if (UserVersion(db_) < kBandVersion) {
+    return groups;
+  }
+  std::map<int, std::pair<int, double>> by;  // group: tests, sum of their accuracies
+  Statement query(db_,
+                  "SELECT snr_db, accuracy FROM tests WHERE started_at >= ? AND snr_db IS NOT "
+                  "NULL");
+  query.Bind(1, from);
+  while (query.Step()) {
+    auto& [count, sum] = by[SnrGroup(query.Real(0))];
+    ++count;
+    sum += query.Real(1);
+  }
+  for (const auto& [snr, entry] : by) {
+    groups.push_back(SnrAccuracy{snr, entry.first, entry.second / entry.first});
+  }
+  return groups;
+}
+
+std::optional<int> CopyThreshold(const std::vector<SnrAccuracy>& bySnr) {
+  std::optional<int> lowest;
+  for (const SnrAccuracy& group : bySnr) {
+    if (group.tests >= kThresholdTests && group.meanAccuracyPercent >= kThresholdAccuracy &&
+        (!lowest || group.snrDb < *lowest)) {
+      lowest = group.snrDb;
+    }
+  }
+  return lowest;
 }
 
 }  // namespace vardoke::history

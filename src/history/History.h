@@ -34,7 +34,7 @@ struct sqlite3;
 
 namespace vardoke::history {
 
-inline constexpr int kSchemaVersion = 5;
+inline constexpr int kSchemaVersion = 6;
 
 // Something the user is told about the history: what happened, and to which file.
 struct Notice {
@@ -172,7 +172,32 @@ struct TestRecord {
   double effectiveWpm = 0.0;
   std::vector<CharacterCount> characters;
   std::vector<ItemResult> items;  // an exercise's words, calls or fields, in the order sent
+  // The band the test was heard through (channel/BandText.h; empty: a band with every part off)
+  // and the seed of its noise and fist; none for a clean test.
+  std::optional<std::string> band;
+  std::optional<std::uint64_t> bandSeed;
+  // The band's signal-to-noise ratio in 500 Hz [dB]; none without a band or with its noise off.
+  std::optional<double> snrDb;
+  // The SNR was set by the adaptive run (a step of the staircase), not by the trainee.
+  bool staircase = false;
 };
+
+// The scored tests heard at one signal-to-noise ratio (CopyThreshold says how they are grouped).
+struct SnrAccuracy {
+  int snrDb = 0;  // the even whole number of dB the tests' SNR rounds to
+  int tests = 0;
+  double meanAccuracyPercent = 0;
+  bool operator==(const SnrAccuracy&) const = default;
+};
+
+// The copy threshold: the lowest SNR at which the trainee copies at kThresholdAccuracy or
+// better. The tests are grouped by their SNR rounded to the nearest even dB (-10, -8, ... +30),
+// and the threshold is the lowest group of at least kThresholdTests tests whose mean accuracy is
+// at least kThresholdAccuracy percent; none when no group qualifies.
+inline constexpr int kSnrGroupDb = 2;
+inline constexpr int kThresholdTests = 3;
+inline constexpr double kThresholdAccuracy = 90;
+std::optional<int> CopyThreshold(const std::vector<SnrAccuracy>& bySnr);
 
 // One answer of the instant-recognition drill.
 struct ReactionAnswer {
@@ -273,6 +298,8 @@ class History {
   std::vector<TestRecord> TestsSince(std::int64_t from) const;
   // Per character over the tests since `from`: worst error rate first (ties: more sent first).
   std::vector<CharacterCount> CharacterTotalsSince(std::int64_t from) const;
+  // The tests since `from` with an SNR, grouped as CopyThreshold says, the lowest SNR first.
+  std::vector<SnrAccuracy> AccuracyBySnrSince(std::int64_t from) const;
 
   // Stores one answer of the drill; its cost does not grow with the history.
   std::int64_t AddAnswer(const ReactionAnswer& answer);

@@ -125,11 +125,13 @@ std::int64_t CopyReadable(sqlite3* from, sqlite3* to) {
       "copy_text, sent_characters, correct, substituted, missed, extra, accuracy, "
       "effective_wpm";
   const std::string insert = std::string("INSERT OR IGNORE INTO tests (") + kColumns +
-                             ", course) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
-                             "?12, ?13, ?14, ?15, ?16, ?17)";
-  // A file from before tests knew their course has no such column.
+                             ", course, band, band_seed, snr_db, staircase) VALUES (?1, ?2, ?3, "
+                             "?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, "
+                             "?18, ?19, ?20, ?21)";
+  // A file from before tests knew their course, or their band, has no such columns.
   std::int64_t tests = 0;
-  for (const char* course : {"course", "NULL"}) {
+  for (const char* course : {"course, band, band_seed, snr_db, staircase",
+                             "course, NULL, NULL, NULL, 0", "NULL, NULL, NULL, NULL, 0"}) {
     const std::string select = std::string("SELECT id, ") + kColumns + ", " + course +
                                " FROM tests WHERE id >= ?1 ORDER BY id";
     sqlite3_stmt* probe = nullptr;

@@ -44,6 +44,7 @@ struct TestSettings {
   // The band the test is heard through, and the seed of its noise and fist; none: clean.
   std::optional<channel::BandSettings> band;
   std::uint64_t bandSeed = 0;
+  bool bandStaircase = false;  // its SNR was set by the adaptive run (channel/Staircase.h)
 
   std::int32_t GroupCount() const { return text::ParseGroupCount(groupCountText); }
   std::int32_t PitchHz() const { return 100 * pitchPosition; }

@@ -8,13 +8,17 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QScreen>
 #include <QTest>
 
 #include "AppTestSupport.h"
 #include "app/BandPreview.h"
+#include "app/CopyCheckWindow.h"
 #include "app/MainForm.h"
 #include "app/Utils.h"
 #include "channel/BandPresets.h"
+#include "channel/BandText.h"
+#include "history/History.h"
 #include "support/ConfigHome.h"
 
 namespace vardoke::app {
@@ -61,6 +65,21 @@ TEST_F(BandDialogTest, PresetsAndControlsGiveBackTheBandAndEveryControlIsNamed) 
       EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
       EXPECT_FALSE(b->text().isEmpty() && b->accessibleName().isEmpty());
+    }
+  }
+}
+
+// Shown on a screen of 800 pixels' height, where Qt first sizes a window to two thirds of it:
+// every wrapped text stands whole, none cut to fewer lines than it needs.
+TEST_F(BandDialogTest, EveryNoteIsShownWhole) {
+  BandDialog dialog(BandOptions{}, 700, 6, render::MorseTiming{});
+  ASSERT_LE(dialog.screen()->availableGeometry().height(), 800);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  for (QLabel* label : dialog.findChildren<QLabel*>()) {
+    if (label->wordWrap() && label->isVisible()) {
+      EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+          << label->text().toStdString();
     }
   }
 }
@@ -170,6 +189,121 @@ TEST_F(BandDialogTest, AcceptedBandIsStoredAndAnUnusedOneLeavesTheFileAlone) {
   EXPECT_TRUE(window_->Band().on);
   EXPECT_EQ(window_->Band().settings, *channel::BandPresetNamed("pile-up"));
   EXPECT_TRUE(window_->windowTitle().endsWith(QStringLiteral(" - SNR +15 dB")));
+}
+
+// The adaptive run in the window: each checked copy of a test heard through noise moves the next
+// test's SNR from the SNR that test was heard at (so checking it again moves it no further), the
+// caption follows, and the history keeps each step with its band and seed.
+TEST_F(BandDialogTest, TheAdaptiveRunStepsTheSnrAfterEachCheckAndTheHistoryKeepsTheTrack) {
+  TMorseMain& w = *window_;
+  w.SpeedTrackBar->setValue(40);
+  BandOptions options;
+  options.on = true;
+  options.settings = *channel::BandPresetNamed("weak");
+  options.settings.noise.snrDb = 10;
+  options.staircase = true;
+  options.store = true;
+  w.SetBandOptions(options);
+  auto copyOfTheTest = [&w](bool right) {
+    std::string text = w.Engine().Test().TestText;
+    text.erase(text.find_last_not_of(' ') + 1);
+    if (!right) {
+      text = text.substr(0, text.size() / 2);  // half of it: 50 %
+    }
+    return text;
+  };
+  auto check = [&w](const std::string& copy) {
+    w.CopyCheck().CopyEdit()->setPlainText(QString::fromStdString(copy));
+    w.CopyCheck().Check();
+  };
+  struct Step {
+    bool right;
+    double heardAt, next;
+  };
+  const Step steps[] = {{true, 10, 8}, {false, 8, 10}, {false, 10, 12}};
+  std::vector<std::uint64_t> seeds;
+  for (const Step& step : steps) {
+    w.StartBtnClick();
+    ASSERT_NE(w.TestBand(), nullptr);
+    seeds.push_back(w.TestBand()->Seed());
+    EXPECT_EQ(w.TestBand()->Settings().noise.snrDb, step.heardAt);
+    PlayToTheEnd(100000);
+    check(copyOfTheTest(!step.right));  // first the other way: checking again replaces it
+    check(copyOfTheTest(step.right));
+    EXPECT_EQ(w.Band().settings.noise.snrDb, step.next);
+    EXPECT_TRUE(
+        w.windowTitle().endsWith(QStringLiteral(" - SNR +%1 dB").arg(static_cast<int>(step.next))))
+        << w.windowTitle().toStdString();
+  }
+  // With the adaptive run off, a check moves nothing; the test is still kept with its band.
+  options = w.Band();
+  options.staircase = false;
+  w.SetBandOptions(options);
+  w.StartBtnClick();
+  seeds.push_back(w.TestBand()->Seed());
+  PlayToTheEnd(100000);
+  check(copyOfTheTest(true));
+  EXPECT_EQ(w.Band().settings.noise.snrDb, 12);
+
+  history::History::Opened opened = history::History::Open(history::History::DefaultPath());
+  ASSERT_TRUE(opened.history);
+  const std::vector<history::TestRecord> tests = opened.history->TestsSince(0);
+  ASSERT_EQ(tests.size(), 4u);
+  const double heard[] = {10, 8, 10, 12};
+  for (std::size_t i = 0; i < tests.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(tests[i].snrDb, heard[i]);
+    EXPECT_EQ(tests[i].staircase, i < 3);
+    EXPECT_EQ(tests[i].bandSeed, seeds[i]);
+    ASSERT_TRUE(tests[i].band.has_value());
+    const std::optional<channel::BandSettings> band =
+        channel::ParseBandSettingsText(*tests[i].band);
+    ASSERT_TRUE(band.has_value());
+    EXPECT_EQ(band->noise.snrDb, heard[i]);
+  }
+  EXPECT_DOUBLE_EQ(tests[0].accuracyPercent, 100.0);
+  EXPECT_LT(tests[1].accuracyPercent, 90.0);
+}
+
+// The adaptive run's value stays out of the settings file until the run is turned on, and is
+// kept from then on.
+TEST_F(BandDialogTest, TheAdaptiveRunIsStoredOnlyOnceUsed) {
+  {
+    ModalAnswerer accept([](QWidget* modal) {
+      auto* dialog = qobject_cast<BandDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_FALSE(dialog->StaircaseCheck->isChecked());
+      dialog->OnCheck->setChecked(true);
+      dialog->accept();
+    });
+    EXPECT_TRUE(window_->OpenBandDialog());
+  }
+  window_->FormDestroy();
+  std::optional<std::string> file = test::ReadFile(home_->File());
+  ASSERT_TRUE(file);
+  EXPECT_NE(file->find(kBandOnValue), std::string::npos);
+  EXPECT_EQ(file->find(kBandStaircaseValue), std::string::npos);
+  window_.reset();
+
+  for (const bool on : {true, false}) {
+    MakeWindow();
+    EXPECT_EQ(window_->Band().staircase, !on);
+    ModalAnswerer accept([on](QWidget* modal) {
+      auto* dialog = qobject_cast<BandDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_TRUE(dialog->StaircaseCheck->isEnabled()) << "the weak signal has noise";
+      dialog->StaircaseCheck->setChecked(on);
+      dialog->accept();
+    });
+    EXPECT_TRUE(window_->OpenBandDialog());
+    window_->FormDestroy();
+    window_.reset();
+    file = test::ReadFile(home_->File());
+    ASSERT_TRUE(file);
+    EXPECT_NE(file->find(kBandStaircaseValue), std::string::npos) << on;
+  }
+  MakeWindow();
+  EXPECT_FALSE(window_->Band().staircase);
 }
 
 }  // namespace

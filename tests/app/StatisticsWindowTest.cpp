@@ -185,6 +185,68 @@ TEST_F(StatisticsWindowDrillTest, EachCharactersRowShowsItsDaysAndTheSlowAreDraw
   PlayToTheEnd(100000);
 }
 
+// Accuracy against SNR appears once the period has tests heard through noise: a row for each
+// SNR (its even dB, the lowest first), the copy threshold under it, each whole at the window's
+// default size; a test through a band without noise and a clean test are left out.
+TEST_F(StatisticsWindowTest, AccuracyAgainstSnrAndTheCopyThresholdOnceTheBandIsUsed) {
+  StatisticsWindow& stats = window_->Statistics();
+  stats.Open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&stats));
+  EXPECT_FALSE(stats.SnrTable()->isVisible());
+  EXPECT_FALSE(stats.ThresholdLabel()->isVisible());
+  const QRect tableAlone = stats.Table()->geometry();
+  {
+    history::History::Opened opened = history::History::Open(history::History::DefaultPath());
+    ASSERT_NE(opened.history, nullptr);
+    // A staircase from +10 dB down to its threshold and around it, then a band without noise.
+    const double track[][2] = {{10, 100}, {8, 100}, {6, 96},  {4, 92}, {2, 80}, {4, 94},
+                               {2, 90},   {0, 70},  {2, 100}, {4, 90}, {2, 95}, {0, 85}};
+    for (const auto& [snr, accuracy] : track) {
+      history::TestRecord r = Stored(1, accuracy, {{"5", 10, 0}});
+      r.band = "snr=" + std::to_string(snr);
+      r.bandSeed = 7;
+      r.snrDb = snr;
+      r.staircase = true;
+      opened.history->Add(r);
+    }
+    history::TestRecord quiet = Stored(1, 10, {{"5", 10, 9}});
+    quiet.band = "filter=500";
+    quiet.bandSeed = 8;
+    opened.history->Add(quiet);
+  }
+  stats.Refresh();
+  QTest::qWait(20);
+  ASSERT_TRUE(stats.SnrTable()->isVisible());
+  const QTableWidget& table = *stats.SnrTable();
+  const QStringList expected[] = {{"0", "2", "77,5 %"},   {"+2", "4", "91,3 %"},
+                                  {"+4", "3", "92,0 %"},  {"+6", "1", "96,0 %"},
+                                  {"+8", "1", "100,0 %"}, {"+10", "1", "100,0 %"}};
+  ASSERT_EQ(table.rowCount(), static_cast<int>(std::size(expected)));
+  for (int row = 0; row < table.rowCount(); ++row) {
+    for (int col = 0; col < 3; ++col) {
+      EXPECT_EQ(table.item(row, col)->text(), expected[row][col]) << row << ", " << col;
+      // Each cell whole in the table as it stands.
+      EXPECT_TRUE(table.viewport()->rect().contains(table.visualItemRect(table.item(row, col))))
+          << row << ", " << col;
+    }
+  }
+  const std::string threshold = stats.ThresholdLabel()->text().toStdString();
+  EXPECT_EQ(threshold,
+            "Порог приёма: +2 дБ — наименьшее отношение сигнал/шум, при котором не меньше 3 "
+            "тестов приняты в среднем на 90 % и лучше.");
+  EXPECT_EQ(table.accessibleDescription().toStdString(), threshold);
+  EXPECT_TRUE(stats.ThresholdLabel()->isVisible());
+  EXPECT_GE(stats.ThresholdLabel()->height(),
+            stats.ThresholdLabel()->heightForWidth(stats.ThresholdLabel()->width()));
+  // The history's table keeps two thirds of the width, enough for its columns.
+  EXPECT_GT(stats.Table()->width(), tableAlone.width() * 3 / 5);
+  std::filesystem::create_directories(VARDOKE_TEST_OUTPUT_DIR);
+  EXPECT_TRUE(stats.grab().save(QStringLiteral(VARDOKE_TEST_OUTPUT_DIR "/statistics-snr.png")));
+
+  stats.PeriodBox()->setCurrentIndex(0);  // the band tests are of yesterday: still within 7 days
+  EXPECT_EQ(stats.SnrTable()->rowCount(), 6);
+}
+
 // The labels under the accuracy chart, as drawn.
 QStringList TimeAxisLabels(QChartView& view) {
   QStringList labels;

@@ -8,6 +8,27 @@
 namespace vardoke::exporting {
 namespace {
 
+TEST(AnswersTest, TheBandLineReadsBackAndNoOtherLineIsTakenForIt) {
+  channel::BandSettings band;
+  band.noise = {true, -7.5};
+  band.filter = {true, 500};
+  for (const auto& [settings, seed] :
+       {std::pair{band, std::uint64_t{0}}, std::pair{channel::BandSettings{}, ~std::uint64_t{0}}}) {
+    const std::string line = BandAnswersLine(settings, seed);
+    EXPECT_EQ(line.back(), '\n');
+    const auto back = ParseBandAnswersLine(line);
+    ASSERT_TRUE(back.has_value()) << line;
+    EXPECT_EQ(back->first, settings) << line;
+    EXPECT_EQ(back->second, seed) << line;
+  }
+  EXPECT_EQ(BandAnswersLine(band, 42), "# band seed=42 snr=-7.5 filter=500\n");
+  for (const char* other :
+       {"", "ABCDE", "# band seed=", "# band seed=x snr=0", "# band seed=18446744073709551616",
+        "# band seed=1snr=0", "# band seed=1 snr=loud", "# band seed=1 wind=3", "band seed=1"}) {
+    EXPECT_FALSE(ParseBandAnswersLine(other).has_value()) << other;
+  }
+}
+
 TEST(AnswersTest, OneLinePerLineOfTheTestWithoutThePreamble) {
   struct Case {
     const char* name;

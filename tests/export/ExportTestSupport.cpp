@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -84,36 +85,21 @@ std::vector<std::int16_t> PlayedSamples(const std::string& text, std::size_t cou
   return all;
 }
 
-// 1. Find the tones: runs of nonzero samples; a zero run shorter than half a unit inside a tone
-//    is a zero crossing of the sine, not a gap.
-// 2. A tone of about 1 unit is a dot, of about 3 a dash.
-// 3. A gap shorter than 2 units separates elements; one longer than halfway between a
+namespace {
+
+struct Tone {
+  std::int64_t begin, end;
+};
+
+// Characters and word gaps from the tones, by their lengths in units:
+// 1. A tone of about 1 unit is a dot, of about 3 a dash.
+// 2. A gap shorter than 2 units separates elements; one longer than halfway between a
 //    character gap (3 + spacing) and a word gap (8 + 2 x spacing) separates words; anything
 //    between separates characters.
-std::string DecodeMorse(const std::vector<std::int16_t>& samples, const render::MorseTiming& timing,
+std::string DecodeTones(const std::vector<Tone>& tones, const render::MorseTiming& timing,
                         const std::string& alphabet) {
   const std::int64_t unit = timing.DotSamples;
   const std::int64_t wordGap = (3 + timing.ExtraSpacing + 8 + 2 * timing.ExtraSpacing) * unit / 2;
-  struct Tone {
-    std::int64_t begin, end;
-  };
-  std::vector<Tone> tones;
-  const auto n = static_cast<std::int64_t>(samples.size());
-  for (std::int64_t i = 0; i < n;) {
-    if (samples[static_cast<std::size_t>(i)] == 0) {
-      ++i;
-      continue;
-    }
-    Tone tone{i, i};
-    std::int64_t lastNonzero = i;
-    for (; i < n && i - lastNonzero < unit / 2; ++i) {
-      if (samples[static_cast<std::size_t>(i)] != 0) {
-        lastNonzero = i;
-      }
-    }
-    tone.end = lastNonzero + 1;
-    tones.push_back(tone);
-  }
   auto lookup = [&](const std::string& code) {
     for (const char c : alphabet) {
       if (timing.Codes(static_cast<unsigned char>(c)) == code) {
@@ -137,6 +123,83 @@ std::string DecodeMorse(const std::vector<std::int16_t>& samples, const render::
     }
   }
   return text;
+}
+
+// The runs of samples for which `on` holds, a run of `off` shorter than half a unit inside one
+// taken as part of it.
+template <typename On>
+std::vector<Tone> Runs(std::int64_t n, std::int64_t unit, On on) {
+  std::vector<Tone> tones;
+  for (std::int64_t i = 0; i < n;) {
+    if (!on(i)) {
+      ++i;
+      continue;
+    }
+    Tone tone{i, i};
+    std::int64_t lastOn = i;
+    for (; i < n && i - lastOn < unit / 2; ++i) {
+      if (on(i)) {
+        lastOn = i;
+      }
+    }
+    tone.end = lastOn + 1;
+    tones.push_back(tone);
+  }
+  return tones;
+}
+
+}  // namespace
+
+// The tones are the runs of nonzero samples: a zero run shorter than half a unit inside a tone
+// is a zero crossing of the sine, not a gap.
+std::string DecodeMorse(const std::vector<std::int16_t>& samples, const render::MorseTiming& timing,
+                        const std::string& alphabet) {
+  return DecodeTones(
+      Runs(static_cast<std::int64_t>(samples.size()), timing.DotSamples,
+           [&samples](std::int64_t i) { return samples[static_cast<std::size_t>(i)] != 0; }),
+      timing, alphabet);
+}
+
+// A receiver of the kind an operator's ear is: the signal is mixed down from toneHz to 0 Hz and
+// its magnitude averaged over half a unit (a filter a few tens of hertz wide at usual speeds).
+// The key is down where the magnitude is above halfway between its quiet level and its keyed
+// level, read from the whole recording as its 20th and 80th percentiles (the key is down for
+// about half the time of a test). A key-down shorter than a third of a unit is a noise spike.
+std::string DecodeMorseInNoise(const std::vector<std::int16_t>& samples,
+                               const render::MorseTiming& timing, const std::string& alphabet,
+                               double toneHz) {
+  const auto n = static_cast<std::int64_t>(samples.size());
+  const std::int64_t unit = timing.DotSamples;
+  const std::int64_t window = std::max<std::int64_t>(1, unit / 2);
+  const double step = 2 * 3.14159265358979323846 * toneHz / render::ToneSynthesizer::kSampleRate;
+  std::vector<double> i(static_cast<std::size_t>(n) + 1), q(static_cast<std::size_t>(n) + 1);
+  for (std::size_t k = 0; k < samples.size(); ++k) {
+    const double x = samples[k];
+    const double phase = step * static_cast<double>(k);
+    i[k + 1] = i[k] + x * std::cos(phase);
+    q[k + 1] = q[k] + x * std::sin(phase);
+  }
+  // The window centred on each sample.
+  std::vector<double> magnitude(static_cast<std::size_t>(n));
+  for (std::int64_t k = 0; k < n; ++k) {
+    const auto from = static_cast<std::size_t>(std::max<std::int64_t>(0, k - window / 2));
+    const auto to = static_cast<std::size_t>(std::min(n, k - window / 2 + window));
+    magnitude[static_cast<std::size_t>(k)] = std::hypot(i[to] - i[from], q[to] - q[from]);
+  }
+  if (n == 0) {
+    return {};
+  }
+  std::vector<double> sorted = magnitude;
+  auto percentile = [&sorted](double p) {
+    const auto at = static_cast<std::ptrdiff_t>(p * static_cast<double>(sorted.size() - 1));
+    std::nth_element(sorted.begin(), sorted.begin() + at, sorted.end());
+    return sorted[static_cast<std::size_t>(at)];
+  };
+  const double threshold = (percentile(0.2) + percentile(0.8)) / 2;
+  std::vector<Tone> tones = Runs(
+      n, unit, [&](std::int64_t k) { return magnitude[static_cast<std::size_t>(k)] > threshold; });
+  std::erase_if(tones, [unit](const Tone& t) { return 3 * (t.end - t.begin) < unit; });
+  return DecodeTones(tones, timing, alphabet);
 }
 
 }  // namespace vardoke::exporting::test

@@ -48,5 +48,10 @@ std::vector<std::int16_t> PlayedSamples(const std::string& text, std::size_t cou
 // alphabets overlap), a word gap written as one space. Unknown codes come back as '?'.
 std::string DecodeMorse(const std::vector<std::int16_t>& samples, const render::MorseTiming& timing,
                         const std::string& alphabet);
+// The same from a tone of toneHz heard in noise (through the band): what it decodes, with '?'
+// for a code it does not know.
+std::string DecodeMorseInNoise(const std::vector<std::int16_t>& samples,
+                               const render::MorseTiming& timing, const std::string& alphabet,
+                               double toneHz);
 
 }  // namespace vardoke::exporting::test

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "ExportTestSupport.h"
+#include "channel/BandPresets.h"
+#include "export/Answers.h"
 #include "export/OutputFile.h"
 
 namespace vardoke::exporting {
@@ -104,6 +106,35 @@ TEST(TestExportTest, CancelLeavesNothingAndKeepsAnOlderFile) {
                                [](std::int64_t, std::int64_t) { return false; }));
   EXPECT_EQ(test::ReadBytes(path), "older");
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"lesson.wav"});
+}
+
+// A test heard through the band ends its answers file with the band and seed, and those alone
+// make the same sound again; a clean test's answers have no such line.
+TEST(TestExportTest, TheAnswersOfABandTestMakeItsSoundAgain) {
+  TempDir dir;
+  const text::TestTextLines lines{12, {17}};
+  const std::string testText = "VVV  VVV  \r\nABCDE   ";
+  SoundSettings settings({240, 1}, 700, 6);
+  ASSERT_TRUE(ExportTestFiles(testText, lines, settings, dir / "clean.wav", AudioFileFormat::kWav,
+                              dir / "clean.txt", {}));
+  EXPECT_EQ(test::ReadBytes(dir / "clean.txt"), "ABCDE\n");
+
+  for (const char* preset : {"weak", "pile-up"}) {
+    settings.band = channel::BandPresetNamed(preset);
+    settings.bandSeed = 0xFEDCBA9876543210ULL;
+    ASSERT_TRUE(ExportTestFiles(testText, lines, settings, dir / "band.wav", AudioFileFormat::kWav,
+                                dir / "band.txt", {}));
+    const std::string answers = test::ReadBytes(dir / "band.txt");
+    ASSERT_TRUE(answers.starts_with("ABCDE\n# band seed=18364758544493064720 snr=")) << answers;
+    const auto band = ParseBandAnswersLine(answers.substr(answers.find('#')));
+    ASSERT_TRUE(band.has_value()) << answers;
+    EXPECT_EQ(band->second, settings.bandSeed);
+    SoundSettings again({240, 1}, 700, 6);
+    again.band = band->first;
+    again.bandSeed = band->second;
+    ASSERT_TRUE(ExportTestSound(testText, again, dir / "again.wav", AudioFileFormat::kWav));
+    EXPECT_EQ(test::ReadBytes(dir / "again.wav"), test::ReadBytes(dir / "band.wav")) << preset;
+  }
 }
 
 TEST(TestExportTest, ShortestTestIsOneWordGap) {

@@ -62,12 +62,25 @@ std::string ReadAll(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// A history of `count` tests, started at 1 ... count, folded into its file and closed.
+// The band of the tests of odd start: heard at -4.5 dB, a seed of all 64 bits.
+void PutOnTheBand(TestRecord& r) {
+  r.band = "snr=-4.5 filter=500";
+  r.bandSeed = 0x8000000000000000ULL + static_cast<std::uint64_t>(r.startedAt);
+  r.snrDb = -4.5;
+  r.staircase = true;
+}
+
+// A history of `count` tests, started at 1 ... count (the odd ones heard through the band),
+// folded into its file and closed.
 void MakeHistory(const std::string& path, int count) {
   History::Opened opened = History::Open(path);
   ASSERT_NE(opened.history, nullptr) << opened.message;
   for (int i = 1; i <= count; ++i) {
-    opened.history->Add(Record(i));
+    TestRecord r = Record(i);
+    if (i % 2 == 1) {
+      PutOnTheBand(r);
+    }
+    opened.history->Add(r);
   }
 }
 
@@ -459,10 +472,18 @@ TEST_F(HistoryFaultsTest, ADamagedPageLosesOnlyTheTestsOnIt) {
     EXPECT_EQ(opened.message, "");
     const std::vector<TestRecord> tests = opened.history->TestsSince(0);
     EXPECT_EQ(static_cast<std::int64_t>(tests.size()), salvaged.count + 1);
-    // Each kept with all its characters, unless a page of characters was hit instead.
+    // Each kept with all its characters, unless a page of characters was hit instead, and with
+    // its band.
     std::int64_t whole = 0;
     for (const TestRecord& t : tests) {
       whole += t.characters.size() == 10 && t.copyText == "68686 12345" ? 1 : 0;
+      TestRecord expected = Record(t.startedAt);
+      if (t.startedAt % 2 == 1 && t.startedAt <= 400) {
+        PutOnTheBand(expected);
+      }
+      EXPECT_EQ(std::tie(t.band, t.bandSeed, t.snrDb, t.staircase),
+                std::tie(expected.band, expected.bandSeed, expected.snrDb, expected.staircase))
+          << t.startedAt;
     }
     EXPECT_EQ(whole, salvaged.count + 1);
   }

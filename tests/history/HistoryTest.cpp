@@ -325,7 +325,10 @@ TEST_F(HistoryTest, AnExercisesItemsAreStoredWithItsTest) {
     auto history = OpenClean();
     history->Add(Record(100));
   }
-  Sql(path_, "DROP TABLE test_items; PRAGMA user_version = 4;");
+  Sql(path_,
+      "DROP TABLE test_items; ALTER TABLE tests DROP COLUMN band; ALTER TABLE tests DROP COLUMN "
+      "band_seed; ALTER TABLE tests DROP COLUMN snr_db; ALTER TABLE tests DROP COLUMN staircase; "
+      "PRAGMA user_version = 4;");
   {
     History::Opened old = History::OpenToRead(path_);
     ASSERT_NE(old.history, nullptr);
@@ -365,7 +368,10 @@ TEST_F(HistoryTest, CallsignRunsAreStoredBesideTheTestsOfAnOlderFile) {
     history->Add(Record(100));
   }
   // Back to the schema before the runs, as the previous version left it.
-  Sql(path_, "DROP TABLE callsign_run_calls; DROP TABLE callsign_runs; PRAGMA user_version = 3;");
+  Sql(path_,
+      "DROP TABLE callsign_run_calls; DROP TABLE callsign_runs; ALTER TABLE tests DROP COLUMN "
+      "band; ALTER TABLE tests DROP COLUMN band_seed; ALTER TABLE tests DROP COLUMN snr_db; "
+      "ALTER TABLE tests DROP COLUMN staircase; PRAGMA user_version = 3;");
   {
     History::Opened old = History::OpenToRead(path_);
     ASSERT_NE(old.history, nullptr);
@@ -411,6 +417,119 @@ TEST_F(HistoryTest, CallsignRunsAreStoredBesideTheTestsOfAnOlderFile) {
   }
   EXPECT_TRUE(runs[1].calls.empty());
   EXPECT_EQ(history->CallsignRunsSince(350).size(), 1u);
+}
+
+// A test heard through the band keeps the band's line, its seed (all 64 bits) and its SNR, and
+// whether the adaptive run set that SNR; a clean test keeps none. The tests of a file from
+// before the band came back without one, and the file takes band tests once migrated.
+TEST_F(HistoryTest, BandTestsKeepTheirBandSeedAndSnrAndAnOlderFileMigrates) {
+  {
+    auto history = OpenClean();
+    history->Add(Record(100));
+  }
+  Sql(path_,
+      "ALTER TABLE tests DROP COLUMN band; ALTER TABLE tests DROP COLUMN band_seed;"
+      "ALTER TABLE tests DROP COLUMN snr_db; ALTER TABLE tests DROP COLUMN staircase;"
+      "PRAGMA user_version = 5;");
+  {
+    History::Opened old = History::OpenToRead(path_);
+    ASSERT_NE(old.history, nullptr);
+    const std::vector<TestRecord> tests = old.history->TestsSince(0);
+    ASSERT_EQ(tests.size(), 1u);
+    EXPECT_FALSE(tests[0].band.has_value());
+    EXPECT_TRUE(old.history->AccuracyBySnrSince(0).empty());
+  }
+  TestRecord weak = Record(200);
+  weak.band = "snr=-3.5 filter=500 fist=10:straight:0:0:0";
+  weak.bandSeed = 0xFEDCBA9876543210ULL;
+  weak.snrDb = -3.5;
+  weak.staircase = true;
+  TestRecord noiseless = Record(300);
+  noiseless.band = "filter=250";
+  noiseless.bandSeed = 0;
+  {
+    auto history = OpenClean();
+    EXPECT_EQ(history->SchemaVersion(), kSchemaVersion);
+    history->Add(weak);
+    const std::int64_t id = history->Add(noiseless);
+    history->Replace(id, noiseless);
+  }
+  auto history = OpenClean();
+  const std::vector<TestRecord> tests = history->TestsSince(0);
+  ASSERT_EQ(tests.size(), 3u);
+  EXPECT_EQ(std::tie(tests[0].band, tests[0].bandSeed, tests[0].snrDb, tests[0].staircase),
+            std::make_tuple(std::optional<std::string>(), std::optional<std::uint64_t>(),
+                            std::optional<double>(), false));
+  ExpectSame(tests[1], weak);
+  EXPECT_EQ(std::tie(tests[1].band, tests[1].bandSeed, tests[1].snrDb, tests[1].staircase),
+            std::tie(weak.band, weak.bandSeed, weak.snrDb, weak.staircase));
+  EXPECT_EQ(std::tie(tests[2].band, tests[2].bandSeed, tests[2].snrDb, tests[2].staircase),
+            std::tie(noiseless.band, noiseless.bandSeed, noiseless.snrDb, noiseless.staircase));
+  // Only the test with noise has an SNR to be grouped by.
+  EXPECT_EQ(history->AccuracyBySnrSince(0), (std::vector<SnrAccuracy>{{-4, 1, 80.0}}));
+}
+
+// Accuracy against SNR and the copy threshold, from tests on disk: each SNR goes to its even dB
+// (an odd one upward), the groups come lowest first, and the threshold is the lowest group of
+// three or more tests at 90 % or better on average.
+TEST_F(HistoryTest, AccuracyAgainstSnrGivesTheCopyThreshold) {
+  struct Stored {
+    double snrDb;
+    double accuracy;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Stored> tests;
+    std::vector<SnrAccuracy> bySnr;
+    std::optional<int> threshold;
+  };
+  const Case cases[] = {
+      {"no band tests", {}, {}, std::nullopt},
+      {"the staircase around +2 dB",
+       {{4, 100}, {2, 95}, {0, 70}, {2, 90}, {0, 80}, {2, 85}, {4, 100}, {4, 96}, {2, 94}},
+       {{0, 2, 75.0}, {2, 4, 91.0}, {4, 3, 98.0 + 2.0 / 3}},
+       2},
+      {"odd dB and halves go to their even dB",
+       {{-1, 90}, {-0.9, 90}, {-2.9, 95}, {1, 92}, {3, 100}, {-3, 60}, {30, 100}},
+       {{-2, 2, 77.5}, {0, 2, 90.0}, {2, 1, 92.0}, {4, 1, 100.0}, {30, 1, 100.0}},
+       std::nullopt},
+      {"exactly 90 % on average counts; two tests are too few",
+       {{-10, 100}, {-10, 100}, {6, 80}, {6, 100}, {6, 90}, {10, 100}, {10, 100}, {10, 100}},
+       {{-10, 2, 100.0}, {6, 3, 90.0}, {10, 3, 100.0}},
+       6},
+      {"a weak group below a good one",
+       {{-6, 95}, {-6, 95}, {-6, 95}, {-4, 50}, {-4, 50}, {-4, 50}},
+       {{-6, 3, 95.0}, {-4, 3, 50.0}},
+       -6},
+  };
+  int startedAt = 1000;
+  for (const Case& c : cases) {
+    {
+      auto history = OpenClean();
+      history->Add(Record(startedAt - 1));  // a clean test is not counted
+      for (const Stored& t : c.tests) {
+        TestRecord r = Record(startedAt++);
+        r.band = "snr=0";
+        r.bandSeed = 1;
+        r.snrDb = t.snrDb;
+        r.accuracyPercent = t.accuracy;
+        history->Add(r);
+      }
+    }
+    auto history = OpenClean();
+    const std::vector<SnrAccuracy> bySnr = history->AccuracyBySnrSince(0);
+    ASSERT_EQ(bySnr.size(), c.bySnr.size()) << c.name;
+    for (std::size_t i = 0; i < bySnr.size(); ++i) {
+      EXPECT_EQ(bySnr[i].snrDb, c.bySnr[i].snrDb) << c.name;
+      EXPECT_EQ(bySnr[i].tests, c.bySnr[i].tests) << c.name;
+      EXPECT_NEAR(bySnr[i].meanAccuracyPercent, c.bySnr[i].meanAccuracyPercent, 1e-9) << c.name;
+    }
+    EXPECT_EQ(CopyThreshold(bySnr), c.threshold) << c.name;
+    EXPECT_TRUE(history->AccuracyBySnrSince(startedAt).empty()) << c.name;
+    history.reset();
+    TearDown();  // a fresh history for the next case
+    SetUp();
+  }
 }
 
 TEST_F(HistoryTest, AFileOfANewerVersionIsReadButNotWritten) {

@@ -227,6 +227,14 @@
         <source>Стоп</source>
         <translation>Stop</translation>
     </message>
+    <message>
+        <source>После каждой проверки приёма: при точности от 90 % сигнал/шум следующего теста на 2 дБ ниже, при меньшей — на 2 дБ выше (от −10 до +30 дБ).</source>
+        <translation>After each copy check: at 90 % or better the next test&apos;s SNR is 2 dB lower, below 90 % it is 2 dB higher (from −10 to +30 dB).</translation>
+    </message>
+    <message>
+        <source>&amp;Адаптивно (лесенка)</source>
+        <translation>&amp;Adaptive (staircase)</translation>
+    </message>
 </context>
 <context>
     <name>vardoke::app::CallsignRunWindow</name>
@@ -1220,6 +1228,26 @@ User&apos;s manual: man vardoke2</translation>
     <message>
         <source>Медленно узнаются: %1.</source>
         <translation>Slow to recognise: %1.</translation>
+    </message>
+    <message>
+        <source>ОСШ, дБ</source>
+        <translation>SNR, dB</translation>
+    </message>
+    <message>
+        <source>Тестов</source>
+        <translation>Tests</translation>
+    </message>
+    <message>
+        <source>Точность по отношению сигнал/шум</source>
+        <translation>Accuracy by signal-to-noise ratio</translation>
+    </message>
+    <message>
+        <source>Порог приёма: %1 дБ — наименьшее отношение сигнал/шум, при котором не меньше %2 тестов приняты в среднем на %3 % и лучше.</source>
+        <translation>Copy threshold: %1 dB, the lowest signal-to-noise ratio at which at least %2 tests were copied at %3 % or better on average.</translation>
+    </message>
+    <message>
+        <source>Порог приёма пока не найден: нужно не меньше %1 тестов при одном отношении сигнал/шум, принятых в среднем на %2 % и лучше.</source>
+        <translation>No copy threshold yet: it takes at least %1 tests at one signal-to-noise ratio copied at %2 % or better on average.</translation>
     </message>
 </context>
 <context>
