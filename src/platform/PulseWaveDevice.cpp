@@ -21,13 +21,14 @@
 //     `notified` (device mutex). It sleeps until the next entry is due.
 //  4. Reset holds the write callback off for the instant it takes, returns every entry not yet
 //     notified, and asks the device thread to overwrite with silence what of them the server has
-//     already been given (at most the small target buffer), so nothing of a cut buffer sounds.
+//     already been given (at most the target, 200 ms), so nothing of a cut buffer sounds.
 //  5. Close refuses while anything is not notified; otherwise the handle dies at once and the
 //     device thread lets the sound already given to the server be heard, disconnects the stream
 //     and then posts MM_WOM_CLOSE.
 
 #include "platform/PulseWaveDevice.h"
 
+#include <pthread.h>
 #include <pulse/pulseaudio.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -56,11 +57,16 @@ namespace {
 
 constexpr std::uint32_t kRate = 8000;   // [frames/s]
 constexpr std::size_t kRingSlots = 32;  // buffers written and not yet notified, at most
-// The server keeps about this much queued ahead of what is heard: 60 ms. It asks for more in
-// steps of 10 ms. Enough for a busy machine not to run dry, small enough that a change the
-// caller makes is heard within a short character.
-constexpr std::uint32_t kTargetBytes = 960;
-constexpr std::uint32_t kRequestBytes = 160;
+// The stream's latency from the write to the loudspeaker: 200 ms, of which the server gives the
+// sink (the part that a reset can no longer silence where the sink cannot rewind) 20 ms, since it
+// splits the target as (target - 2 requests) / 2 for the sink and the rest for the stream's own
+// queue. The server asks for more in steps of 80 ms whatever the sink's period: another client at
+// a low latency makes the sink take a few milliseconds at a time, and with small steps the server
+// would ask as often, waking this thread a hundred times a second. Each step costs two wakeups
+// (the request, and the server's release of the block once it has played it). When it asks, 100
+// ms are still queued: plenty for a busy machine not to run dry.
+constexpr std::uint32_t kTargetBytes = 3200;
+constexpr std::uint32_t kRequestBytes = 1280;
 // The server starts playing once it holds this much: 10 ms.
 constexpr std::uint32_t kStartBytes = 160;
 constexpr std::int64_t kDoneLeadFrames = PulseOutput::kDoneLead.count() * kRate / 1000;
@@ -364,6 +370,7 @@ struct PulseOutput::Impl {
   // ---- Device thread ----
 
   void Run() {
+    pthread_setname_np(pthread_self(), PulseOutput::kThreadName);
     for (;;) {
       int timeoutMs = -1;
       {

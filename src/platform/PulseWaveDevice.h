@@ -7,8 +7,10 @@
 // buffers and requests to that thread and return at once, so a server that is slow, frozen or
 // gone never blocks the caller.
 //
-// While a handle is open one playback stream (8000 Hz, mono, 16-bit) runs with a small target
-// buffer, playing the written buffers back to back (and pausing when none is queued). A buffer is
+// While a handle is open one playback stream (8000 Hz, mono, 16-bit) runs with a small buffer in
+// the sink (20 ms) and a larger one of the stream's own on the server, which it fills in large
+// steps so that its wakeups do not follow another client's low latency, playing the written
+// buffers back to back (and pausing when none is queued). A buffer is
 // reported done shortly (kDoneLead) before its last sample is heard, by the server's timing
 // information, so what is heard follows what the caller does within a few tens of milliseconds.
 //
@@ -35,6 +37,8 @@ class PulseOutput final : public WaveDevice {
   // still before the handle fails.
   static constexpr std::chrono::milliseconds kOpenDeadline{3000};
   static constexpr std::chrono::milliseconds kStallDeadline{2000};
+  // The device thread's name, as profilers and /proc/PID/task/*/comm show it.
+  static constexpr const char* kThreadName = "vardoke-pulse";
 
   enum class Server { Unknown, Reachable, Unreachable };
 

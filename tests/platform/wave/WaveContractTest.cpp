@@ -3,6 +3,9 @@
 // scripts/with-pulse.sh, whose null sink "cap" records what is played).
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -681,6 +686,127 @@ TEST_P(WaveContract, ADoubleBufferedRunPlaysBackToBackSampleForSample) {
   } else {
     played = virtual_.PlayedSamples();
   }
+  ASSERT_EQ(played.size(), expected.size());
+  const auto diff = std::mismatch(played.begin(), played.end(), expected.begin());
+  EXPECT_EQ(diff.first, played.end())
+      << "first difference at sample " << (diff.first - played.begin());
+}
+
+// How often the device's thread has given up the processor so far (each a wakeup once it runs
+// again); -1 when the thread is not found.
+long DeviceThreadWakeups() {
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name != PulseOutput::kThreadName) {
+      continue;
+    }
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
+        return std::stol(line.substr(line.find(':') + 1));
+      }
+    }
+  }
+  return -1;
+}
+
+// Another client playing at 5 ms latency for as long as it lives (silence: the sink's mix of it
+// and the device's stream is the device's stream alone).
+class LowLatencyNeighbour {
+ public:
+  LowLatencyNeighbour() {
+    const char* argv[] = {"pacat",       "--latency-msec=5", "--raw",     "--format=s16le",
+                          "--rate=8000", "--channels=1",     "/dev/zero", nullptr};
+    started_ =
+        posix_spawnp(&pid_, "pacat", nullptr, nullptr, const_cast<char**>(argv), environ) == 0;
+  }
+  ~LowLatencyNeighbour() {
+    if (started_) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  LowLatencyNeighbour(const LowLatencyNeighbour&) = delete;
+  LowLatencyNeighbour& operator=(const LowLatencyNeighbour&) = delete;
+  bool Started() const { return started_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool started_ = false;
+};
+
+// The server's sink takes a few milliseconds at a time once another client asks for a low
+// latency; the device's thread must not wake with it, and the sound stays whole.
+TEST_P(WaveContract, ALowLatencyNeighbourNeitherWakesTheDeviceMoreNorBreaksItsSound) {
+  if (!Pulse()) {
+    GTEST_SKIP() << "the server's requests are PulseAudio's";
+  }
+  constexpr std::size_t kLength = 2000;  // 250 ms
+  // Buffers done before each stretch is counted (the first settles the stream, the neighbour's
+  // stream starts after the second stretch), and buffers counted in each.
+  constexpr std::size_t kSettle = 2;
+  constexpr std::size_t kCounted = 8;
+  constexpr std::size_t kBuffers = 2 * (kSettle + kCounted);
+  const std::vector<std::int16_t> expected = Pattern(kBuffers * kLength, 0xBEE5);
+  SinkRecorder recorder(PrivatePath("wave_contract_neighbour"));
+  ASSERT_TRUE(recorder.Started()) << "parec did not start";
+
+  OpenAndTakeOpen();
+  Buffer* pair[2] = {&NewBuffer(kLength, 0), &NewBuffer(kLength, 0)};
+  std::size_t next = 0;
+  auto writeNext = [&](Buffer& b) {
+    std::copy_n(expected.begin() + static_cast<std::ptrdiff_t>(next * kLength), kLength,
+                b.samples.begin());
+    ++next;
+    return Write(b);
+  };
+  for (Buffer* b : pair) {
+    ASSERT_EQ(Prepare(*b), MMSYSERR_NOERROR);
+    ASSERT_EQ(writeNext(*b), MMSYSERR_NOERROR);
+  }
+  std::unique_ptr<LowLatencyNeighbour> neighbour;
+  long alone = 0;
+  long beside = 0;
+  long from = 0;
+  for (std::size_t k = 0; k < kBuffers; ++k) {
+    auto done = Next();
+    ASSERT_TRUE(done) << "no MM_WOM_DONE for buffer " << k;
+    ASSERT_EQ(done->message, MM_WOM_DONE);
+    const std::size_t stretch = k % (kSettle + kCounted);
+    if (stretch == kSettle - 1) {
+      from = DeviceThreadWakeups();
+      ASSERT_GE(from, 0) << "no thread named " << PulseOutput::kThreadName;
+    } else if (stretch == kSettle + kCounted - 1) {
+      (k < kBuffers / 2 ? alone : beside) = DeviceThreadWakeups() - from;
+      if (!neighbour) {
+        neighbour = std::make_unique<LowLatencyNeighbour>();
+        ASSERT_TRUE(neighbour->Started()) << "pacat did not start";
+      }
+    }
+    if (next < kBuffers) {
+      ASSERT_EQ(writeNext(*pair[k % 2]), MMSYSERR_NOERROR);
+    }
+  }
+  for (Buffer* b : pair) {
+    ASSERT_EQ(Unprepare(*b), MMSYSERR_NOERROR);
+  }
+  CloseAndTakeClose();
+  neighbour.reset();
+  const double seconds = static_cast<double>(kCounted * kLength) / 8000;
+  std::printf("device thread wakeups: %.1f/s alone, %.1f/s beside a 5 ms stream\n",
+              static_cast<double>(alone) / seconds, static_cast<double>(beside) / seconds);
+  EXPECT_LE(static_cast<double>(beside), 1.25 * static_cast<double>(alone) + 4)
+      << alone << " wakeups alone, " << beside << " beside the neighbour";
+
+  const std::vector<std::int16_t> capture = recorder.Finish();
+  const auto head =
+      std::search(capture.begin(), capture.end(), expected.begin(), expected.begin() + 32);
+  ASSERT_NE(head, capture.end()) << "the run's first samples are not in the recording";
+  const std::vector<std::int16_t> played(
+      head, head + std::min<std::ptrdiff_t>(capture.end() - head,
+                                            static_cast<std::ptrdiff_t>(expected.size())));
   ASSERT_EQ(played.size(), expected.size());
   const auto diff = std::mismatch(played.begin(), played.end(), expected.begin());
   EXPECT_EQ(diff.first, played.end())
