@@ -303,6 +303,71 @@ TAB_ORDER = [
 ]
 
 
+def x_window(title):
+    return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
+                          capture_output=True, text=True).stdout.split("\n")[0]
+
+
+def announced(p, text):
+    """Whether the window's last announcement (a notification in its status bar) says `text`."""
+    for a in p.controls():
+        if a.getRole() == pyatspi.ROLE_NOTIFICATION:
+            # Said by its name, or by the label inside it.
+            for said in walk(a):
+                said.clearCache()
+                if text in said.name:
+                    return True
+    return False
+
+
+def check_keys_in_layouts(p, work):
+    """Ctrl+K, Ctrl+S and Ctrl+G under a Russian layout alone, with no Latin layout beside it;
+    Alt+Т, Alt+Е and Alt+Р under a US layout alone: matched by the key, as F5 is."""
+    try:
+        copy = x_window("Проверка приёма")
+        if copy:
+            xdotool("windowfocus", "--sync", copy)
+            xdotool("key", "Escape")
+            wait_for("the copy check to close", lambda: top_window(p, "Проверка приёма") is None)
+        subprocess.run(["setxkbmap", "-layout", "ru"], check=True)
+        xdotool("windowfocus", "--sync", p.window)
+        xdotool("key", "ctrl+Cyrillic_el")  # the K key
+        wait_for("Ctrl+K under the Russian layout to open the copy check",
+                 lambda: top_window(p, "Проверка приёма"), timeout=5)
+        xdotool("windowfocus", "--sync", x_window("Проверка приёма"))
+        xdotool("key", "Escape")
+        wait_for("the copy check to close", lambda: top_window(p, "Проверка приёма") is None)
+        xdotool("windowfocus", "--sync", p.window)
+        xdotool("key", "ctrl+Cyrillic_pe")  # the G key
+        wait_for("Ctrl+G under the Russian layout to announce the groups off",
+                 lambda: announced(p, "Объявление групп выключено"), timeout=5)
+        # Ctrl+S saves the test as sound, and says so.
+        xdotool("key", "ctrl+Cyrillic_yeru")  # the S key
+        dialog = wait_for("Ctrl+S under the Russian layout to ask where to save",
+                          lambda: x_window("Сохранить как звук"), timeout=5)
+        subprocess.run(["setxkbmap", "-layout", "us"], check=True)  # to type the path
+        xdotool("windowfocus", "--sync", dialog)
+        time.sleep(0.5)
+        sound = os.path.join(work, "saved.wav")
+        xdotool("key", "ctrl+a")
+        xdotool("type", "--delay", "20", sound)
+        time.sleep(0.3)
+        xdotool("key", "Return")
+        wait_for("the sound saved", lambda: os.path.exists(sound) and
+                 announced(p, "Звук сохранён: saved.wav"), timeout=30)
+        xdotool("windowfocus", "--sync", p.window)
+        for keys, title in [("alt+n", "Тест"), ("alt+t", "Сервис"), ("alt+h", "Справка")]:
+            xdotool("key", keys)
+            wait_for("%s under the US layout to open %s" % (keys, title),
+                     lambda: shown_menu(p) == title, timeout=5)
+            xdotool("key", "Escape")
+            wait_for("%s to close" % title, lambda: shown_menu(p) is None, timeout=5)
+            xdotool("key", "Escape")
+    finally:
+        subprocess.run(["setxkbmap", "-layout", "us"])
+    xdotool("windowfocus", "--sync", p.window)
+
+
 def scenario_keys(program, work):
     p = Program(program, work, settings={"Speed": 60})
     try:
@@ -354,6 +419,7 @@ def scenario_keys(program, work):
             has(p.app.getChildAtIndex(i), pyatspi.STATE_SHOWING)
             for i in range(p.app.childCount)))
         wait_for("the test to end", lambda: status_is("Тест закончен"), timeout=90)
+        check_keys_in_layouts(p, work)
         # The file dialog gives the focus back to the button that opened it.
         path = os.path.join(work, "groups.txt")
         with open(path, "w", encoding="ascii") as f:
