@@ -598,13 +598,85 @@ def scenario_orca(program, work):
                  lambda: any(kind == "SPEECH OUTPUT" and said == "7"
                              for kind, said in orca.output(mark)))
         wait_for("Orca to braille the new level", lambda: orca.brailled_since(mark, "Уровень 7"))
+        check_controls_read_their_values(p, orca)
         check(p.process.poll() is None, "the program ended")
         p.exit()
     finally:
         p.kill()
         orca.stop()
     print("Orca spoke and brailled the start, pause, continue and end of a test, its groups "
-          "spelled, the toggle, the score of a copy check and its lines, and a level")
+          "spelled, the toggle, the score of a copy check and its lines, a level, the splash, "
+          "the group count's label, the test types, the course dialog's values and summaries, "
+          "and the statistics' rates")
+
+
+# A character's error rate as the statistics describe it: "3: 100 %", "0: 50,5 %".
+SPOKEN_RATE = r"\S+: \d+(,[1-9])? %"
+
+
+def check_controls_read_their_values(p, orca):
+    said = [text for kind, text in orca.output(0) if kind == "SPEECH OUTPUT"]
+    # The splash is named, not a bare "dialog".
+    check("Vardoke 2 dialog." in said and "dialog." not in said,
+          "the splash was read as %r" % [t for t in said if "dialog" in t])
+
+    # The group count brailled with its label.
+    mark = orca.mark()
+    p.find(pyatspi.ROLE_SPIN_BUTTON, "Количество групп").queryComponent().grabFocus()
+    wait_for("Orca to braille the group count with its label",
+             lambda: orca.brailled_since(mark, "Кол-во групп 10"))
+
+    # The test types: the group's name once, as the focus enters it; not again on each arrow.
+    p.find(pyatspi.ROLE_RADIO_BUTTON, "Цифры").queryComponent().grabFocus()
+    wait_for("Orca to speak the first test type", lambda: orca.said_since(mark, "Цифры"))
+    mark = orca.mark()
+    xdotool("key", "Down")
+    wait_for("Orca to speak the next test type",
+             lambda: orca.said_since(mark, "Латинские буквы"))
+    time.sleep(0.5)
+    again = [t for k, t in orca.output(mark) if k == "SPEECH OUTPUT" and t.startswith("Тест")]
+    check(not again, "the group's name said again on an arrow: %r" % again)
+    xdotool("key", "Up")
+
+    # The course dialog: the summaries in the Tab order, the combo box read with its value, and
+    # Up and Down saying the new one.
+    mark = orca.mark()
+    xdotool("key", "F8")
+    wait_for("the course dialog", lambda: top_window(p, "Курс и скорость"), timeout=10)
+    wait_for("the focus in the course dialog", lambda: orca.said_since(mark, "check box"))
+    # From the first check box on; the controls of the unchecked options are passed over.
+    for expected in ["Знаки: 60 wpm", "Курс Коха:", "Урок 1 из 40, знаки: K M",
+                     "Язык интерфейса:"]:
+        mark = orca.mark()
+        xdotool("key", "Tab")
+        wait_for("Tab to reach %r" % expected, lambda: orca.said_since(mark, expected))
+    wait_for("Orca to read the language's value", lambda: orca.said_since(mark, "Русский"))
+    for key, value in [("Down", "English"), ("Up", "Русский")]:
+        mark = orca.mark()
+        xdotool("key", key)
+        wait_for("%s to be spoken as %r" % (key, value), lambda: orca.said_since(mark, value))
+        wait_for("%s to be brailled as %r" % (key, value),
+                 lambda: orca.brailled_since(mark, value))
+    xdotool("key", "Escape")
+    wait_for("the course dialog to close", lambda: top_window(p, "Курс и скорость") is None)
+    xdotool("windowfocus", "--sync", p.window)
+
+    # The statistics: the period read with its value, the rates in a form that reads right.
+    item = [a for a in walk(p.app) if a.getRole() == pyatspi.ROLE_MENU_ITEM and
+            a.name == "Статистика…"][0]
+    item.queryAction().doAction(0)
+    stats = wait_for("the statistics", lambda: top_window(p, "Статистика"), timeout=10)
+    period = [a for a in walk(stats) if a.getRole() == pyatspi.ROLE_COMBO_BOX][0]
+    shown = period.queryText().getText(0, -1)
+    check(shown == "30 дней", "the period reads %r" % shown)
+    chart = [a for a in walk(stats) if a.name == "Доля ошибок по знакам"][0]
+    rates = chart.description
+    check(re.fullmatch("%s(; %s)*" % (SPOKEN_RATE, SPOKEN_RATE), rates),
+          "the error rates are described as %r" % rates)
+    xdotool("windowfocus", "--sync", x_window("Статистика"))
+    xdotool("key", "Escape")
+    wait_for("the statistics to close", lambda: top_window(p, "Статистика") is None)
+    xdotool("windowfocus", "--sync", p.window)
 
 
 # Where the layout puts controls in the client area, whose top-left corner is the text window's.
