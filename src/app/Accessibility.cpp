@@ -390,9 +390,9 @@ WindowAccessibility::WindowAccessibility(const AccessibleControls& controls, QWi
       QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
     }
     boxes[i]->setAccessibleName(WindowAccessibility::tr(kSliderUnits[i].name));
-    // The name carries the value, so it changes with it.
-    connect(sliders[i], &QSlider::valueChanged, this,
-            [slider = sliders[i]] { SendNameChanged(slider); });
+    // The name carries the value; no name change is sent as the value moves. Qt 6.4 sends the
+    // slider itself as the new name, which Orca 43 cannot speak ("bad content sent to speak()"),
+    // and Orca reads the name afresh for the Braille line at each value change anyway.
   }
 
   announcer_ = new Announcer(window);

@@ -598,6 +598,9 @@ def scenario_orca(program, work):
                  lambda: any(kind == "SPEECH OUTPUT" and said == "7"
                              for kind, said in orca.output(mark)))
         wait_for("Orca to braille the new level", lambda: orca.brailled_since(mark, "Уровень 7"))
+        time.sleep(0.5)
+        bad = [line for line in orca.lines()[mark:] if "bad content" in line]
+        check(not bad, "Orca could not speak what the level's change sent: %r" % bad)
         check_controls_read_their_values(p, orca)
         check(p.process.poll() is None, "the program ended")
         p.exit()
