@@ -1,14 +1,17 @@
 #include "app/Accessibility.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -31,6 +34,7 @@ struct SliderUnits {
   int scale;
   int offset;
   QString (*text)(int value);
+  int page;  // [positions] PageUp and PageDown move: a tick mark's way where there are many
 };
 
 QString SpacingText(int value) {
@@ -45,13 +49,13 @@ QString SpacingText(int value) {
 
 constexpr SliderUnits kSliderUnits[] = {
     {QT_TRANSLATE_NOOP("vardoke::app::WindowAccessibility", "Скорость"), 1, 0,
-     [](int v) { return WindowAccessibility::tr("Скорость %1 wpm").arg(v); }},
-    {QT_TRANSLATE_NOOP("vardoke::app::WindowAccessibility", "Пауза знака"), 1, 0, SpacingText},
+     [](int v) { return WindowAccessibility::tr("Скорость %1 wpm").arg(v); }, 5},
+    {QT_TRANSLATE_NOOP("vardoke::app::WindowAccessibility", "Пауза знака"), 1, 0, SpacingText, 1},
     {QT_TRANSLATE_NOOP("vardoke::app::WindowAccessibility", "Тон"), 100, 0,
-     [](int v) { return WindowAccessibility::tr("Тон %1 Гц").arg(v); }},
+     [](int v) { return WindowAccessibility::tr("Тон %1 Гц").arg(v); }, 2},
     // Position 0, at the top, is the loudest: level 8.
     {QT_TRANSLATE_NOOP("vardoke::app::WindowAccessibility", "Уровень"), -1, 8,
-     [](int v) { return WindowAccessibility::tr("Уровень %1").arg(v); }},
+     [](int v) { return WindowAccessibility::tr("Уровень %1").arg(v); }, 1},
 };
 
 constexpr const char* kUnitsProperty = "vardokeSliderUnits";
@@ -106,6 +110,115 @@ class UnitSliderAccessible : public QAccessibleWidget, public QAccessibleValueIn
   int Value(int position) const { return units_.scale * position + units_.offset; }
 
   const SliderUnits& units_;
+};
+
+constexpr const char* kRadioItemProperty = "vardokeRadioItem";
+
+// An item of the test type group. Qt labels each button inside a titled group box by its title,
+// so Orca, which finds no group membership beside that label, says "Тест" again before every
+// item an arrow key reaches. Entering the group says its name once, as a panel; the items go
+// without the label.
+class RadioItemAccessible : public QAccessibleWidget {
+ public:
+  explicit RadioItemAccessible(QRadioButton* button)
+      : QAccessibleWidget(button, QAccessible::RadioButton) {}
+
+  QAccessible::State state() const override {
+    QAccessible::State st = QAccessibleWidget::state();
+    st.checkable = true;
+    st.checked = Button().isChecked();
+    return st;
+  }
+
+  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+      QAccessible::Relation match) const override {
+    auto all = QAccessibleWidget::relations(match);
+    all.removeIf([this](const QPair<QAccessibleInterface*, QAccessible::Relation>& r) {
+      return r.second == QAccessible::Label && r.first != nullptr &&
+             r.first->object() == Button().parentWidget();
+    });
+    return all;
+  }
+
+  QStringList actionNames() const override {
+    return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& action) override {
+    if (action == pressAction()) {
+      Button().click();
+    } else {
+      QAccessibleWidget::doAction(action);
+    }
+  }
+
+ private:
+  QRadioButton& Button() const { return *static_cast<QRadioButton*>(widget()); }
+};
+
+constexpr const char* kComboValueProperty = "vardokeComboValue";
+
+// A closed combo box whose value Orca reads. Qt 6.4 names a combo box by its value and gives it
+// its list as a child, with no selection to tell which item is shown; Orca then reads the label
+// and "combo box" and nothing else. Here the value is the combo box's text, as a read-only
+// line, and the label (the buddy's relation) or the name says what it is.
+class ComboValueAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit ComboValueAccessible(QComboBox* combo)
+      : QAccessibleWidget(combo, QAccessible::ComboBox) {
+    addControllingSignal(QStringLiteral("currentIndexChanged(int)"));
+  }
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) {
+      return static_cast<QAccessibleTextInterface*>(this);
+    }
+    return QAccessibleWidget::interface_cast(type);
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) {
+      return Combo().currentText();
+    }
+    return QAccessibleWidget::text(t);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State st = QAccessibleWidget::state();
+    st.expandable = true;
+    st.expanded = Combo().view()->isVisible();
+    return st;
+  }
+  QStringList actionNames() const override {
+    return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& action) override {
+    if (action == showMenuAction() || action == pressAction()) {
+      Combo().showPopup();
+    } else {
+      QAccessibleWidget::doAction(action);
+    }
+  }
+
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QString text(int start, int end) const override {
+    return Combo().currentText().mid(start, end - start);
+  }
+  int characterCount() const override { return static_cast<int>(Combo().currentText().size()); }
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int, int* start, int* end) const override {
+    *start = 0;
+    *end = characterCount();
+    return {};
+  }
+
+ private:
+  QComboBox& Combo() const { return *static_cast<QComboBox*>(widget()); }
 };
 
 constexpr const char* kAnnouncerProperty = "vardokeAnnouncer";
@@ -175,6 +288,14 @@ QAccessibleInterface* UnitSliderFactory(const QString& /*className*/, QObject* o
   if (object->isWidgetType() && object->property(kBrailleLineProperty).isValid()) {
     return new BrailleLineAccessible(static_cast<QWidget*>(object));
   }
+  if (auto* combo = qobject_cast<QComboBox*>(object);
+      combo != nullptr && combo->property(kComboValueProperty).isValid()) {
+    return new ComboValueAccessible(combo);
+  }
+  if (auto* item = qobject_cast<QRadioButton*>(object);
+      item != nullptr && item->property(kRadioItemProperty).isValid()) {
+    return new RadioItemAccessible(item);
+  }
   auto* slider = qobject_cast<QSlider*>(object);
   if (slider == nullptr) {
     return nullptr;
@@ -201,6 +322,35 @@ static void InstallFactory() {
     return true;
   }();
   Q_UNUSED(factoryInstalled);
+}
+
+void ReadValueOf(QComboBox& combo) {
+  InstallFactory();
+  combo.setProperty(kComboValueProperty, true);
+  QAccessibleInterface* made = QAccessible::queryAccessibleInterface(&combo);
+  if (made != nullptr && dynamic_cast<ComboValueAccessible*>(made) == nullptr) {
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+  }
+  // Up and Down on the closed combo box change the value silently: it is said.
+  QObject::connect(&combo, &QComboBox::currentIndexChanged, &combo, [&combo] {
+    if (!combo.hasFocus() || combo.view()->isVisible() || !QAccessible::isActive()) {
+      return;  // an open list says its items itself
+    }
+    QWidget* window = combo.window();
+    auto* announcer = window->findChild<Announcer*>(QString(), Qt::FindDirectChildrenOnly);
+    if (announcer == nullptr) {
+      // Inside a status bar the value is read as the status, without "notification" and the
+      // dialog's title before it; a dialog that has none gets one that takes no room.
+      if (window->findChild<QStatusBar*>() == nullptr) {
+        auto* unseen = new QStatusBar(window);
+        unseen->setSizeGripEnabled(false);
+        unseen->setGeometry(0, 0, 0, 0);
+        unseen->show();
+      }
+      announcer = new Announcer(window);
+    }
+    announcer->Announce(combo.currentText());
+  });
 }
 
 Announcer::Announcer(QWidget* window) : QObject(window), window_(window) {
@@ -233,15 +383,16 @@ WindowAccessibility::WindowAccessibility(const AccessibleControls& controls, QWi
                               controls.levelBox};
   for (std::size_t i = 0; i < std::size(sliders); ++i) {
     sliders[i]->setProperty(kUnitsProperty, static_cast<unsigned>(i));
+    sliders[i]->setPageStep(kSliderUnits[i].page);
     // Qt keeps the interface it made for the slider's first value change, before it had units.
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(sliders[i]);
     if (made != nullptr && dynamic_cast<UnitSliderAccessible*>(made) == nullptr) {
       QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
     }
     boxes[i]->setAccessibleName(WindowAccessibility::tr(kSliderUnits[i].name));
-    // The name carries the value, so it changes with it.
-    connect(sliders[i], &QSlider::valueChanged, this,
-            [slider = sliders[i]] { SendNameChanged(slider); });
+    // The name carries the value; no name change is sent as the value moves. Qt 6.4 sends the
+    // slider itself as the new name, which Orca 43 cannot speak ("bad content sent to speak()"),
+    // and Orca reads the name afresh for the Braille line at each value change anyway.
   }
 
   announcer_ = new Announcer(window);
@@ -273,7 +424,13 @@ WindowAccessibility::WindowAccessibility(const AccessibleControls& controls, QWi
       WindowAccessibility::tr("Русские буквы"), WindowAccessibility::tr("Текст из файла")};
   for (int i = 0; i < controls.testType->Count() && i < static_cast<int>(std::size(itemNames));
        ++i) {
-    controls.testType->Item(i)->setAccessibleName(itemNames[i]);
+    QRadioButton* item = controls.testType->Item(i);
+    item->setProperty(kRadioItemProperty, true);
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(item);
+    if (made != nullptr && dynamic_cast<RadioItemAccessible*>(made) == nullptr) {
+      QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    }
+    item->setAccessibleName(itemNames[i]);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -99,6 +100,11 @@ class WindowAccessibility : public QObject {
   void EchoChanged();
   void AfterEcho();
 };
+
+// Lets a screen reader read the value of the closed combo box `combo` with its label (Orca reads
+// "Язык интерфейса combo box" without it otherwise), and says the new value when Up or Down
+// changes it. Call before the combo box is shown.
+void ReadValueOf(QComboBox& combo);
 
 // The text a track bar's accessible value reads as, e.g. "Скорость 12 wpm"; empty for a
 // slider that is not one of the window's four.

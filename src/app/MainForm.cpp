@@ -239,6 +239,7 @@ void TMorseMain::CreateControls() {
   CheckBox1 = new QCheckBox(tr("Настр. последовательность"), client);
   CheckBox1->setGeometry(284, 206, 167, 17);
   Label8 = MakeLabel(tr("Кол-во групп"), client, 210, 208, 65);
+  Label8->setBuddy(RxSpinEdit1);  // the spin box's label for a screen reader too
 
   // The labels sized for the original font are widened to their text; their left edges stay.
   for (QLabel* label : {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8}) {
@@ -288,8 +289,10 @@ void TMorseMain::CreateMenu() {
                         QKeySequence(Qt::CTRL | Qt::Key_S), [this] { exports_->SaveAsSound(); });
   connect(soundExport_, &SoundExport::Finished, this,
           [this](bool written, const QString& path, const QString&) {
-            StatusBar->showMessage((written ? tr("Звук сохранён: ") : tr("Звук не сохранён: ")) +
-                                   QFileInfo(path).fileName());
+            const QString said = (written ? tr("Звук сохранён: ") : tr("Звук не сохранён: ")) +
+                                 QFileInfo(path).fileName();
+            StatusBar->showMessage(said);
+            accessibility_->Announce(said);  // the status bar's message is not read by itself
           });
   exerciseMenu_ = new ExerciseMenu(*menu_, [this] {
     UpdateCaption();

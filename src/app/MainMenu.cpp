@@ -9,6 +9,7 @@
 #include "app/CallsignRunWindow.h"
 #include "app/ErrorHandling.h"
 #include "app/MainForm.h"
+#include "app/PhysicalKeys.h"
 
 namespace vardoke::app {
 
@@ -65,6 +66,7 @@ MainMenu::MainMenu(QMainWindow& window) : QObject(&window), window_(window) {
   connect(f10, &QShortcut::activated, this, [this] { OpenMenu(testMenu_); });
 
   ShareShortcuts(&window_);
+  PhysicalKeys::Install();  // Ctrl+K and Alt+Т on the same keys whatever the layout
 }
 
 QAction* MainMenu::AddAction(QMenu* menu, const QString& text, const QKeySequence& shortcut) {
@@ -150,9 +152,14 @@ QString MainMenu::KeysText() {
       "F1 — эта справка\n"
       "F10 — меню\n"
       "Alt+Т, Alt+Е, Alt+Р — меню «Тест», «Сервис», «Справка»\n"
-      "Alt+С, Alt+П — Старт и Пауза (в русской раскладке)\n"
+      "Alt+С, Alt+П — Старт и Пауза\n"
+      "Буквы с Ctrl и Alt действуют в любой раскладке на своей клавише: Ctrl+K — клавиша K (Л), "
+      "Alt+Т — клавиша Т (N)\n"
       "Tab, Shift+Tab — к следующему и предыдущему элементу окна\n"
-      "Стрелки вверх и вниз — движок скорости, паузы, тона или уровня\n"
+      "Стрелки вверх и вниз — движок скорости, паузы, тона или уровня; PageUp, PageDown — "
+      "на 5 wpm или 200 Гц\n"
+      "Движок идёт туда, куда указывает стрелка: вниз — быстрее, длиннее пауза, выше тон, "
+      "но тише, потому что громкий уровень вверху, как у регулятора громкости\n"
       "\n"
       "Руководство пользователя: man vardoke2");
 }

@@ -8,8 +8,8 @@
 //
 // Commands are added with AddCommand, whose shortcut then works while the main window (or any
 // window passed to ShareShortcuts) is active. A shortcut is a key sequence matched by key: F5,
-// F6, Ctrl+K and Ctrl+Q work whichever keyboard layout is active (Qt also matches a shortcut
-// letter against the Latin layout's letter on the same key).
+// F6, Ctrl+K and Ctrl+Q work whichever keyboard layout is active, and so do the menus' and the
+// buttons' Alt+letter (PhysicalKeys tries the other alphabet's letter on the same key).
 
 #include <QAction>
 #include <QKeySequence>

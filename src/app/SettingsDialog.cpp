@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/Accessibility.h"
 #include "render/EffectiveSpeed.h"
 #include "text/Cp1251.h"
 
@@ -61,6 +62,7 @@ SettingsDialog::SettingsDialog(const CourseSettings& settings, std::int32_t char
   EffectiveNote->hide();
   SpeedsLabel = new QLabel(speedBox);
   SpeedsLabel->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+  SpeedsLabel->setFocusPolicy(Qt::StrongFocus);  // in the Tab order, for a screen reader
   auto* speedForm = new QFormLayout(speedBox);
   speedForm->addRow(EffectiveCheck);
   auto* effectiveLabel = new QLabel(tr("Слова &передаются со скоростью:"), speedBox);
@@ -81,6 +83,7 @@ SettingsDialog::SettingsDialog(const CourseSettings& settings, std::int32_t char
                       static_cast<int>(course::KochOrder::Cwops));
   OrderCombo->addItem(tr("Свой список"), static_cast<int>(course::KochOrder::Custom));
   OrderCombo->setAccessibleName(tr("Порядок знаков"));
+  ReadValueOf(*OrderCombo);
   CustomEdit = new QLineEdit(kochBox);
   CustomEdit->setAccessibleName(tr("Свой список знаков"));
   CustomEdit->setPlaceholderText(tr("например: КМРОАС"));
@@ -88,6 +91,7 @@ SettingsDialog::SettingsDialog(const CourseSettings& settings, std::int32_t char
   LessonSpin->setAccessibleName(tr("Урок"));
   LessonLabel = new QLabel(kochBox);
   LessonLabel->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+  LessonLabel->setFocusPolicy(Qt::StrongFocus);
   LessonLabel->setWordWrap(true);
   auto* kochForm = new QFormLayout(kochBox);
   kochForm->addRow(KochCheck);
@@ -108,6 +112,7 @@ SettingsDialog::SettingsDialog(const CourseSettings& settings, std::int32_t char
   LanguageCombo->addItems({QStringLiteral("Русский"), QStringLiteral("English")});
   LanguageCombo->setAccessibleName(tr("Язык интерфейса"));
   LanguageCombo->setCurrentIndex(StoredInterfaceLanguage() == InterfaceLanguage::English ? 1 : 0);
+  ReadValueOf(*LanguageCombo);
   auto* languageForm = new QFormLayout(languageBox);
   auto* languageLabel = new QLabel(tr("&Язык интерфейса:"), languageBox);
   languageLabel->setBuddy(LanguageCombo);

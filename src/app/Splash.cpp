@@ -54,6 +54,7 @@ void ShadowLabel::paintEvent(QPaintEvent* /*event*/) {
 TSplashFrm::TSplashFrm() : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint) {
   setAttribute(Qt::WA_DeleteOnClose);
   setFixedSize(kClientWidth, kClientHeight);
+  setAccessibleName(QStringLiteral("Vardoke 2"));  // what it shows; else read as a bare "dialog"
   QPalette pal = palette();
   pal.setColor(QPalette::Window, pal.color(QPalette::ToolTipText));
   setPalette(pal);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/InterfaceLanguage.h"
 #include "app/MainMenu.h"
 #include "speech/GroupSpeaker.h"
 #include "speech/SpokenAnswers.h"
@@ -27,6 +28,10 @@ SpokenAnswersMenu::SpokenAnswersMenu(MainMenu& menu, QWidget& window,
                                      std::function<void(playback::AnswerSource)> apply,
                                      std::function<int()> level)
     : QObject(&window), window_(window), apply_(std::move(apply)), level_(std::move(level)) {
+  // Digits and Latin letters are named in the interface's language until the trainee chooses.
+  if (AppliedInterfaceLanguage() == InterfaceLanguage::English) {
+    language_ = speech::SpellingLanguage::English;
+  }
   QMenu* service = menu.ServiceMenu();
   service->addSeparator();
   speak_ = menu.AddCommand(service, SpokenAnswersMenu::tr("О&звучивать группы"),

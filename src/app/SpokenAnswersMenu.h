@@ -2,8 +2,8 @@
 // Spoken answers, for practice without a screen: after each group has sounded, a voice says
 // what it was, then a pause the trainee sets, then the next group comes. The commands live in
 // the "Сервис" menu: "Озвучивать группы" (F7, off at every start), the pause after the answer,
-// and the language in which Latin letters and digits are named. Russian letters are always
-// named by the Russian voice.
+// and the language in which Latin letters and digits are named (at first the interface's).
+// Russian letters are always named by the Russian voice.
 
 #include <QObject>
 #include <functional>

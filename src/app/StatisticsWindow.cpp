@@ -23,6 +23,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/Accessibility.h"
 #include "app/ErrorHandling.h"
 #include "app/InterfaceLanguage.h"
 #include "app/ProgressKeeper.h"
@@ -36,6 +37,21 @@ namespace {
 
 QString Percent(double value, const std::string& decimalSeparator) {
   return QString::fromStdString(scoring::OneDecimal(value, decimalSeparator)) +
+         QStringLiteral(" %");
+}
+
+// A character's error rate as speech reads it: the character apart from its number, and a whole
+// percentage without its ",0" ("3: 100 %; 0: 50,5 %", not "3 100,0 %, 0 50,5 %", which is
+// read as one number running into the next).
+QString SpokenRate(const std::string& character, double percent,
+                   const std::string& decimalSeparator) {
+  std::string number = scoring::OneDecimal(percent, decimalSeparator);
+  const std::string wholeTail = decimalSeparator + "0";
+  if (number.size() > wholeTail.size() &&
+      number.compare(number.size() - wholeTail.size(), wholeTail.size(), wholeTail) == 0) {
+    number.resize(number.size() - wholeTail.size());
+  }
+  return QString::fromStdString(character) + QStringLiteral(": ") + QString::fromStdString(number) +
          QStringLiteral(" %");
 }
 
@@ -151,6 +167,7 @@ StatisticsWindow::StatisticsWindow(ProgressKeeper& progress, QWidget* mainWindow
   period_ = new QComboBox(this);
   period_->addItems({tr("7 дней"), tr("30 дней"), tr("90 дней"), tr("Всё время")});
   period_->setCurrentIndex(1);
+  ReadValueOf(*period_);
   periodLabel->setBuddy(period_);
 
   table_ = new QTableWidget(0, 7, this);
@@ -425,8 +442,7 @@ void StatisticsWindow::Refresh() {
     const history::CharacterCount& c = totals[k];
     *set << 100.0 * c.ErrorRate();
     categories << QString::fromStdString(c.character);
-    described << QString::fromStdString(c.character) + QStringLiteral(" ") +
-                     inPercent(100.0 * c.ErrorRate());
+    described << SpokenRate(c.character, 100.0 * c.ErrorRate(), decimalSeparator);
   }
   auto* bars = new QBarSeries();
   bars->append(set);
@@ -444,7 +460,7 @@ void StatisticsWindow::Refresh() {
   errorChart_->setChart(errors);
   delete oldErrors;
   errorChart_->setAccessibleDescription(described.isEmpty() ? tr("Ошибок за период нет.")
-                                                            : described.join(QStringLiteral(", ")));
+                                                            : described.join(QStringLiteral("; ")));
 
   // The five weakest.
   weakCharacters_.clear();

@@ -9,6 +9,7 @@ namespace vardoke::render {
 namespace {
 
 constexpr std::size_t kBufferSamples = kPlaybackBufferBytes / sizeof(std::int16_t);
+static_assert(kAnswerPartSamples <= kBufferSamples);
 
 }  // namespace
 
@@ -82,7 +83,7 @@ bool TestSound::AtEnd() const {
 std::int32_t TestSound::Next(std::int16_t* buffer) {
   std::int32_t samples = 0;
   if (at_.inAnswer) {
-    const std::size_t count = std::min(kBufferSamples, answer_.size() - at_.answerSamples);
+    const std::size_t count = std::min(kAnswerPartSamples, answer_.size() - at_.answerSamples);
     if (buffer != nullptr) {
       RenderAnswerBuffer(count, buffer);
     }
@@ -189,7 +190,8 @@ bool TestSound::NextIsCut() {
     return false;  // no buffer, or the first: nothing stands before it to be finished first
   }
   if (at_.inAnswer) {
-    return at_.characters == text_.size() && answer_.size() - at_.answerSamples <= kBufferSamples;
+    return at_.characters == text_.size() &&
+           answer_.size() - at_.answerSamples <= kAnswerPartSamples;
   }
   return at_.characters + 1 == text_.size() && !AnswerFollows(text_.size());
 }

@@ -6,7 +6,9 @@
 // 1. A test text of L characters is a sequence of buffers: character k (1-based) in a buffer of
 //    its own, rendered by RenderCharacter with the synthesizer's state and the timing as they
 //    stand when it is rendered. With spoken answers, right behind each space that closes a group
-//    (GroupClosedAt) come the samples of its answer, in buffers of at most kPlaybackBufferBytes.
+//    (GroupClosedAt) come the samples of its answer, in parts of at most kAnswerPartSamples: a
+//    pause asked for while the voice speaks comes after the part it is in, as soon as one
+//    during the Morse comes after the character.
 // 2. The trainer writes the sequence two buffers at a time. When a buffer finishes after the
 //    whole sequence has been written (AtEnd), the device is reset, which cuts the buffer queued
 //    behind it: the last one. What is heard of a finished test is every buffer but the last. A
@@ -42,6 +44,10 @@
 #include "render/ToneSynthesizer.h"
 
 namespace vardoke::render {
+
+// [samples] The longest part of a spoken answer: a quarter of a second, as long as a character
+// at about 20 wpm.
+inline constexpr std::size_t kAnswerPartSamples = 2000;
 
 // Spoken answers: appends to `samples` (8000 Hz) what is said after `group` has been sent, the
 // group's name and the pause behind it.

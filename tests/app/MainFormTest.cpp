@@ -144,24 +144,28 @@ TEST_F(MainFormTest, TrackBarsHaveTheirMinimumAtTheTop) {
   TMorseMain w;
   struct Bar {
     QSlider* bar;
-    int minimum, maximum, tick;
+    int minimum, maximum, tick, page;
   };
-  for (const Bar& b : {Bar{w.SpeedTrackBar, 5, 80, 5}, Bar{w.SpacingTrackBar, 0, 7, 1},
-                       Bar{w.PitchTrackBar, 4, 16, 2}, Bar{w.VolTrackBar, 0, 8, 1}}) {
+  for (const Bar& b : {Bar{w.SpeedTrackBar, 5, 80, 5, 5}, Bar{w.SpacingTrackBar, 0, 7, 1, 1},
+                       Bar{w.PitchTrackBar, 4, 16, 2, 2}, Bar{w.VolTrackBar, 0, 8, 1, 1}}) {
     EXPECT_EQ(b.bar->minimum(), b.minimum);
     EXPECT_EQ(b.bar->maximum(), b.maximum);
     EXPECT_EQ(b.bar->tickInterval(), b.tick);
-    EXPECT_EQ(b.bar->pageStep(), 1);
+    EXPECT_EQ(b.bar->pageStep(), b.page);  // a tick mark's way: 5 wpm, 200 Hz
     EXPECT_EQ(b.bar->tickPosition(), QSlider::TicksRight);
     EXPECT_EQ(b.bar->orientation(), Qt::Vertical);
     EXPECT_TRUE(b.bar->invertedAppearance());  // minimum drawn at the top
   }
-  // Down moves the thumb down, toward the larger values; PageDown by one.
+  // Down moves the thumb down, toward the larger values; PageDown by a page.
   QTest::keyClick(w.SpeedTrackBar, Qt::Key_Down);
   EXPECT_EQ(w.SpeedTrackBar->value(), 13);
   QTest::keyClick(w.SpeedTrackBar, Qt::Key_PageDown);
-  EXPECT_EQ(w.SpeedTrackBar->value(), 14);
+  EXPECT_EQ(w.SpeedTrackBar->value(), 18);
   QTest::keyClick(w.SpeedTrackBar, Qt::Key_Up);
+  EXPECT_EQ(w.SpeedTrackBar->value(), 17);
+  QTest::keyClick(w.SpeedTrackBar, Qt::Key_PageUp);
+  EXPECT_EQ(w.SpeedTrackBar->value(), 12);
+  QTest::keyClick(w.SpeedTrackBar, Qt::Key_Down);
   EXPECT_EQ(w.SpeedTrackBar->value(), 13);
   EXPECT_EQ(Utf8(w.windowTitle()), "Vardoke2 - 13 wpm Normal spacing");
   EXPECT_EQ(w.Engine().Test().Timing.DotSamples, 9600 / 13);

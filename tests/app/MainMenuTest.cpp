@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
@@ -213,6 +215,61 @@ TEST_F(MainMenuTest, F10AndAltLettersOpenTheMenusFromTheKeyboard) {
     menu.MenuBar()->setActiveAction(nullptr);
     QTRY_VERIFY(!c.opened->isVisible());
   }
+}
+
+// Under a layout of one alphabet only, a Ctrl or Alt letter is the key that bears it in the
+// other: Ctrl+Л on the K key is Ctrl+K, Alt+N on the Т key is Alt+Т. The key events carry the X
+// keycode, as the window system gives them.
+TEST_F(MainMenuTest, LettersWithCtrlAndAltAreMatchedByTheirKeyUnderAnyLayout) {
+  ShowActive();
+  MainMenu& menu = Menu();
+  QAction* announce = nullptr;
+  for (QAction* action : menu.ServiceMenu()->actions()) {
+    if (action->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_G)) {
+      announce = action;
+    }
+  }
+  ASSERT_NE(announce, nullptr);
+  struct Case {
+    const char* what;
+    int key;  // as the layout gives it
+    QString text;
+    Qt::KeyboardModifiers modifiers;
+    quint32 keycode;
+    QMenu* opened;  // or null: the announcement toggled
+  };
+  const Case cases[] = {
+      {"Ctrl+П under a Russian layout", 0x041F, QStringLiteral("п"), Qt::ControlModifier, 42,
+       nullptr},
+      {"Alt+N under a US layout", Qt::Key_N, QStringLiteral("n"), Qt::AltModifier, 57,
+       menu.TestMenu()},
+      {"Alt+T under a US layout", Qt::Key_T, QStringLiteral("t"), Qt::AltModifier, 28,
+       menu.ServiceMenu()},
+      {"Alt+H under a US layout", Qt::Key_H, QStringLiteral("h"), Qt::AltModifier, 43,
+       menu.HelpMenu()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool wasOn = announce->isChecked();
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent event(type, c.key, c.modifiers, c.keycode, 0, 0, c.text);
+      QApplication::sendEvent(window_->StartBtn, &event);
+    }
+    if (c.opened == nullptr) {
+      EXPECT_NE(announce->isChecked(), wasOn);
+      continue;
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.opened->isVisible(); }, 2000));
+    c.opened->close();
+    menu.MenuBar()->setActiveAction(nullptr);
+    QTRY_VERIFY(!c.opened->isVisible());
+  }
+  // A key that holds no letter in either alphabet is left alone: F5's keycode with Ctrl.
+  const bool wasOn = announce->isChecked();
+  QKeyEvent plain(QEvent::KeyPress, Qt::Key_F5, Qt::ControlModifier, 71, 0, 0, QString());
+  QApplication::sendEvent(window_->StartBtn, &plain);
+  EXPECT_EQ(announce->isChecked(), wasOn);
+  EXPECT_FALSE(menu.TestMenu()->isVisible());
 }
 
 // F1, as "Клавиши…": every key, and where the manual is.

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -21,8 +22,12 @@
 #include <optional>
 
 #include "AppTestSupport.h"
+#include "app/InterfaceLanguage.h"
 #include "app/MainForm.h"
+#include "speech/GroupSpeaker.h"
+#include "speech/SpokenAnswers.h"
 #include "text/Cp1251.h"
+#include "text/TestTypes.h"
 
 namespace vardoke::app {
 namespace {
@@ -138,6 +143,68 @@ TEST_F(SoundExportTest, SpokenAnswersGoIntoTheFileAsTheWindowPlayedThem) {
   ASSERT_TRUE(Exporter().Start(job, Path("plain.wav"), exporting::AudioFileFormat::kWav, false));
   ASSERT_TRUE(finished.wait(10000));
   EXPECT_LT(ReadSamples((dir_ / "plain.wav").string()).size(), spoken.size());
+}
+
+// Digits are named in the interface's language unless the trainee chooses otherwise: what the
+// window played is the test with the answers of that language, sample for sample.
+TEST_F(SoundExportTest, DigitsAreNamedInTheInterfacesLanguageUnlessChosenOtherwise) {
+  struct Case {
+    InterfaceLanguage interface;
+    int chosen;  // the item of "Латиницу и цифры называть" chosen, -1 for none
+    speech::SpellingLanguage heard;
+  };
+  const Case cases[] = {
+      {InterfaceLanguage::English, -1, speech::SpellingLanguage::English},
+      {InterfaceLanguage::English, 0, speech::SpellingLanguage::Russian},
+      {InterfaceLanguage::Russian, -1, speech::SpellingLanguage::Russian},
+  };
+  for (const Case& c : cases) {
+    const std::string name = "named" + std::to_string(&c - cases) + ".wav";
+    SCOPED_TRACE(name);
+    window_.reset();
+    ApplyInterfaceLanguage(c.interface);
+    MakeWindow();
+    TMorseMain& w = *window_;
+    QAction* speak = nullptr;
+    QMenu* naming = nullptr;
+    for (QAction* action : w.findChildren<QAction*>()) {
+      if (action->shortcut() == QKeySequence(Qt::Key_F7)) {
+        speak = action;
+      }
+    }
+    for (QMenu* menu : w.findChildren<QMenu*>()) {
+      if (menu->actions().size() == 2 && menu->actions()[0]->isCheckable() &&
+          menu->actions()[0]->actionGroup() != nullptr) {
+        naming = menu;
+      }
+    }
+    ASSERT_NE(speak, nullptr);
+    ASSERT_NE(naming, nullptr);
+    if (c.chosen >= 0) {
+      naming->actions()[c.chosen]->trigger();
+    }
+    w.TextType->SetItemIndex(text::kDigits);
+    w.RxSpinEdit1->setValue(3);
+    speak->trigger();
+    ASSERT_TRUE(speak->isChecked());
+    const std::size_t from = device_.PlayedSamples().size();
+    QTest::mouseClick(w.StartBtn, Qt::LeftButton);
+    PlayToTheEnd(10000);
+
+    SoundExport::Job job = w.Exports().SoundExportJob();
+    const int level = static_cast<int>(w.Synth().VolumeLevel());
+    job.answers = speech::MakeSpokenAnswers(speech::GroupSpeaker::Get(), c.heard, 1000,
+                                            [level] { return level; });
+    QSignalSpy finished(&Exporter(), &SoundExport::Finished);
+    ASSERT_TRUE(Exporter().Start(job, Path(name.c_str()), exporting::AudioFileFormat::kWav, false));
+    ASSERT_TRUE(finished.wait(10000));
+    const std::vector<std::int16_t> played(
+        device_.PlayedSamples().begin() + static_cast<std::ptrdiff_t>(from),
+        device_.PlayedSamples().end());
+    EXPECT_EQ(ReadSamples((dir_ / name).string()), played);
+  }
+  window_.reset();
+  ApplyInterfaceLanguage(InterfaceLanguage::Russian);
 }
 
 TEST_F(SoundExportTest, WithoutATestPlayedANewOneComesFromTheControls) {

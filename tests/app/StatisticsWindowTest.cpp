@@ -87,7 +87,10 @@ TEST_F(StatisticsWindowTest, ShowsTheHistoryOfThePeriodAndNamesTheWeakestCharact
   EXPECT_EQ(stats.WeakestLabel()->text().toStdString(),
             "Слабые знаки: 6 (45,0 %), 9 (40,0 %), 3 (20,0 %), 5 (10,0 %), 8 (10,0 %)");
   EXPECT_TRUE(stats.AccuracyChart()->accessibleDescription().contains(QStringLiteral("Тестов: 3")));
-  EXPECT_TRUE(stats.ErrorChart()->accessibleDescription().startsWith(QStringLiteral("0 100,0 %")));
+  // Read aloud: each character apart from its rate, no ",0" to say.
+  EXPECT_TRUE(stats.ErrorChart()->accessibleDescription().startsWith(
+      QStringLiteral("0: 100 %; 6: 45 %; 9: 40 %; 3: 20 %")))
+      << stats.ErrorChart()->accessibleDescription().toStdString();
 
   stats.PeriodBox()->setCurrentIndex(0);  // 7 days
   EXPECT_EQ(stats.Table()->rowCount(), 2);

@@ -78,9 +78,9 @@ class RecordingDevice : public platform::WaveDevice {
   std::vector<Run> runs;
 };
 
-// An answer that tells groups and its own samples apart; groups of five take two buffers.
+// An answer that tells groups and its own samples apart; groups of five take two parts.
 void Answer(std::string_view group, Samples& out) {
-  const std::size_t samples = 12000 * group.size();
+  const std::size_t samples = render::kAnswerPartSamples * 3 / 14 * group.size();
   for (std::size_t i = 0; i < samples; ++i) {
     out.push_back(static_cast<std::int16_t>(
         static_cast<unsigned char>(group[i % group.size()]) * 100 + static_cast<int>(i % 97)));

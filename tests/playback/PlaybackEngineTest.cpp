@@ -11,6 +11,7 @@
 #include "platform/WaveDevice.h"
 #include "playback/FakePlaybackView.h"
 #include "render/CharacterRenderer.h"
+#include "render/TestSound.h"
 #include "render/ToneSynthesizer.h"
 #include "text/TestTextGenerator.h"
 
@@ -965,6 +966,49 @@ TEST_F(SpokenAnswersTest, PauseAtAnyPointLosesAndRepeatsNothing) {
     EXPECT_EQ(played.status, kFinished);
     EXPECT_EQ(played.shown, text);
     EXPECT_EQ(played.samples, expected);
+  }
+}
+
+// F6 while the voice speaks pauses as soon as during the Morse: once the part of the answer
+// that is sounding has ended, a quarter of a second at most, not the whole answer (3 s here).
+// Continue goes on from the part cut, and the test is heard whole, nothing twice.
+TEST_F(SpokenAnswersTest, PauseDuringAnAnswerComesAfterThePartSounding) {
+  const std::string text = "AB C  ";
+  const AnswerSource answers = Answers(24000);
+  const auto expected = WithAnswers(text, answers);
+  // A, B and the space are buffers 0 to 2; the first answer follows.
+  for (const int sounding : {3, 4, 9}) {
+    SCOPED_TRACE("pause while buffer " + std::to_string(sounding) + " sounds");
+    VirtualWaveDevice fresh;
+    platform::SelectWaveDevice(&fresh);
+    FakePlaybackView v(fresh);
+    PlaybackEngine e(v, synth);
+    v.Attach(e);
+    ASSERT_TRUE(e.AcquireResources());
+    e.ClearFlags();
+    e.SetSpokenAnswers(answers);
+    StartWith(e, text);
+    v.Pump();
+    for (int i = 0; i < sounding && fresh.CompleteNext(); ++i) {
+      v.Pump();
+    }
+    const std::size_t asked = fresh.PlayedSamples().size();
+    e.PauseOrContinue();
+    while (fresh.CompleteNext()) {
+      v.Pump();
+    }
+    v.Pump();
+    EXPECT_FALSE(e.Playing());
+    EXPECT_LE(fresh.PlayedSamples().size() - asked, render::kAnswerPartSamples);
+    e.PauseOrContinue();  // Continue
+    v.Pump();
+    while (fresh.CompleteNext()) {
+      v.Pump();
+    }
+    EXPECT_EQ(v.status, kFinished);
+    EXPECT_EQ(fresh.PlayedSamples(), expected);
+    e.ReleaseResources();
+    platform::SelectWaveDevice(&device);
   }
 }
 

@@ -65,7 +65,7 @@ class LongKeyer : public CharacterKeyer {
 };
 
 void SayGroup(std::string_view group, Samples& out) {
-  out.assign(kBufferSamples + 500, static_cast<std::int16_t>(group.size() * 1000));
+  out.assign(kAnswerPartSamples + 500, static_cast<std::int16_t>(group.size() * 1000));
   out.back() = std::numeric_limits<std::int16_t>::max();
 }
 

@@ -303,6 +303,71 @@ TAB_ORDER = [
 ]
 
 
+def x_window(title):
+    return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
+                          capture_output=True, text=True).stdout.split("\n")[0]
+
+
+def announced(p, text):
+    """Whether the window's last announcement (a notification in its status bar) says `text`."""
+    for a in p.controls():
+        if a.getRole() == pyatspi.ROLE_NOTIFICATION:
+            # Said by its name, or by the label inside it.
+            for said in walk(a):
+                said.clearCache()
+                if text in said.name:
+                    return True
+    return False
+
+
+def check_keys_in_layouts(p, work):
+    """Ctrl+K, Ctrl+S and Ctrl+G under a Russian layout alone, with no Latin layout beside it;
+    Alt+Т, Alt+Е and Alt+Р under a US layout alone: matched by the key, as F5 is."""
+    try:
+        copy = x_window("Проверка приёма")
+        if copy:
+            xdotool("windowfocus", "--sync", copy)
+            xdotool("key", "Escape")
+            wait_for("the copy check to close", lambda: top_window(p, "Проверка приёма") is None)
+        subprocess.run(["setxkbmap", "-layout", "ru"], check=True)
+        xdotool("windowfocus", "--sync", p.window)
+        xdotool("key", "ctrl+Cyrillic_el")  # the K key
+        wait_for("Ctrl+K under the Russian layout to open the copy check",
+                 lambda: top_window(p, "Проверка приёма"), timeout=5)
+        xdotool("windowfocus", "--sync", x_window("Проверка приёма"))
+        xdotool("key", "Escape")
+        wait_for("the copy check to close", lambda: top_window(p, "Проверка приёма") is None)
+        xdotool("windowfocus", "--sync", p.window)
+        xdotool("key", "ctrl+Cyrillic_pe")  # the G key
+        wait_for("Ctrl+G under the Russian layout to announce the groups off",
+                 lambda: announced(p, "Объявление групп выключено"), timeout=5)
+        # Ctrl+S saves the test as sound, and says so.
+        xdotool("key", "ctrl+Cyrillic_yeru")  # the S key
+        dialog = wait_for("Ctrl+S under the Russian layout to ask where to save",
+                          lambda: x_window("Сохранить как звук"), timeout=5)
+        subprocess.run(["setxkbmap", "-layout", "us"], check=True)  # to type the path
+        xdotool("windowfocus", "--sync", dialog)
+        time.sleep(0.5)
+        sound = os.path.join(work, "saved.wav")
+        xdotool("key", "ctrl+a")
+        xdotool("type", "--delay", "20", sound)
+        time.sleep(0.3)
+        xdotool("key", "Return")
+        wait_for("the sound saved", lambda: os.path.exists(sound) and
+                 announced(p, "Звук сохранён: saved.wav"), timeout=30)
+        xdotool("windowfocus", "--sync", p.window)
+        for keys, title in [("alt+n", "Тест"), ("alt+t", "Сервис"), ("alt+h", "Справка")]:
+            xdotool("key", keys)
+            wait_for("%s under the US layout to open %s" % (keys, title),
+                     lambda: shown_menu(p) == title, timeout=5)
+            xdotool("key", "Escape")
+            wait_for("%s to close" % title, lambda: shown_menu(p) is None, timeout=5)
+            xdotool("key", "Escape")
+    finally:
+        subprocess.run(["setxkbmap", "-layout", "us"])
+    xdotool("windowfocus", "--sync", p.window)
+
+
 def scenario_keys(program, work):
     p = Program(program, work, settings={"Speed": 60})
     try:
@@ -354,6 +419,7 @@ def scenario_keys(program, work):
             has(p.app.getChildAtIndex(i), pyatspi.STATE_SHOWING)
             for i in range(p.app.childCount)))
         wait_for("the test to end", lambda: status_is("Тест закончен"), timeout=90)
+        check_keys_in_layouts(p, work)
         # The file dialog gives the focus back to the button that opened it.
         path = os.path.join(work, "groups.txt")
         with open(path, "w", encoding="ascii") as f:
@@ -532,13 +598,88 @@ def scenario_orca(program, work):
                  lambda: any(kind == "SPEECH OUTPUT" and said == "7"
                              for kind, said in orca.output(mark)))
         wait_for("Orca to braille the new level", lambda: orca.brailled_since(mark, "Уровень 7"))
+        time.sleep(0.5)
+        bad = [line for line in orca.lines()[mark:] if "bad content" in line]
+        check(not bad, "Orca could not speak what the level's change sent: %r" % bad)
+        check_controls_read_their_values(p, orca)
         check(p.process.poll() is None, "the program ended")
         p.exit()
     finally:
         p.kill()
         orca.stop()
     print("Orca spoke and brailled the start, pause, continue and end of a test, its groups "
-          "spelled, the toggle, the score of a copy check and its lines, and a level")
+          "spelled, the toggle, the score of a copy check and its lines, a level, the splash, "
+          "the group count's label, the test types, the course dialog's values and summaries, "
+          "and the statistics' rates")
+
+
+# A character's error rate as the statistics describe it: "3: 100 %", "0: 50,5 %".
+SPOKEN_RATE = r"\S+: \d+(,[1-9])? %"
+
+
+def check_controls_read_their_values(p, orca):
+    said = [text for kind, text in orca.output(0) if kind == "SPEECH OUTPUT"]
+    # The splash is named, not a bare "dialog".
+    check("Vardoke 2 dialog." in said and "dialog." not in said,
+          "the splash was read as %r" % [t for t in said if "dialog" in t])
+
+    # The group count brailled with its label.
+    mark = orca.mark()
+    p.find(pyatspi.ROLE_SPIN_BUTTON, "Количество групп").queryComponent().grabFocus()
+    wait_for("Orca to braille the group count with its label",
+             lambda: orca.brailled_since(mark, "Кол-во групп 10"))
+
+    # The test types: the group's name once, as the focus enters it; not again on each arrow.
+    p.find(pyatspi.ROLE_RADIO_BUTTON, "Цифры").queryComponent().grabFocus()
+    wait_for("Orca to speak the first test type", lambda: orca.said_since(mark, "Цифры"))
+    mark = orca.mark()
+    xdotool("key", "Down")
+    wait_for("Orca to speak the next test type",
+             lambda: orca.said_since(mark, "Латинские буквы"))
+    time.sleep(0.5)
+    again = [t for k, t in orca.output(mark) if k == "SPEECH OUTPUT" and t.startswith("Тест")]
+    check(not again, "the group's name said again on an arrow: %r" % again)
+    xdotool("key", "Up")
+
+    # The course dialog: the summaries in the Tab order, the combo box read with its value, and
+    # Up and Down saying the new one.
+    mark = orca.mark()
+    xdotool("key", "F8")
+    wait_for("the course dialog", lambda: top_window(p, "Курс и скорость"), timeout=10)
+    wait_for("the focus in the course dialog", lambda: orca.said_since(mark, "check box"))
+    # From the first check box on; the controls of the unchecked options are passed over.
+    for expected in ["Знаки: 60 wpm", "Курс Коха:", "Урок 1 из 40, знаки: K M",
+                     "Язык интерфейса:"]:
+        mark = orca.mark()
+        xdotool("key", "Tab")
+        wait_for("Tab to reach %r" % expected, lambda: orca.said_since(mark, expected))
+    wait_for("Orca to read the language's value", lambda: orca.said_since(mark, "Русский"))
+    for key, value in [("Down", "English"), ("Up", "Русский")]:
+        mark = orca.mark()
+        xdotool("key", key)
+        wait_for("%s to be spoken as %r" % (key, value), lambda: orca.said_since(mark, value))
+        wait_for("%s to be brailled as %r" % (key, value),
+                 lambda: orca.brailled_since(mark, value))
+    xdotool("key", "Escape")
+    wait_for("the course dialog to close", lambda: top_window(p, "Курс и скорость") is None)
+    xdotool("windowfocus", "--sync", p.window)
+
+    # The statistics: the period read with its value, the rates in a form that reads right.
+    item = [a for a in walk(p.app) if a.getRole() == pyatspi.ROLE_MENU_ITEM and
+            a.name == "Статистика…"][0]
+    item.queryAction().doAction(0)
+    stats = wait_for("the statistics", lambda: top_window(p, "Статистика"), timeout=10)
+    period = [a for a in walk(stats) if a.getRole() == pyatspi.ROLE_COMBO_BOX][0]
+    shown = period.queryText().getText(0, -1)
+    check(shown == "30 дней", "the period reads %r" % shown)
+    chart = [a for a in walk(stats) if a.name == "Доля ошибок по знакам"][0]
+    rates = chart.description
+    check(re.fullmatch("%s(; %s)*" % (SPOKEN_RATE, SPOKEN_RATE), rates),
+          "the error rates are described as %r" % rates)
+    xdotool("windowfocus", "--sync", x_window("Статистика"))
+    xdotool("key", "Escape")
+    wait_for("the statistics to close", lambda: top_window(p, "Статистика") is None)
+    xdotool("windowfocus", "--sync", p.window)
 
 
 # Where the layout puts controls in the client area, whose top-left corner is the text window's.
