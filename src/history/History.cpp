@@ -617,15 +617,22 @@ std::vector<TestRecord> History::TestsSince(std::int64_t from) const {
   return records;
 }
 
-std::vector<CharacterCount> History::CharacterTotalsSince(std::int64_t from) const {
+std::vector<CharacterCount> History::CharacterTotalsSince(std::int64_t from,
+                                                         std::string_view testType) const {
   std::vector<CharacterCount> totals;
   Statement query(db_,
                   "SELECT c.character, SUM(c.sent), SUM(c.wrong) FROM test_characters c "
-                  "JOIN tests t ON t.id = c.test_id WHERE t.started_at >= ? "
+                  "JOIN tests t ON t.id = c.test_id WHERE t.started_at >= ?1 "
+                  "AND (?2 IS NULL OR t.test_type = ?2) "
                   "GROUP BY c.character "
                   "ORDER BY CAST(SUM(c.wrong) AS REAL) / SUM(c.sent) DESC, SUM(c.sent) DESC, "
                   "c.character");
   query.Bind(1, from);
+  if (testType.empty()) {
+    query.BindNull(2);
+  } else {
+    query.Bind(2, std::string(testType));
+  }
   while (query.Step()) {
     totals.push_back(CharacterCount{query.Text(0), query.Int32(1), query.Int32(2)});
   }
@@ -662,6 +669,69 @@ std::optional<int> CopyThreshold(const std::vector<SnrAccuracy>& bySnr) {
     }
   }
   return lowest;
+}
+
+std::vector<TestSummary> History::TestSummariesSince(std::int64_t from,
+                                                     int sentStartCharacters) const {
+  std::vector<TestSummary> tests;
+  Statement query(db_,
+                  "SELECT started_at, test_type, course, group_count, speed_wpm, "
+                  "sent_characters, substituted + missed + extra, accuracy, "
+                  "CASE WHEN test_type = 'file' THEN substr(sent_text, 1, ?2) END "
+                  "FROM tests WHERE started_at >= ?1 ORDER BY started_at, id");
+  query.Bind(1, from).Bind(2, std::int64_t{sentStartCharacters});
+  while (query.Step()) {
+    TestSummary t;
+    t.startedAt = query.Int(0);
+    t.testType = query.Text(1);
+    if (!query.IsNull(2)) {
+      t.course = query.Text(2);
+    }
+    t.groupCount = query.Int32(3);
+    t.speedWpm = query.Int32(4);
+    t.sentCharacters = query.Int32(5);
+    t.errors = query.Int32(6);
+    t.accuracyPercent = query.Real(7);
+    if (!query.IsNull(8)) {
+      t.sentStart = query.Text(8);
+    }
+    tests.push_back(std::move(t));
+  }
+  return tests;
+}
+
+std::vector<AccuracyPoint> History::AccuracyOverTime(std::int64_t from, int points) const {
+  std::vector<AccuracyPoint> series;
+  Statement span(db_, "SELECT COUNT(*), MIN(started_at), MAX(started_at) FROM tests "
+                      "WHERE started_at >= ?");
+  span.Bind(1, from);
+  if (!span.Step() || span.Int(0) == 0 || points < 1) {
+    return series;
+  }
+  const std::int64_t count = span.Int(0);
+  const std::int64_t first = span.Int(1);
+  const std::int64_t last = span.Int(2);
+  if (count <= points) {
+    Statement each(db_, "SELECT started_at, accuracy FROM tests WHERE started_at >= ? "
+                        "ORDER BY started_at, id");
+    each.Bind(1, from);
+    while (each.Step()) {
+      series.push_back(AccuracyPoint{each.Int(0), each.Real(1), 1});
+    }
+    return series;
+  }
+  // The stretch of a test is (started_at - first) * points / (span + 1), which is below
+  // `points` for every test up to the last.
+  Statement grouped(db_,
+                    "SELECT CAST(ROUND(AVG(started_at)) AS INTEGER), AVG(accuracy), COUNT(*) "
+                    "FROM tests WHERE started_at >= ?1 "
+                    "GROUP BY (started_at - ?2) * ?3 / ?4 ORDER BY 1");
+  grouped.Bind(1, from).Bind(2, first).Bind(3, std::int64_t{points}).Bind(4, last - first + 1);
+  while (grouped.Step()) {
+    series.push_back(
+        AccuracyPoint{grouped.Int(0), grouped.Real(1), static_cast<int>(grouped.Int(2))});
+  }
+  return series;
 }
 
 }  // namespace vardoke::history
