@@ -393,7 +393,8 @@ StatisticsWindow& TMorseMain::Statistics() {
   if (statistics_ == nullptr) {
     statistics_ = new StatisticsWindow(progress_, this);
     statistics_->SetOnPractise(
-        [this](const std::vector<std::string>& weak) { StartWeightedTest(weak); });
+        [this](const std::vector<std::string>& weak) { StartWeightedTest(weak); },
+        [this] { return TextType->ItemIndex(); });
   }
   return *statistics_;
 }
@@ -411,7 +412,12 @@ void TMorseMain::StartWeightedTest(const std::vector<std::string>& weakUtf8) {
 void TMorseMain::FollowTests() {
   // What the history says after a check has returned: a write that failed, or results stored
   // once it could be done again.
-  progress_.SetOnNotice([this](const QString& notice) { StatusBar->showMessage(notice); });
+  progress_.SetOnNotice([this](const QString& notice) {
+    StatusBar->showMessage(notice);
+    if (statistics_ != nullptr) {
+      statistics_->TestStored();  // a test kept in memory may have been written now
+    }
+  });
   copyCheck_->SetDrillTotals([this] {
     history::History* history = progress_.History();
     try {
@@ -424,6 +430,9 @@ void TMorseMain::FollowTests() {
   copyCheck_->SetOnChecked([this](const CopyCheckWindow::Checked& checked) {
     const QString stored = progress_.Store(checked);
     StepStaircase(checked.score.AccuracyPercent());
+    if (statistics_ != nullptr) {
+      statistics_->TestStored();
+    }
     const QString lesson = copyCheck_->Finished() ? lessonCheck_->Checked(checked) : QString();
     return stored.isEmpty() || lesson.isEmpty() ? stored + lesson
                                                 : stored + QLatin1Char('\n') + lesson;

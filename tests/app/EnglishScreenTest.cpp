@@ -140,6 +140,15 @@ class ScreenTexts {
       Add(where, s->prefix());
       Add(where, s->suffix());
       Add(where, s->specialValueText());
+    } else if (auto* tv = qobject_cast<QTableView*>(w);
+               tv != nullptr && qobject_cast<QTableWidget*>(w) == nullptr) {
+      const QAbstractItemModel* model = tv->model();
+      for (int col = 0; col < model->columnCount(); ++col) {
+        Add(where + QStringLiteral(" header"), model->headerData(col, Qt::Horizontal).toString());
+        for (int row = 0; row < model->rowCount(); ++row) {
+          Add(where + QStringLiteral(" cell"), model->index(row, col).data().toString());
+        }
+      }
     } else if (auto* t = qobject_cast<QTableWidget*>(w)) {
       for (int col = 0; col < t->columnCount(); ++col) {
         if (const QTableWidgetItem* header = t->horizontalHeaderItem(col)) {

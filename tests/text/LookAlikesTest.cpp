@@ -24,7 +24,8 @@ TEST(LookAlikesTest, NamesBothLettersOfEachPairAndNothingElse) {
   std::u32string cyrillicPaired;
   std::string latinPaired;
   for (const auto& pair : kPairs) {
-    const std::string cyrillic = Cp1251ToUtf8(std::string(1, static_cast<char>(0xC0 + pair.cyrillic - 0x0410)));
+    const std::string cyrillic =
+        Cp1251ToUtf8(std::string(1, static_cast<char>(0xC0 + pair.cyrillic - 0x0410)));
     SCOPED_TRACE(cyrillic + " / " + pair.latin);
     EXPECT_EQ(LookAlikeAlphabet(cyrillic), Alphabet::Cyrillic);
     EXPECT_EQ(LookAlikeAlphabet(std::string(1, pair.latin)), Alphabet::Latin);

@@ -1249,6 +1249,27 @@ User&apos;s manual: man vardoke2</translation>
         <source>Порог приёма пока не найден: нужно не меньше %1 тестов при одном отношении сигнал/шум, принятых в среднем на %2 % и лучше.</source>
         <translation>No copy threshold yet: it takes at least %1 tests at one signal-to-noise ratio copied at %2 % or better on average.</translation>
     </message>
+    <message>
+        <source>(рус.)</source>
+        <translation>(Rus.)</translation>
+    </message>
+    <message>
+        <source>(лат.)</source>
+        <translation>(Lat.)</translation>
+    </message>
+    <message>
+        <source>Тест по слабым знакам составляется из групп: выберите в главном окне цифры или буквы.</source>
+        <translation>A test of the weak characters is made of groups: choose digits or letters in the main window.</translation>
+    </message>
+    <message>
+        <source>В тестах «%1» за период слабых знаков нет; слабые знаки %2 — из тестов другого типа: выберите его в главном окне.</source>
+        <translation>The “%1” tests of the period have no weak characters; the weak characters %2 are from tests of another type: choose it in the main window.</translation>
+    </message>
+    <message>
+        <source>Файл: %1</source>
+        <extracomment>A file test in the table, named by the characters it sent.</extracomment>
+        <translation>File: %1</translation>
+    </message>
 </context>
 <context>
     <name>vardoke::app::TMorseMain</name>
