@@ -255,7 +255,6 @@ void StatisticsWindow::Refresh() {
   if (history != nullptr) {
     try {
       tests = history->TestSummariesSince(from, TestHistoryModel::kSentStartCharacters + 1);
-      accuracyPoints = history->AccuracyOverTime(from, kAccuracyPoints);
       totals = history->CharacterTotalsSince(from);
       reactions = history->ReactionTotalsSince(from);
       reactionDays = history->ReactionDaysSince(from);
@@ -266,6 +265,8 @@ void StatisticsWindow::Refresh() {
   } else if (openMessage.isEmpty()) {
     message_->setText(tr("История приёма недоступна."));
   }
+
+  accuracyPoints = history::AccuracyOverTime(tests, kAccuracyPoints);
 
   // The table, newest first.
   const bool anyTests = !tests.empty();

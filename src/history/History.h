@@ -35,7 +35,7 @@ struct sqlite3;
 
 namespace vardoke::history {
 
-inline constexpr int kSchemaVersion = 6;
+inline constexpr int kSchemaVersion = 7;
 
 // Something the user is told about the history: what happened, and to which file.
 struct Notice {
@@ -220,6 +220,11 @@ struct AccuracyPoint {
   int tests = 0;
 };
 
+// Accuracy over `tests` (oldest first) in at most `points` points: each test its own point
+// while there are no more tests than that, else the span from the first test to the last cut
+// into `points` equal stretches and each stretch with tests one point.
+std::vector<AccuracyPoint> AccuracyOverTime(const std::vector<TestSummary>& tests, int points);
+
 // One answer of the instant-recognition drill.
 struct ReactionAnswer {
   std::int64_t answeredAt = 0;  // [ms] since 1970-01-01 UTC
@@ -325,10 +330,6 @@ class History {
   // first `sentStartCharacters` characters sent.
   std::vector<TestSummary> TestSummariesSince(std::int64_t from,
                                               int sentStartCharacters = 24) const;
-  // Accuracy over the tests since `from` in at most `points` points, oldest first: each test
-  // its own point while there are no more tests than that, else the span from the first test
-  // to the last cut into `points` equal stretches and each stretch with tests one point.
-  std::vector<AccuracyPoint> AccuracyOverTime(std::int64_t from, int points) const;
   // The tests since `from` with an SNR, grouped as CopyThreshold says, the lowest SNR first.
   std::vector<SnrAccuracy> AccuracyBySnrSince(std::int64_t from) const;
 
