@@ -102,6 +102,8 @@ CopyCheckWindow::CopyCheckWindow(const playback::TestState& test, const render::
   result_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   result_->setLineWrapMode(QPlainTextEdit::NoWrap);
   resultLabel->setBuddy(result_);
+  nextLesson_ = new QPushButton(tr("С&ледующий урок"), this);
+  nextLesson_->hide();
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(copyLabel);
@@ -116,6 +118,10 @@ CopyCheckWindow::CopyCheckWindow(const playback::TestState& test, const render::
   layout->addWidget(state_);
   layout->addWidget(resultLabel);
   layout->addWidget(result_, 3);
+  auto* after = new QHBoxLayout();
+  after->addStretch(1);
+  after->addWidget(nextLesson_);
+  layout->addLayout(after);
   resize(520, 440);
 
   connect(checkButton_, &QPushButton::clicked, this, [this] { RunHandler([this] { Check(); }); });
@@ -125,6 +131,19 @@ CopyCheckWindow::CopyCheckWindow(const playback::TestState& test, const render::
   }
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(escape, &QShortcut::activated, this, &QWidget::close);
+  connect(nextLesson_, &QPushButton::clicked, this, [this] {
+    RunHandler([this] {
+      const std::function<QString()> take = std::move(takeNextLesson_);
+      takeNextLesson_ = nullptr;
+      nextLesson_->hide();
+      copyEdit_->setFocus();
+      const QString said = take ? take() : QString();
+      if (!said.isEmpty()) {
+        result_->appendPlainText(said);
+        emit Summary(said);
+      }
+    });
+  });
   connect(hideEcho_, &QCheckBox::toggled, this, [this] { UpdateEchoCover(); });
   connect(copyEdit_, &QPlainTextEdit::textChanged, this, [this] { copyChangedSinceCheck_ = true; });
   connect(copyEdit_, &LimitedTextEdit::Refused, this, [this](qsizetype wouldBe, qsizetype limit) {
@@ -170,6 +189,11 @@ void CopyCheckWindow::ShowNotice(const QString& text) {
   notice_->setVisible(!text.isEmpty());
 }
 
+void CopyCheckWindow::OfferNextLesson(std::function<QString()> take) {
+  takeNextLesson_ = std::move(take);
+  nextLesson_->show();
+}
+
 void CopyCheckWindow::Open() {
   if (!placed_) {
     PlaceBesideMain();
@@ -209,6 +233,8 @@ void CopyCheckWindow::TestStarted(bool newTest) {
     checkedThisTest_ = false;
     copyEdit_->clear();
     result_->clear();
+    takeNextLesson_ = nullptr;
+    nextLesson_->hide();
     copyChangedSinceCheck_ = false;
   }
   running_ = true;

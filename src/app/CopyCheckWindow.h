@@ -64,6 +64,10 @@ class CopyCheckWindow : public QWidget {
     drillTotals_ = std::move(totals);
   }
 
+  // Offers a step under the result (the next lesson of the course) as the button "Следующий
+  // урок", until it is taken or a new test starts; `take` does it and returns what to say then.
+  void OfferNextLesson(std::function<QString()> take);
+
   // Opens the window beside the main window (or raises it) with the copy field focused.
   void Open();
 
@@ -93,6 +97,7 @@ class CopyCheckWindow : public QWidget {
   QCheckBox* HideEchoBox() const { return hideEcho_; }
   QPushButton* CheckButton() const { return checkButton_; }
   QPlainTextEdit* ResultView() const { return result_; }
+  QPushButton* NextLessonButton() const { return nextLesson_; }
   QLabel* StateLabel() const { return state_; }
   bool EchoHidden() const { return echoCovered_; }
   // The test has been sent to its end.
@@ -136,6 +141,8 @@ class CopyCheckWindow : public QWidget {
   std::optional<Job> job_;
   QPlainTextEdit* result_;
   QLabel* state_;
+  QPushButton* nextLesson_;
+  std::function<QString()> takeNextLesson_;
   std::function<QString(const Checked&)> onChecked_;
   std::function<std::vector<history::ReactionTotals>()> drillTotals_;
   bool running_ = false;

@@ -434,6 +434,9 @@ void TMorseMain::FollowTests() {
       statistics_->TestStored();
     }
     const QString lesson = copyCheck_->Finished() ? lessonCheck_->Checked(checked) : QString();
+    if (lessonCheck_->Offering()) {
+      copyCheck_->OfferNextLesson([this] { return lessonCheck_->TakeOffer(); });
+    }
     return stored.isEmpty() || lesson.isEmpty() ? stored + lesson
                                                 : stored + QLatin1Char('\n') + lesson;
   });

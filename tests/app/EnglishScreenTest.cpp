@@ -280,10 +280,10 @@ class EnglishScreenTest : public testing::WindowFixture {
     const std::string sent = scoring::SentPart(test.TestText, test.EchoText.size(), test.TextPos);
     copy.CopyEdit()->setPlainText(QString::fromStdString(
         lesson ? sent : sent.substr(0, 3) + "9 " + sent.substr(12, 10) + "77"));
+    copy.Check();
     if (lesson) {
-      ReadModal([&copy] { copy.Check(); }, texts, "the next lesson offered");
-    } else {
-      copy.Check();
+      texts.AddWindow(&copy);  // the next lesson offered
+      copy.NextLessonButton()->click();
     }
 
     StatisticsWindow& stats = window_->Statistics();

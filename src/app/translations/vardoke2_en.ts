@@ -525,6 +525,10 @@
         <source>В мгновенном узнавании медленны или путаются: %1.</source>
         <translation>Slow or confused in instant recognition: %1.</translation>
     </message>
+    <message>
+        <source>С&amp;ледующий урок</source>
+        <translation>&amp;Next lesson</translation>
+    </message>
 </context>
 <context>
     <name>vardoke::app::ExerciseMenu</name>
@@ -608,12 +612,12 @@
         <translation> Go on to lesson %1 (new character %2)?</translation>
     </message>
     <message>
-        <source>Курс Коха</source>
-        <translation>Koch course</translation>
-    </message>
-    <message>
         <source> Следующий тест — урок %1.</source>
         <translation> The next test is lesson %1.</translation>
+    </message>
+    <message>
+        <source>Курс уже не на уроке %1: урок не сменён.</source>
+        <translation>The course is no longer at lesson %1: the lesson is not changed.</translation>
     </message>
 </context>
 <context>
