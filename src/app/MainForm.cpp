@@ -577,6 +577,9 @@ void TMorseMain::StoreSettings() {
   WriteCourseSettings(kSettingsKey, course_);
   WriteBandOptions(kSettingsKey, band_);
   WriteExerciseSettings(kSettingsKey, exerciseMenu_->Settings());
+  if (copyCheck_ != nullptr) {
+    copyCheck_->StorePlacement();
+  }
   if (testFileChosen_) {
     StoreTestFile(testFileName_);
   }
