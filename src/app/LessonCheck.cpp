@@ -67,8 +67,8 @@ QString LessonCheck::TakeOffer() {
   if (!StillAtTheLessonTested()) {
     return tr("Курс уже не на уроке %1: урок не сменён.").arg(test_->lesson.lesson);
   }
-  const std::optional<std::int32_t> next = course::NextLesson(
-      test_->lesson.characters, test_->lesson.lesson, course::kPassPercent);
+  const std::optional<std::int32_t> next =
+      course::NextLesson(test_->lesson.characters, test_->lesson.lesson, course::kPassPercent);
   if (!next) {
     return {};
   }

@@ -38,7 +38,7 @@ class LessonCheck : public QObject {
     session::CourseLesson lesson;
     bool offered = false;  // the next lesson has been offered for this test
     bool taken = false;
-    QString passed;        // the verdict said with the offer
+    QString passed;  // the verdict said with the offer
   };
   // The course still stands at the lesson tested.
   bool StillAtTheLessonTested() const;

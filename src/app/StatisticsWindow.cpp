@@ -425,8 +425,8 @@ void StatisticsWindow::Refresh() {
   QStringList named;
   for (const history::CharacterCount& c : Weakest(totals)) {
     weakCharacters_.push_back(c.character);
-    named << CharacterName(c.character) + QStringLiteral(" (") +
-                 inPercent(100.0 * c.ErrorRate()) + QStringLiteral(")");
+    named << CharacterName(c.character) + QStringLiteral(" (") + inPercent(100.0 * c.ErrorRate()) +
+                 QStringLiteral(")");
   }
   QString weakText = named.isEmpty() ? tr("Слабых знаков нет.")
                                      : tr("Слабые знаки: %1").arg(named.join(QStringLiteral(", ")));
@@ -478,12 +478,12 @@ void StatisticsWindow::Practise() {
   }
   const text::TestTypeInfo* type = text::FindTestType(chosenType_ ? chosenType_() : -1);
   if (type == nullptr || !type->Groups()) {
-    message_->setText(
-        tr("Тест по слабым знакам составляется из групп: выберите в главном окне цифры или буквы."));
+    message_->setText(tr(
+        "Тест по слабым знакам составляется из групп: выберите в главном окне цифры или буквы."));
     return;
   }
-  const QString caption =
-      QCoreApplication::translate("vardoke::app::StatisticsWindow", std::string(type->caption).c_str());
+  const QString caption = QCoreApplication::translate("vardoke::app::StatisticsWindow",
+                                                      std::string(type->caption).c_str());
   std::vector<std::string> weak;
   std::size_t slow = 0;
   if (history::History* history = progress_.History()) {

@@ -645,7 +645,7 @@ std::vector<TestRecord> History::TestsSince(std::int64_t from) const {
 }
 
 std::vector<CharacterCount> History::CharacterTotalsSince(std::int64_t from,
-                                                         std::string_view testType) const {
+                                                          std::string_view testType) const {
   constexpr std::int64_t kDay = 86400;
   from = std::max<std::int64_t>(from, 0);
   const bool byDay = UserVersion(db_) >= 7;  // a file from before, read as it is: every test

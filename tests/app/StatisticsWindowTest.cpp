@@ -17,8 +17,8 @@
 #include <memory>
 
 #include "AppTestSupport.h"
-#include "app/InterfaceLanguage.h"
 #include "app/CopyCheckWindow.h"
+#include "app/InterfaceLanguage.h"
 #include "app/MainForm.h"
 #include "history/History.h"
 
@@ -423,7 +423,8 @@ double DrawnShare(QChartView& view) {
     for (int y = plot.top(); y <= plot.bottom(); ++y) {
       const QColor pixel = image.pixelColor(view.mapFromScene(QPointF(x, y)));
       if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) +
-              std::abs(pixel.blue() - colour.blue()) < 60) {
+              std::abs(pixel.blue() - colour.blue()) <
+          60) {
         ++drawn;
         break;
       }
