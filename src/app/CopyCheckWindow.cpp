@@ -11,6 +11,7 @@
 
 #include "app/ErrorHandling.h"
 #include "app/InterfaceLanguage.h"
+#include "app/Utils.h"
 #include "exercises/Prosigns.h"
 #include "reaction/SlowCharacters.h"
 #include "scoring/ScoreReport.h"
@@ -102,6 +103,8 @@ CopyCheckWindow::CopyCheckWindow(const playback::TestState& test, const render::
   result_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   result_->setLineWrapMode(QPlainTextEdit::NoWrap);
   resultLabel->setBuddy(result_);
+  nextLesson_ = new QPushButton(tr("С&ледующий урок"), this);
+  nextLesson_->hide();
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(copyLabel);
@@ -116,6 +119,10 @@ CopyCheckWindow::CopyCheckWindow(const playback::TestState& test, const render::
   layout->addWidget(state_);
   layout->addWidget(resultLabel);
   layout->addWidget(result_, 3);
+  auto* after = new QHBoxLayout();
+  after->addStretch(1);
+  after->addWidget(nextLesson_);
+  layout->addLayout(after);
   resize(520, 440);
 
   connect(checkButton_, &QPushButton::clicked, this, [this] { RunHandler([this] { Check(); }); });
@@ -125,6 +132,19 @@ CopyCheckWindow::CopyCheckWindow(const playback::TestState& test, const render::
   }
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(escape, &QShortcut::activated, this, &QWidget::close);
+  connect(nextLesson_, &QPushButton::clicked, this, [this] {
+    RunHandler([this] {
+      const std::function<QString()> take = std::move(takeNextLesson_);
+      takeNextLesson_ = nullptr;
+      nextLesson_->hide();
+      copyEdit_->setFocus();
+      const QString said = take ? take() : QString();
+      if (!said.isEmpty()) {
+        result_->appendPlainText(said);
+        emit Summary(said);
+      }
+    });
+  });
   connect(hideEcho_, &QCheckBox::toggled, this, [this] { UpdateEchoCover(); });
   connect(copyEdit_, &QPlainTextEdit::textChanged, this, [this] { copyChangedSinceCheck_ = true; });
   connect(copyEdit_, &LimitedTextEdit::Refused, this, [this](qsizetype wouldBe, qsizetype limit) {
@@ -170,6 +190,11 @@ void CopyCheckWindow::ShowNotice(const QString& text) {
   notice_->setVisible(!text.isEmpty());
 }
 
+void CopyCheckWindow::OfferNextLesson(std::function<QString()> take) {
+  takeNextLesson_ = std::move(take);
+  nextLesson_->show();
+}
+
 void CopyCheckWindow::Open() {
   if (!placed_) {
     PlaceBesideMain();
@@ -181,21 +206,99 @@ void CopyCheckWindow::Open() {
   copyEdit_->setFocus();
 }
 
+QRect CopyCheckWindow::BesideMain(const QRect& main, const QSize& size, const QRect& area) {
+  const auto clampY = [&area](QRect r) {
+    r.moveTop(
+        std::clamp(r.top(), area.top(), std::max(area.top(), area.bottom() + 1 - r.height())));
+    return r;
+  };
+  const auto clampX = [&area](QRect r) {
+    r.moveLeft(
+        std::clamp(r.left(), area.left(), std::max(area.left(), area.right() + 1 - r.width())));
+    return r;
+  };
+  const QRect whole[] = {
+      clampY(QRect(QPoint(main.right() + 1 + kGap, main.top()), size)),
+      clampY(QRect(QPoint(main.left() - kGap - size.width(), main.top()), size)),
+      clampX(QRect(QPoint(main.left(), main.bottom() + 1 + kGap), size)),
+  };
+  for (const QRect& r : whole) {
+    if (area.contains(r)) {
+      return r;
+    }
+  }
+  // Smaller, on the first side with room for a usable window.
+  const int rightRoom = area.right() - main.right() - kGap;
+  const int leftRoom = main.left() - area.left() - kGap;
+  const int belowRoom = area.bottom() - main.bottom() - kGap;
+  const int height = std::min(size.height(), area.height());
+  const int width = std::min(size.width(), area.width());
+  if (rightRoom >= kMinimumSize.width() && height >= kMinimumSize.height()) {
+    return clampY(QRect(main.right() + 1 + kGap, main.top(), std::min(width, rightRoom), height));
+  }
+  if (leftRoom >= kMinimumSize.width() && height >= kMinimumSize.height()) {
+    const int w = std::min(width, leftRoom);
+    return clampY(QRect(main.left() - kGap - w, main.top(), w, height));
+  }
+  if (belowRoom >= kMinimumSize.height() && width >= kMinimumSize.width()) {
+    return clampX(QRect(main.left(), main.bottom() + 1 + kGap, width, std::min(height, belowRoom)));
+  }
+  // No room beside it anywhere: over the main window's right part, its controls at the left
+  // kept clear as far as the screen allows.
+  return clampY(QRect(area.right() + 1 - width, main.top(), width, height));
+}
+
 void CopyCheckWindow::PlaceBesideMain() {
+  // Where the trainee put it last, when that is still on a screen.
+  const QStringList stored =
+      QString::fromStdString(ReadRegString(kSettingsKey, kPlacementValue)).split(QLatin1Char(' '));
+  if (stored.size() == 4) {
+    bool ok[4] = {};
+    const QRect at(stored[0].toInt(&ok[0]), stored[1].toInt(&ok[1]), stored[2].toInt(&ok[2]),
+                   stored[3].toInt(&ok[3]));
+    if (std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }) &&
+        at.width() >= kMinimumSize.width() && at.height() >= kMinimumSize.height() &&
+        QGuiApplication::screenAt(at.topLeft() + QPoint(20, 20)) != nullptr) {
+      move(at.topLeft());
+      resize(at.size());
+      restoredAt_ = true;
+      placedAt_ = at;
+      return;
+    }
+  }
   if (mainWindow_ == nullptr) {
+    placedAt_ = QRect(pos(), size());
     return;
   }
-  const QRect main = mainWindow_->frameGeometry();
   const QScreen* screen = mainWindow_->screen();
   const QRect area = screen ? screen->availableGeometry() : QRect();
-  QPoint at(main.right() + 8, main.top());
-  if (!area.isNull() && at.x() + width() > area.right()) {
-    at.setX(std::max(area.left(), main.left() - width() - 8));  // the left side, or the edge
+  const QSize frame = frameGeometry().size() - size();  // the window system's frame around us
+  const QRect at =
+      area.isNull()
+          ? QRect(mainWindow_->frameGeometry().topRight() + QPoint(kGap, 0), frameGeometry().size())
+          : BesideMain(mainWindow_->frameGeometry(), frameGeometry().size(), area);
+  resize(at.size() - frame);
+  move(at.topLeft());
+  placedAt_ = QRect(at.topLeft(), size());
+}
+
+void CopyCheckWindow::StorePlacement() {
+  if (!placed_) {
+    return;  // never opened
   }
-  if (!area.isNull()) {
-    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - height())));
+  // The frame's corner, which move() sets, and the size inside the frame, which resize() sets:
+  // both stay as given when the window system adds its frame.
+  const QRect now(frameGeometry().topLeft(), size());
+  if (!restoredAt_ && now == placedAt_) {
+    return;  // where we put it: nothing of the trainee's to keep
   }
-  move(at);
+  WriteRegString(kSettingsKey, kPlacementValue,
+                 QStringLiteral("%1 %2 %3 %4")
+                     .arg(now.left())
+                     .arg(now.top())
+                     .arg(now.width())
+                     .arg(now.height())
+                     .toStdString());
 }
 
 void CopyCheckWindow::TestStarted(bool newTest) {
@@ -209,6 +312,8 @@ void CopyCheckWindow::TestStarted(bool newTest) {
     checkedThisTest_ = false;
     copyEdit_->clear();
     result_->clear();
+    takeNextLesson_ = nullptr;
+    nextLesson_->hide();
     copyChangedSinceCheck_ = false;
   }
   running_ = true;

@@ -64,8 +64,28 @@ class CopyCheckWindow : public QWidget {
     drillTotals_ = std::move(totals);
   }
 
-  // Opens the window beside the main window (or raises it) with the copy field focused.
+  // Offers a step under the result (the next lesson of the course) as the button "Следующий
+  // урок", until it is taken or a new test starts; `take` does it and returns what to say then.
+  void OfferNextLesson(std::function<QString()> take);
+
+  // Opens the window (or raises it) with the copy field focused: where the trainee last put it,
+  // else beside the main window.
   void Open();
+
+  // Where the window opens beside the main window `main` (frame bounds) within `area`, for a
+  // window of `size` (frame): to its right, else its left, else below it, where the whole
+  // window fits; else on the first of those sides with room for kMinimumSize, made smaller to
+  // fit; else, when the screen is too small for both, at the area's right edge.
+  static QRect BesideMain(const QRect& main, const QSize& size, const QRect& area);
+  static constexpr QSize kMinimumSize{320, 240};
+  static constexpr int kGap = 8;  // [pixels] between the two windows
+
+  // The setting that keeps the window's bounds once the trainee has moved or resized it.
+  // REG_SZ "x y w h": the frame's top left corner, the size inside the frame [pixels].
+  static constexpr const char* kPlacementValue = "CopyWindowPlacement";
+  // Keeps the bounds in the settings when the trainee has moved or resized the window (or it
+  // was opened where they had put it before); otherwise writes nothing.
+  void StorePlacement();
 
   // A test has started (newTest) or continued; it has stopped or ended.
   void TestStarted(bool newTest);
@@ -93,6 +113,7 @@ class CopyCheckWindow : public QWidget {
   QCheckBox* HideEchoBox() const { return hideEcho_; }
   QPushButton* CheckButton() const { return checkButton_; }
   QPlainTextEdit* ResultView() const { return result_; }
+  QPushButton* NextLessonButton() const { return nextLesson_; }
   QLabel* StateLabel() const { return state_; }
   bool EchoHidden() const { return echoCovered_; }
   // The test has been sent to its end.
@@ -136,6 +157,8 @@ class CopyCheckWindow : public QWidget {
   std::optional<Job> job_;
   QPlainTextEdit* result_;
   QLabel* state_;
+  QPushButton* nextLesson_;
+  std::function<QString()> takeNextLesson_;
   std::function<QString(const Checked&)> onChecked_;
   std::function<std::vector<history::ReactionTotals>()> drillTotals_;
   bool running_ = false;
@@ -144,6 +167,8 @@ class CopyCheckWindow : public QWidget {
   bool checkedThisTest_ = false;
   bool copyChangedSinceCheck_ = false;
   bool placed_ = false;
+  QRect placedAt_;           // the frame's corner and inner size given when first opened
+  bool restoredAt_ = false;  // opened where the trainee had put it
 };
 
 }  // namespace vardoke::app

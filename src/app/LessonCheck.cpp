@@ -1,7 +1,5 @@
 #include "app/LessonCheck.h"
 
-#include <QMessageBox>
-
 #include "app/InterfaceLanguage.h"
 #include "course/KochCourse.h"
 #include "text/Cp1251.h"
@@ -10,12 +8,12 @@ namespace vardoke::app {
 
 LessonCheck::LessonCheck(std::function<CourseSettings()> course,
                          std::function<void(const CourseSettings&)> advance, QWidget* parent)
-    : QObject(parent), course_(std::move(course)), advance_(std::move(advance)), parent_(parent) {}
+    : QObject(parent), course_(std::move(course)), advance_(std::move(advance)) {}
 
 void LessonCheck::TestStarted(const session::TestSettings& settings) {
   test_.reset();
   if (settings.course) {
-    test_ = CourseTest{*settings.course, false};
+    test_ = CourseTest{*settings.course, false, false, {}};
   }
 }
 
@@ -43,25 +41,42 @@ QString LessonCheck::Checked(const scoring::CheckedCopy& checked) {
   }
   const QString passed = tr("Урок %1 сдан: %2 %.").arg(tested.lesson).arg(percent);
   // Offered once per test, and only while the course still stands at the lesson tested.
-  const CourseSettings now = course_();
-  if (test.offered || !now.kochOn || now.order != tested.order ||
-      now.OrderCharacters() != tested.characters || now.lesson != tested.lesson) {
+  if (test.offered || !StillAtTheLessonTested()) {
     return passed;
   }
   test.offered = true;
+  test.passed = passed;
   const std::string added(1, tested.characters[static_cast<std::size_t>(*next)]);
-  const QString question = passed + tr(" Перейти к уроку %1 (новый знак %2)?")
-                                        .arg(*next)
-                                        .arg(QString::fromStdString(text::Cp1251ToUtf8(added)));
-  if (QMessageBox::question(parent_, tr("Курс Коха"), question, QMessageBox::Yes | QMessageBox::No,
-                            QMessageBox::Yes) != QMessageBox::Yes) {
-    return passed;
+  return passed + tr(" Перейти к уроку %1 (новый знак %2)?")
+                      .arg(*next)
+                      .arg(QString::fromStdString(text::Cp1251ToUtf8(added)));
+}
+
+bool LessonCheck::StillAtTheLessonTested() const {
+  const CourseSettings now = course_();
+  const session::CourseLesson& tested = test_->lesson;
+  return now.kochOn && now.order == tested.order && now.OrderCharacters() == tested.characters &&
+         now.lesson == tested.lesson;
+}
+
+QString LessonCheck::TakeOffer() {
+  if (!Offering()) {
+    return {};
   }
-  CourseSettings advanced = now;
+  test_->taken = true;
+  if (!StillAtTheLessonTested()) {
+    return tr("Курс уже не на уроке %1: урок не сменён.").arg(test_->lesson.lesson);
+  }
+  const std::optional<std::int32_t> next =
+      course::NextLesson(test_->lesson.characters, test_->lesson.lesson, course::kPassPercent);
+  if (!next) {
+    return {};
+  }
+  CourseSettings advanced = course_();
   advanced.lesson = *next;
   advanced.store = true;
   advance_(advanced);
-  return passed + tr(" Следующий тест — урок %1.").arg(*next);
+  return test_->passed + tr(" Следующий тест — урок %1.").arg(*next);
 }
 
 }  // namespace vardoke::app

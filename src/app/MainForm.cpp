@@ -396,7 +396,8 @@ StatisticsWindow& TMorseMain::Statistics() {
   if (statistics_ == nullptr) {
     statistics_ = new StatisticsWindow(progress_, this);
     statistics_->SetOnPractise(
-        [this](const std::vector<std::string>& weak) { StartWeightedTest(weak); });
+        [this](const std::vector<std::string>& weak) { StartWeightedTest(weak); },
+        [this] { return TextType->ItemIndex(); });
   }
   return *statistics_;
 }
@@ -414,7 +415,12 @@ void TMorseMain::StartWeightedTest(const std::vector<std::string>& weakUtf8) {
 void TMorseMain::FollowTests() {
   // What the history says after a check has returned: a write that failed, or results stored
   // once it could be done again.
-  progress_.SetOnNotice([this](const QString& notice) { StatusBar->showMessage(notice); });
+  progress_.SetOnNotice([this](const QString& notice) {
+    StatusBar->showMessage(notice);
+    if (statistics_ != nullptr) {
+      statistics_->TestStored();  // a test kept in memory may have been written now
+    }
+  });
   copyCheck_->SetDrillTotals([this] {
     history::History* history = progress_.History();
     try {
@@ -427,7 +433,13 @@ void TMorseMain::FollowTests() {
   copyCheck_->SetOnChecked([this](const CopyCheckWindow::Checked& checked) {
     const QString stored = progress_.Store(checked);
     StepStaircase(checked.score.AccuracyPercent());
+    if (statistics_ != nullptr) {
+      statistics_->TestStored();
+    }
     const QString lesson = copyCheck_->Finished() ? lessonCheck_->Checked(checked) : QString();
+    if (lessonCheck_->Offering()) {
+      copyCheck_->OfferNextLesson([this] { return lessonCheck_->TakeOffer(); });
+    }
     return stored.isEmpty() || lesson.isEmpty() ? stored + lesson
                                                 : stored + QLatin1Char('\n') + lesson;
   });
@@ -568,6 +580,9 @@ void TMorseMain::StoreSettings() {
   WriteCourseSettings(kSettingsKey, course_);
   WriteBandOptions(kSettingsKey, band_);
   WriteExerciseSettings(kSettingsKey, exerciseMenu_->Settings());
+  if (copyCheck_ != nullptr) {
+    copyCheck_->StorePlacement();
+  }
   if (testFileChosen_) {
     StoreTestFile(testFileName_);
   }

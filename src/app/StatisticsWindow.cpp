@@ -27,9 +27,13 @@
 #include "app/ErrorHandling.h"
 #include "app/InterfaceLanguage.h"
 #include "app/ProgressKeeper.h"
+#include "app/TestHistoryModel.h"
 #include "reaction/SlowCharacters.h"
 #include "scoring/ScoreReport.h"
+#include "text/Cp1251.h"
+#include "text/LookAlikes.h"
 #include "text/TestTypes.h"
+#include "text/WeightedGroups.h"
 
 namespace vardoke::app {
 
@@ -43,16 +47,14 @@ QString Percent(double value, const std::string& decimalSeparator) {
 // A character's error rate as speech reads it: the character apart from its number, and a whole
 // percentage without its ",0" ("3: 100 %; 0: 50,5 %", not "3 100,0 %, 0 50,5 %", which is
 // read as one number running into the next).
-QString SpokenRate(const std::string& character, double percent,
-                   const std::string& decimalSeparator) {
+QString SpokenRate(const QString& name, double percent, const std::string& decimalSeparator) {
   std::string number = scoring::OneDecimal(percent, decimalSeparator);
   const std::string wholeTail = decimalSeparator + "0";
   if (number.size() > wholeTail.size() &&
       number.compare(number.size() - wholeTail.size(), wholeTail.size(), wholeTail) == 0) {
     number.resize(number.size() - wholeTail.size());
   }
-  return QString::fromStdString(character) + QStringLiteral(": ") + QString::fromStdString(number) +
-         QStringLiteral(" %");
+  return name + QStringLiteral(": ") + QString::fromStdString(number) + QStringLiteral(" %");
 }
 
 // The labels that Qt Charts draws under a time axis: `ticks` instants spread evenly from its
@@ -108,36 +110,6 @@ void LabelTimeAxis(QDateTimeAxis& axis, const QString& dateFormat, const QLocale
   axis.setTickCount(chosen->ticks);
 }
 
-QString TestTypeText(const history::TestRecord& r) {
-  if (r.course) {
-    return StatisticsWindow::tr("Курс: %1").arg(QString::fromStdString(*r.course));
-  }
-  // The captions of the test types, as the table of test types has them, for the catalogue.
-  [[maybe_unused]] static constexpr const char* kCaptions[] = {
-      QT_TRANSLATE_NOOP("vardoke::app::StatisticsWindow", "Цифры"),
-      QT_TRANSLATE_NOOP("vardoke::app::StatisticsWindow", "Буквы"),
-      QT_TRANSLATE_NOOP("vardoke::app::StatisticsWindow", "Буквы рус"),
-      QT_TRANSLATE_NOOP("vardoke::app::StatisticsWindow", "Файл"),
-  };
-  if (const text::TestTypeInfo* type = text::FindTestTypeByHistoryCode(r.testType)) {
-    return QCoreApplication::translate("vardoke::app::StatisticsWindow",
-                                       std::string(type->caption).c_str());
-  }
-  // An exercise is named by its kind.
-  static const std::pair<const char*, const char*> kExercises[] = {
-      {"words", QT_TRANSLATE_NOOP("vardoke::app::StatisticsWindow", "Слова")},
-      {"callsigns", QT_TRANSLATE_NOOP("vardoke::app::StatisticsWindow", "Позывные")},
-      {"qso", nullptr},
-      {"exchange", QT_TRANSLATE_NOOP("vardoke::app::StatisticsWindow", "Контест")},
-  };
-  for (const auto& [code, caption] : kExercises) {
-    if (r.testType == code) {
-      return caption != nullptr ? StatisticsWindow::tr(caption) : QStringLiteral("QSO");
-    }
-  }
-  return QString::fromStdString(r.testType);
-}
-
 }  // namespace
 
 std::vector<history::CharacterCount> StatisticsWindow::Weakest(
@@ -170,9 +142,9 @@ StatisticsWindow::StatisticsWindow(ProgressKeeper& progress, QWidget* mainWindow
   ReadValueOf(*period_);
   periodLabel->setBuddy(period_);
 
-  table_ = new QTableWidget(0, 7, this);
-  table_->setHorizontalHeaderLabels({tr("Дата"), tr("Тест"), tr("Скорость, wpm"), tr("Групп"),
-                                     tr("Знаков"), tr("Ошибок"), tr("Точность")});
+  table_ = new QTableView(this);
+  model_ = new TestHistoryModel(this);
+  table_->setModel(model_);
   table_->setAccessibleName(tr("История тестов"));
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -256,13 +228,7 @@ StatisticsWindow::StatisticsWindow(ProgressKeeper& progress, QWidget* mainWindow
 
   connect(period_, &QComboBox::currentIndexChanged, this,
           [this] { RunHandler([this] { Refresh(); }); });
-  connect(practise_, &QPushButton::clicked, this, [this] {
-    RunHandler([this] {
-      if (onPractise_ && !weakCharacters_.empty()) {
-        onPractise_(weakCharacters_);
-      }
-    });
-  });
+  connect(practise_, &QPushButton::clicked, this, [this] { RunHandler([this] { Practise(); }); });
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
@@ -294,14 +260,16 @@ void StatisticsWindow::Refresh() {
   const int days = kPeriodDays[std::clamp(period_->currentIndex(), 0, 3)];
   const std::int64_t from =
       days == 0 ? 0 : static_cast<std::int64_t>(std::time(nullptr)) - std::int64_t{days} * 86400;
-  std::vector<history::TestRecord> tests;
+  from_ = from;
+  std::vector<history::TestSummary> tests;
+  std::vector<history::AccuracyPoint> accuracyPoints;
   std::vector<history::CharacterCount> totals;
   std::vector<history::ReactionTotals> reactions;
   std::vector<history::ReactionDay> reactionDays;
   std::vector<history::SnrAccuracy> bySnr;
   if (history != nullptr) {
     try {
-      tests = history->TestsSince(from);
+      tests = history->TestSummariesSince(from, TestHistoryModel::kSentStartCharacters + 1);
       totals = history->CharacterTotalsSince(from);
       reactions = history->ReactionTotalsSince(from);
       reactionDays = history->ReactionDaysSince(from);
@@ -313,24 +281,16 @@ void StatisticsWindow::Refresh() {
     message_->setText(tr("История приёма недоступна."));
   }
 
+  accuracyPoints = history::AccuracyOverTime(tests, kAccuracyPoints);
+
   // The table, newest first.
-  //: The date and time of a test in the table (QDateTime format).
-  const QString tableDate = tr("dd.MM.yyyy HH:mm");
-  table_->setRowCount(static_cast<int>(tests.size()));
-  for (std::size_t k = 0; k < tests.size(); ++k) {
-    const history::TestRecord& r = tests[tests.size() - 1 - k];
-    const int row = static_cast<int>(k);
-    const QString cells[] = {QDateTime::fromSecsSinceEpoch(r.startedAt).toString(tableDate),
-                             TestTypeText(r),
-                             QString::number(r.speedWpm),
-                             QString::number(r.groupCount),
-                             QString::number(r.sentCharacters),
-                             QString::number(r.substituted + r.missed + r.extra),
-                             inPercent(r.accuracyPercent)};
-    for (int col = 0; col < 7; ++col) {
-      table_->setItem(row, col, new QTableWidgetItem(cells[col]));
-    }
-  }
+  const bool anyTests = !tests.empty();
+  const double firstAccuracy = anyTests ? tests.front().accuracyPercent : 0.0;
+  const double lastAccuracy = anyTests ? tests.back().accuracyPercent : 0.0;
+  const std::size_t testCount = tests.size();
+  const std::int64_t first = anyTests ? tests.front().startedAt : std::time(nullptr);
+  const std::int64_t last = anyTests ? tests.back().startedAt : first;
+  model_->SetTests(std::move(tests), decimalSeparator);
   table_->resizeColumnsToContents();
 
   // The drill's answers, the worst character first, with how they moved over the last days.
@@ -346,7 +306,7 @@ void StatisticsWindow::Refresh() {
     const history::ReactionTotals& r = reactions[k];
     const std::vector<const history::ReactionDay*>& itsDays = daysOf[r.character];
     const QString cells[] = {
-        QString::fromStdString(r.character),
+        CharacterName(r.character),
         QString::number(r.answers),
         inPercent(100.0 * r.ErrorRate()),
         median(r.medianMs),
@@ -395,16 +355,22 @@ void StatisticsWindow::Refresh() {
   auto* line = new QLineSeries();
   auto* points = new QScatterSeries();  // each test marked, not only joined by a line
   points->setMarkerSize(7);
-  for (const history::TestRecord& r : tests) {
-    const auto when = static_cast<qreal>(r.startedAt) * 1000.0;
-    line->append(when, r.accuracyPercent);
-    points->append(when, r.accuracyPercent);
+  // Each test, or over a long history the mean of each stretch of time: as many points as the
+  // chart has room for, each one drawn.
+  QList<QPointF> at;
+  at.reserve(static_cast<qsizetype>(accuracyPoints.size()));
+  for (const history::AccuracyPoint& p : accuracyPoints) {
+    at.append(QPointF(static_cast<qreal>(p.at) * 1000.0, p.accuracyPercent));
   }
+  line->replace(at);
+  points->replace(at);
+  // Markers stand for single tests; the means of stretches are joined by the line alone.
+  const bool eachTest = std::all_of(accuracyPoints.begin(), accuracyPoints.end(),
+                                    [](const history::AccuracyPoint& p) { return p.tests == 1; });
+  points->setVisible(eachTest);
   accuracy->addSeries(line);
   accuracy->addSeries(points);
   auto* time = new QDateTimeAxis();
-  const std::int64_t first = tests.empty() ? std::time(nullptr) : tests.front().startedAt;
-  const std::int64_t last = tests.empty() ? first : tests.back().startedAt;
   time->setRange(QDateTime::fromSecsSinceEpoch(first - 3600),
                  QDateTime::fromSecsSinceEpoch(last + 3600));
   //: The date under the accuracy chart (QDateTime format).
@@ -421,11 +387,10 @@ void StatisticsWindow::Refresh() {
   QChart* oldAccuracy = accuracyChart_->chart();
   accuracyChart_->setChart(accuracy);
   delete oldAccuracy;
-  QString accuracyText = tests.empty() ? tr("Тестов за период нет.")
-                                       : tr("Тестов: %1, точность первого %2, последнего %3.")
-                                             .arg(tests.size())
-                                             .arg(inPercent(tests.front().accuracyPercent),
-                                                  inPercent(tests.back().accuracyPercent));
+  QString accuracyText = !anyTests ? tr("Тестов за период нет.")
+                                   : tr("Тестов: %1, точность первого %2, последнего %3.")
+                                         .arg(testCount)
+                                         .arg(inPercent(firstAccuracy), inPercent(lastAccuracy));
   accuracyChart_->setAccessibleDescription(accuracyText);
 
   // Error rate per character, worst first.
@@ -441,14 +406,21 @@ void StatisticsWindow::Refresh() {
   for (std::size_t k = 0; k < shown; ++k) {
     const history::CharacterCount& c = totals[k];
     *set << 100.0 * c.ErrorRate();
-    categories << QString::fromStdString(c.character);
-    described << SpokenRate(c.character, 100.0 * c.ErrorRate(), decimalSeparator);
+    categories << CharacterName(c.character);
+    described << SpokenRate(CharacterName(c.character), 100.0 * c.ErrorRate(), decimalSeparator);
   }
   auto* bars = new QBarSeries();
   bars->append(set);
   errors->addSeries(bars);
   auto* characters = new QBarCategoryAxis();
   characters->append(categories);
+  // A letter named with its alphabet is wider than its bar: the labels stand upright then.
+  if (std::any_of(totals.begin(), totals.begin() + static_cast<std::ptrdiff_t>(shown),
+                  [](const history::CharacterCount& c) {
+                    return text::LookAlikeAlphabet(c.character).has_value();
+                  })) {
+    characters->setLabelsAngle(-90);
+  }
   auto* rate = new QValueAxis();
   rate->setRange(0, 100);
   rate->setLabelFormat(QStringLiteral("%d"));
@@ -467,8 +439,8 @@ void StatisticsWindow::Refresh() {
   QStringList named;
   for (const history::CharacterCount& c : Weakest(totals)) {
     weakCharacters_.push_back(c.character);
-    named << QString::fromStdString(c.character) + QStringLiteral(" (") +
-                 inPercent(100.0 * c.ErrorRate()) + QStringLiteral(")");
+    named << CharacterName(c.character) + QStringLiteral(" (") + inPercent(100.0 * c.ErrorRate()) +
+                 QStringLiteral(")");
   }
   QString weakText = named.isEmpty() ? tr("Слабых знаков нет.")
                                      : tr("Слабые знаки: %1").arg(named.join(QStringLiteral(", ")));
@@ -490,6 +462,83 @@ void StatisticsWindow::Refresh() {
   }
   weakest_->setText(weakText);
   practise_->setEnabled(!weakCharacters_.empty());
+}
+
+void StatisticsWindow::TestStored() {
+  if (isVisible()) {
+    Refresh();
+  }
+}
+
+QString StatisticsWindow::CharacterName(const std::string& utf8) {
+  const QString character = QString::fromStdString(utf8);
+  const std::optional<text::Alphabet> alphabet = text::LookAlikeAlphabet(utf8);
+  if (!alphabet) {
+    return character;
+  }
+  return character + QLatin1Char(' ') +
+         (*alphabet == text::Alphabet::Cyrillic
+              //: After a Cyrillic letter that looks like a Latin one: "В (рус.)".
+              ? tr("(рус.)")
+              //: After a Latin letter that looks like a Cyrillic one: "B (лат.)".
+              : tr("(лат.)"));
+}
+
+// A test weighted toward the weak characters of the chosen type, as that type's own tests
+// found them: weak letters say nothing of a digits test.
+void StatisticsWindow::Practise() {
+  if (!onPractise_) {
+    return;
+  }
+  const text::TestTypeInfo* type = text::FindTestType(chosenType_ ? chosenType_() : -1);
+  if (type == nullptr || !type->Groups()) {
+    message_->setText(tr(
+        "Тест по слабым знакам составляется из групп: выберите в главном окне цифры или буквы."));
+    return;
+  }
+  const QString caption = QCoreApplication::translate("vardoke::app::StatisticsWindow",
+                                                      std::string(type->caption).c_str());
+  std::vector<std::string> weak;
+  std::size_t slow = 0;
+  if (history::History* history = progress_.History()) {
+    try {
+      const std::string typeCode(type->historyCode);
+      for (const history::CharacterCount& c :
+           Weakest(history->CharacterTotalsSince(from_, typeCode), SIZE_MAX)) {
+        const std::string code =
+            text::Utf8ToCp1251(c.character, text::kUnmappableByte).value_or("");
+        if (weak.size() < 5 && !text::WeakCharactersOfTest(type->type, code).empty()) {
+          weak.push_back(c.character);
+        }
+      }
+      // And those of its set the drill finds slow or mistaken.
+      for (const history::ReactionTotals& r :
+           reaction::SlowCharacters(history->ReactionTotalsSince(from_), SIZE_MAX)) {
+        const std::string code =
+            text::Utf8ToCp1251(r.character, text::kUnmappableByte).value_or("");
+        if (std::count(weak.begin(), weak.end(), r.character) == 0 &&
+            !text::WeakCharactersOfTest(type->type, code).empty() && slow < kSlowShown) {
+          weak.push_back(r.character);
+          ++slow;
+        }
+      }
+    } catch (const history::HistoryError& e) {
+      message_->setText(HistoryMessage({e.notice()}));
+      return;
+    }
+  }
+  if (weak.empty()) {
+    QStringList others;
+    for (const std::string& c : weakCharacters_) {
+      others << CharacterName(c);
+    }
+    message_->setText(tr("В тестах «%1» за период слабых знаков нет; слабые знаки %2 — из тестов "
+                         "другого типа: выберите его в главном окне.")
+                          .arg(caption, others.join(QStringLiteral(", "))));
+    return;
+  }
+  message_->clear();
+  onPractise_(weak);
 }
 
 }  // namespace vardoke::app

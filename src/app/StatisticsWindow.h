@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QWidget>
 #include <cstdint>
@@ -23,20 +24,32 @@ class QChartView;
 namespace vardoke::app {
 
 class ProgressKeeper;
+class TestHistoryModel;
 
 class StatisticsWindow : public QWidget {
   Q_OBJECT
  public:
   StatisticsWindow(ProgressKeeper& progress, QWidget* mainWindow);
 
-  // Called with the weakest characters (UTF-8) when the trainee asks for a test of them.
-  void SetOnPractise(std::function<void(const std::vector<std::string>&)> onPractise) {
+  // Called with the weakest characters (UTF-8) when the trainee asks for a test of them: those
+  // of the test type `chosenType` gives (a selector index), weighed over that type's tests.
+  void SetOnPractise(std::function<void(const std::vector<std::string>&)> onPractise,
+                     std::function<int()> chosenType) {
     onPractise_ = std::move(onPractise);
+    chosenType_ = std::move(chosenType);
   }
 
   // Reads the history again and shows it; the window opens beside the main one.
   void Open();
   void Refresh();
+  // A test has been stored: shown at once while the window is open.
+  void TestStored();
+
+  // A character as the statistics name it: a letter with a look-alike in the other alphabet
+  // with its alphabet ("В (рус.)", "B (лат.)").
+  static QString CharacterName(const std::string& utf8);
+  // The points of the accuracy chart at most: enough for its width, few enough to draw at once.
+  static constexpr int kAccuracyPoints = 240;
 
   // The periods offered, in days (0: the whole history).
   static constexpr int kPeriodDays[] = {7, 30, 90, 0};
@@ -48,7 +61,7 @@ class StatisticsWindow : public QWidget {
       const std::vector<history::CharacterCount>& totals, std::size_t count = 5);
 
   QComboBox* PeriodBox() const { return period_; }
-  QTableWidget* Table() const { return table_; }
+  QTableView* Table() const { return table_; }
   // The drill's answers per character; hidden while there are none.
   QTableWidget* ReactionTable() const { return reactions_; }
   // Accuracy against the band's SNR, and the copy threshold under it; hidden while no test of
@@ -65,7 +78,8 @@ class StatisticsWindow : public QWidget {
   ProgressKeeper& progress_;
   QWidget* mainWindow_;
   QComboBox* period_;
-  QTableWidget* table_;
+  QTableView* table_;
+  TestHistoryModel* model_;
   QTableWidget* reactions_;
   QTableWidget* snr_;
   QLabel* threshold_;
@@ -76,6 +90,10 @@ class StatisticsWindow : public QWidget {
   QChartView* errorChart_;
   std::vector<std::string> weakCharacters_;
   std::function<void(const std::vector<std::string>&)> onPractise_;
+  std::function<int()> chosenType_;
+  std::int64_t from_ = 0;  // the start of the period shown [s since 1970]
+
+  void Practise();
 };
 
 }  // namespace vardoke::app

@@ -95,6 +95,33 @@ constexpr std::array<std::string_view, kSchemaVersion> kMigrations = {
     "ALTER TABLE tests ADD COLUMN band_seed TEXT;"
     "ALTER TABLE tests ADD COLUMN snr_db REAL;"
     "ALTER TABLE tests ADD COLUMN staircase INTEGER NOT NULL DEFAULT 0;",
+    // 6 -> 7: each character's counts per day (UTC) and test type, kept by triggers, so that
+    // the totals of a period read a few thousand rows rather than every test's characters.
+    "CREATE TABLE IF NOT EXISTS character_days ("
+    "  day INTEGER NOT NULL,"
+    "  test_type TEXT NOT NULL,"
+    "  character TEXT NOT NULL,"
+    "  sent INTEGER NOT NULL,"
+    "  wrong INTEGER NOT NULL,"
+    "  PRIMARY KEY (day, test_type, character)) WITHOUT ROWID;"
+    "DELETE FROM character_days;"
+    "INSERT INTO character_days (day, test_type, character, sent, wrong) "
+    "  SELECT t.started_at / 86400, t.test_type, c.character, SUM(c.sent), SUM(c.wrong) "
+    "  FROM test_characters c JOIN tests t ON t.id = c.test_id GROUP BY 1, 2, 3;"
+    "CREATE TRIGGER IF NOT EXISTS character_days_add AFTER INSERT ON test_characters BEGIN"
+    "  INSERT INTO character_days (day, test_type, character, sent, wrong)"
+    "    SELECT started_at / 86400, test_type, NEW.character, NEW.sent, NEW.wrong"
+    "    FROM tests WHERE id = NEW.test_id"
+    "  ON CONFLICT (day, test_type, character) DO UPDATE"
+    "    SET sent = sent + excluded.sent, wrong = wrong + excluded.wrong;"
+    "END;"
+    "CREATE TRIGGER IF NOT EXISTS character_days_remove BEFORE DELETE ON tests BEGIN"
+    "  UPDATE character_days SET sent = character_days.sent - c.sent,"
+    "    wrong = character_days.wrong - c.wrong"
+    "  FROM test_characters c WHERE c.test_id = OLD.id"
+    "    AND character_days.day = OLD.started_at / 86400"
+    "    AND character_days.test_type = OLD.test_type AND character_days.character = c.character;"
+    "END;",
 };
 
 // SQLite's verdict on the file (with its log): SQLITE_OK when its quick check answers "ok",
@@ -617,15 +644,33 @@ std::vector<TestRecord> History::TestsSince(std::int64_t from) const {
   return records;
 }
 
-std::vector<CharacterCount> History::CharacterTotalsSince(std::int64_t from) const {
+std::vector<CharacterCount> History::CharacterTotalsSince(std::int64_t from,
+                                                          std::string_view testType) const {
+  constexpr std::int64_t kDay = 86400;
+  from = std::max<std::int64_t>(from, 0);
+  const bool byDay = UserVersion(db_) >= 7;  // a file from before, read as it is: every test
+  // The whole days of the period from their counts, the part of a day before them test by test.
+  const std::int64_t firstDay = byDay ? (from + kDay - 1) / kDay : INT64_MAX / kDay;
   std::vector<CharacterCount> totals;
-  Statement query(db_,
-                  "SELECT c.character, SUM(c.sent), SUM(c.wrong) FROM test_characters c "
-                  "JOIN tests t ON t.id = c.test_id WHERE t.started_at >= ? "
-                  "GROUP BY c.character "
-                  "ORDER BY CAST(SUM(c.wrong) AS REAL) / SUM(c.sent) DESC, SUM(c.sent) DESC, "
-                  "c.character");
-  query.Bind(1, from);
+  Statement query(
+      db_, std::string("SELECT character, SUM(sent), SUM(wrong) FROM ("
+                       "SELECT c.character, c.sent, c.wrong FROM test_characters c "
+                       "JOIN tests t ON t.id = c.test_id WHERE t.started_at >= ?1 "
+                       "AND t.started_at < ?3 AND (?2 IS NULL OR t.test_type = ?2)") +
+               (byDay ? " UNION ALL SELECT character, sent, wrong FROM character_days "
+                        "WHERE day >= ?4 AND (?2 IS NULL OR test_type = ?2)"
+                      : "") +
+               ") GROUP BY character HAVING SUM(sent) > 0 OR SUM(wrong) > 0 "
+               "ORDER BY CAST(SUM(wrong) AS REAL) / SUM(sent) DESC, SUM(sent) DESC, character");
+  query.Bind(1, from).Bind(3, firstDay * kDay);
+  if (byDay) {
+    query.Bind(4, firstDay);
+  }
+  if (testType.empty()) {
+    query.BindNull(2);
+  } else {
+    query.Bind(2, std::string(testType));
+  }
   while (query.Step()) {
     totals.push_back(CharacterCount{query.Text(0), query.Int32(1), query.Int32(2)});
   }
@@ -662,6 +707,75 @@ std::optional<int> CopyThreshold(const std::vector<SnrAccuracy>& bySnr) {
     }
   }
   return lowest;
+}
+
+std::vector<TestSummary> History::TestSummariesSince(std::int64_t from,
+                                                     int sentStartCharacters) const {
+  std::vector<TestSummary> tests;
+  Statement query(db_,
+                  "SELECT started_at, test_type, course, group_count, speed_wpm, "
+                  "sent_characters, substituted + missed + extra, accuracy, "
+                  "CASE WHEN test_type = 'file' THEN substr(sent_text, 1, ?2) END "
+                  "FROM tests WHERE started_at >= ?1 ORDER BY started_at, id");
+  query.Bind(1, from).Bind(2, std::int64_t{sentStartCharacters});
+  while (query.Step()) {
+    TestSummary t;
+    t.startedAt = query.Int(0);
+    t.testType = query.Text(1);
+    if (!query.IsNull(2)) {
+      t.course = query.Text(2);
+    }
+    t.groupCount = query.Int32(3);
+    t.speedWpm = query.Int32(4);
+    t.sentCharacters = query.Int32(5);
+    t.errors = query.Int32(6);
+    t.accuracyPercent = query.Real(7);
+    if (!query.IsNull(8)) {
+      t.sentStart = query.Text(8);
+    }
+    tests.push_back(std::move(t));
+  }
+  return tests;
+}
+
+std::vector<AccuracyPoint> AccuracyOverTime(const std::vector<TestSummary>& tests, int points) {
+  std::vector<AccuracyPoint> series;
+  if (tests.empty() || points < 1) {
+    return series;
+  }
+  if (tests.size() <= static_cast<std::size_t>(points)) {
+    for (const TestSummary& t : tests) {
+      series.push_back(AccuracyPoint{t.startedAt, t.accuracyPercent, 1});
+    }
+    return series;
+  }
+  // A test's stretch is (startedAt - first) * points / (span + 1): below `points` up to the last.
+  const std::int64_t first = tests.front().startedAt;
+  const std::int64_t span = tests.back().startedAt - first + 1;
+  std::int64_t stretch = -1;
+  double sumAt = 0.0;
+  double sumAccuracy = 0.0;
+  int count = 0;
+  const auto close = [&] {
+    if (count > 0) {
+      series.push_back(AccuracyPoint{static_cast<std::int64_t>(sumAt / count + 0.5),
+                                     sumAccuracy / count, count});
+    }
+  };
+  for (const TestSummary& t : tests) {
+    const std::int64_t k = (t.startedAt - first) * points / span;
+    if (k != stretch) {
+      close();
+      stretch = k;
+      sumAt = sumAccuracy = 0.0;
+      count = 0;
+    }
+    sumAt += static_cast<double>(t.startedAt);
+    sumAccuracy += t.accuracyPercent;
+    ++count;
+  }
+  close();
+  return series;
 }
 
 }  // namespace vardoke::history

@@ -28,13 +28,14 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
 
 namespace vardoke::history {
 
-inline constexpr int kSchemaVersion = 6;
+inline constexpr int kSchemaVersion = 7;
 
 // Something the user is told about the history: what happened, and to which file.
 struct Notice {
@@ -199,6 +200,31 @@ inline constexpr int kThresholdTests = 3;
 inline constexpr double kThresholdAccuracy = 90;
 std::optional<int> CopyThreshold(const std::vector<SnrAccuracy>& bySnr);
 
+// One test as the statistics list it: its figures without its texts and characters.
+struct TestSummary {
+  std::int64_t startedAt = 0;  // [s] since 1970-01-01 UTC
+  std::string testType;
+  std::optional<std::string> course;
+  int groupCount = 0;
+  int speedWpm = 0;
+  int sentCharacters = 0;
+  int errors = 0;  // substituted, missed and extra
+  double accuracyPercent = 0.0;
+  std::string sentStart;  // UTF-8: a file test's first characters sent; empty for other tests
+};
+
+// The mean accuracy of the tests within one stretch of time.
+struct AccuracyPoint {
+  std::int64_t at = 0;  // [s] since 1970-01-01 UTC: the mean start of the stretch's tests
+  double accuracyPercent = 0.0;
+  int tests = 0;
+};
+
+// Accuracy over `tests` (oldest first) in at most `points` points: each test its own point
+// while there are no more tests than that, else the span from the first test to the last cut
+// into `points` equal stretches and each stretch with tests one point.
+std::vector<AccuracyPoint> AccuracyOverTime(const std::vector<TestSummary>& tests, int points);
+
 // One answer of the instant-recognition drill.
 struct ReactionAnswer {
   std::int64_t answeredAt = 0;  // [ms] since 1970-01-01 UTC
@@ -297,7 +323,13 @@ class History {
   // The tests started at or after `from` [s since 1970], oldest first, with their characters.
   std::vector<TestRecord> TestsSince(std::int64_t from) const;
   // Per character over the tests since `from`: worst error rate first (ties: more sent first).
-  std::vector<CharacterCount> CharacterTotalsSince(std::int64_t from) const;
+  // With `testType`, over that type's tests only.
+  std::vector<CharacterCount> CharacterTotalsSince(std::int64_t from,
+                                                   std::string_view testType = {}) const;
+  // The tests since `from`, oldest first, as the statistics list them; a file test with its
+  // first `sentStartCharacters` characters sent.
+  std::vector<TestSummary> TestSummariesSince(std::int64_t from,
+                                              int sentStartCharacters = 24) const;
   // The tests since `from` with an SNR, grouped as CopyThreshold says, the lowest SNR first.
   std::vector<SnrAccuracy> AccuracyBySnrSince(std::int64_t from) const;
 

@@ -15,6 +15,7 @@
 
 #include "AppTestSupport.h"
 #include "app/MainForm.h"
+#include "app/Utils.h"
 #include "history/History.h"
 #include "render/CharacterRenderer.h"
 #include "scoring/CopyScore.h"
@@ -48,13 +49,10 @@ TEST_F(CopyCheckWindowTest, CtrlKOpensItBesideTheMainWindowWithTheCopyFieldFocus
   QTest::keyClick(window_.get(), Qt::Key_K, Qt::ControlModifier);
   ASSERT_TRUE(QTest::qWaitFor([&] { return copy.isVisible(); }, 2000));
   EXPECT_FALSE(copy.isModal());
-  // Beside the main window where the screen has room for both, else at the screen's edge.
+  // Beside the main window, never over it, where the screen has room for a usable window.
   const QRect area = window_->screen()->availableGeometry();
-  if (area.width() >= window_->frameGeometry().width() + copy.frameGeometry().width() + 16) {
-    EXPECT_FALSE(copy.frameGeometry().intersects(window_->frameGeometry()));
-  } else {
-    EXPECT_EQ(copy.frameGeometry().left(), area.left());
-  }
+  EXPECT_EQ(copy.frameGeometry().topLeft(),
+            CopyCheckWindow::BesideMain(window_->frameGeometry(), QSize(520, 440), area).topLeft());
   EXPECT_TRUE(area.contains(copy.frameGeometry().topLeft()));
   ASSERT_TRUE(QTest::qWaitForWindowActive(&copy));
   EXPECT_EQ(copy.focusWidget(), copy.CopyEdit());
@@ -65,6 +63,93 @@ TEST_F(CopyCheckWindowTest, CtrlKOpensItBesideTheMainWindowWithTheCopyFieldFocus
   QTest::keyClick(copy.CopyEdit(), Qt::Key_F5);
   EXPECT_TRUE(window_->Engine().Playing() || device_.IsOpen());
   PlayToTheEnd(100000);
+}
+
+// Right of the main window, else left, else below, whole where it fits, smaller where only that
+// fits, over the main window only when the screen has room for neither; on any monitor.
+TEST(CopyWindowPlacementTest, BesideTheMainWindowRightThenLeftThenBelow) {
+  const QSize size(520, 440);
+  const struct Case {
+    const char* what;
+    QRect area;
+    QRect main;
+    QRect expected;
+    bool beside;  // clear of the main window
+  } kCases[] = {
+      {"room on the right", {0, 0, 1280, 1024}, {0, 0, 552, 400}, {560, 0, 520, 440}, true},
+      {"low on the screen: raised to fit",
+       {0, 0, 1280, 1024},
+       {0, 800, 552, 400},
+       {560, 584, 520, 440},
+       true},
+      {"at the right edge: on the left",
+       {0, 0, 1280, 1024},
+       {728, 10, 552, 400},
+       {200, 10, 520, 440},
+       true},
+      {"neither side: below", {0, 0, 1100, 1024}, {300, 0, 552, 400}, {300, 408, 520, 440}, true},
+      {"centred at 1280 x 1024: narrower, on the right",
+       {0, 0, 1280, 1024},
+       {364, 312, 552, 400},
+       {924, 312, 356, 440},
+       true},
+      {"the second monitor",
+       {1280, 0, 1920, 1080},
+       {1300, 100, 552, 400},
+       {1860, 100, 520, 440},
+       true},
+      {"800 x 600: no room anywhere",
+       {0, 0, 800, 600},
+       {0, 0, 552, 400},
+       {280, 0, 520, 440},
+       false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const QRect at = CopyCheckWindow::BesideMain(c.main, size, c.area);
+    EXPECT_EQ(at, c.expected);
+    EXPECT_TRUE(c.area.contains(at));
+    EXPECT_EQ(!at.intersects(c.main), c.beside);
+    EXPECT_GE(at.width(), CopyCheckWindow::kMinimumSize.width());
+    EXPECT_GE(at.height(), CopyCheckWindow::kMinimumSize.height());
+  }
+}
+
+// Opened and left where it was put, the window leaves the settings as they were; moved by the
+// trainee, it opens there in the next run; a place no screen shows any longer is not used.
+TEST_F(CopyCheckWindowTest, ThePlaceTheTraineeGivesItIsKeptAndNothingElse) {
+  window_->CopyCheck().Open();
+  window_->FormDestroy();
+  EXPECT_EQ(ReadRegString(kSettingsKey, CopyCheckWindow::kPlacementValue), "");
+
+  MakeWindow();
+  CopyCheckWindow& copy = window_->CopyCheck();
+  copy.Open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&copy));
+  copy.move(30, 50);  // the trainee's
+  copy.resize(400, 300);
+  const QRect put(copy.frameGeometry().topLeft(), copy.size());  // as kept
+  window_->FormDestroy();
+  EXPECT_EQ(ReadRegString(kSettingsKey, CopyCheckWindow::kPlacementValue),
+            QStringLiteral("%1 %2 %3 %4")
+                .arg(put.left())
+                .arg(put.top())
+                .arg(put.width())
+                .arg(put.height())
+                .toStdString());
+
+  MakeWindow();
+  window_->CopyCheck().Open();
+  EXPECT_EQ(QRect(window_->CopyCheck().frameGeometry().topLeft(), window_->CopyCheck().size()),
+            put);
+  window_->FormDestroy();
+
+  WriteRegString(kSettingsKey, CopyCheckWindow::kPlacementValue, "-30000 -30000 400 300");
+  MakeWindow();
+  const QRect beside = CopyCheckWindow::BesideMain(window_->frameGeometry(), QSize(520, 440),
+                                                   window_->screen()->availableGeometry());
+  window_->CopyCheck().Open();
+  EXPECT_EQ(window_->CopyCheck().frameGeometry().topLeft(), beside.topLeft());
 }
 
 TEST_F(CopyCheckWindowTest, ACopyWithASkippedGroupAndAWrongDigitIsScoredAndKept) {
@@ -314,7 +399,8 @@ TEST_F(LongCopyTest, AnEmptyCopyIsNeitherScoredNorStored) {
     window_->CopyEdit()->setPlainText(QString::fromUtf8(blank));
     window_->Check();
     EXPECT_EQ(checks_, 0) << '"' << blank << '"';
-    EXPECT_TRUE(window_->ResultView()->toPlainText().contains(QStringLiteral("ничего не записано")));
+    EXPECT_TRUE(
+        window_->ResultView()->toPlainText().contains(QStringLiteral("ничего не записано")));
   }
 }
 

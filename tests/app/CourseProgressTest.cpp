@@ -1,10 +1,10 @@
 // A Koch lesson's test with the copy check, on the virtual wave device: a copy at 90% or better
-// offers the next lesson, which the next test then sends; a weaker copy does not; the history
-// keeps the course and lesson of each test.
+// offers the next lesson under its result, with no box over the window, and the next test then
+// sends it; a weaker copy does not; the history keeps the course and lesson of each test.
 
 #include <gtest/gtest.h>
 
-#include <QMessageBox>
+#include <QDialog>
 #include <QTest>
 #include <memory>
 #include <string>
@@ -57,23 +57,34 @@ TEST_F(CourseProgressTest, APassedLessonOffersTheNextOne) {
   PlayATest();
   // Two groups of the new characters, then ten random ones: 60 characters.
   ASSERT_EQ(window_->Engine().Test().TestText.size(), 12 * 6 + 1u);
-  QString question;
-  testing::ModalAnswerer yes([&question](QWidget* modal) {
-    auto* box = qobject_cast<QMessageBox*>(modal);
-    ASSERT_NE(box, nullptr);
-    question = box->text();
-    box->button(QMessageBox::Yes)->click();
+  bool modalSeen = false;
+  testing::ModalAnswerer none([&modalSeen](QWidget* modal) {
+    modalSeen = true;
+    qobject_cast<QDialog*>(modal)->reject();
   });
+  CopyCheckWindow& copy = window_->CopyCheck();
   const QString result = CheckCopy(CopyOfTheTest(6));  // 54 of 60 right: 90%
-  ASSERT_TRUE(yes.Answered());
-  EXPECT_EQ(question.toStdString(), "Урок 1 сдан: 90,0 %. Перейти к уроку 2 (новый знак U)?");
-  EXPECT_TRUE(result.endsWith(QStringLiteral("Урок 1 сдан: 90,0 %. Следующий тест — урок 2.")))
+  // The result is there whole, the question its last line, the answer a button beside it.
+  EXPECT_TRUE(result.contains(QStringLiteral("По группам"))) << result.toStdString();
+  EXPECT_TRUE(
+      result.endsWith(QStringLiteral("Урок 1 сдан: 90,0 %. Перейти к уроку 2 (новый знак U)?")))
       << result.toStdString();
+  ASSERT_FALSE(copy.NextLessonButton()->isHidden());
+  EXPECT_EQ(copy.NextLessonButton()->text(), QStringLiteral("С&ледующий урок"));
+  EXPECT_EQ(window_->Course().lesson, 1);
+  QTest::mouseClick(copy.NextLessonButton(), Qt::LeftButton);
+  EXPECT_TRUE(copy.NextLessonButton()->isHidden());
+  EXPECT_TRUE(copy.ResultView()->toPlainText().endsWith(
+      QStringLiteral("Урок 1 сдан: 90,0 %. Следующий тест — урок 2.")))
+      << copy.ResultView()->toPlainText().toStdString();
   EXPECT_EQ(window_->Course().lesson, 2);
   EXPECT_TRUE(window_->windowTitle().endsWith(QStringLiteral("Koch lesson 2")));
   // Checked again: no second offer.
   CheckCopy(CopyOfTheTest(0));
+  EXPECT_TRUE(copy.NextLessonButton()->isHidden());
   EXPECT_EQ(window_->Course().lesson, 2);
+  QTest::qWait(50);
+  EXPECT_FALSE(modalSeen);
 
   // The next test is lesson 2's, and each test is kept with its lesson.
   PlayATest();
@@ -100,13 +111,17 @@ TEST_F(CourseProgressTest, AWeakerCopyOrADeclinedOfferKeepsTheLesson) {
       << weak.toStdString();
   EXPECT_EQ(window_->Course().lesson, 1);
 
+  // Offered and left: the next test is the same lesson's, and the offer goes with its result.
   PlayATest();
-  testing::ModalAnswerer no(
-      [](QWidget* modal) { qobject_cast<QMessageBox*>(modal)->button(QMessageBox::No)->click(); });
   const QString passed = CheckCopy(CopyOfTheTest(0));
-  ASSERT_TRUE(no.Answered());
-  EXPECT_TRUE(passed.endsWith(QStringLiteral("Урок 1 сдан: 100,0 %."))) << passed.toStdString();
+  EXPECT_TRUE(
+      passed.endsWith(QStringLiteral("Урок 1 сдан: 100,0 %. Перейти к уроку 2 (новый знак U)?")))
+      << passed.toStdString();
+  EXPECT_FALSE(window_->CopyCheck().NextLessonButton()->isHidden());
+  PlayATest();
+  EXPECT_TRUE(window_->CopyCheck().NextLessonButton()->isHidden());
   EXPECT_EQ(window_->Course().lesson, 1);
+  EXPECT_TRUE(window_->windowTitle().endsWith(QStringLiteral("Koch lesson 1")));
 
   // A test that is no course's gives no verdict.
   CourseSettings off = window_->Course();

@@ -140,6 +140,15 @@ class ScreenTexts {
       Add(where, s->prefix());
       Add(where, s->suffix());
       Add(where, s->specialValueText());
+    } else if (auto* tv = qobject_cast<QTableView*>(w);
+               tv != nullptr && qobject_cast<QTableWidget*>(w) == nullptr) {
+      const QAbstractItemModel* model = tv->model();
+      for (int col = 0; col < model->columnCount(); ++col) {
+        Add(where + QStringLiteral(" header"), model->headerData(col, Qt::Horizontal).toString());
+        for (int row = 0; row < model->rowCount(); ++row) {
+          Add(where + QStringLiteral(" cell"), model->index(row, col).data().toString());
+        }
+      }
     } else if (auto* t = qobject_cast<QTableWidget*>(w)) {
       for (int col = 0; col < t->columnCount(); ++col) {
         if (const QTableWidgetItem* header = t->horizontalHeaderItem(col)) {
@@ -271,10 +280,10 @@ class EnglishScreenTest : public testing::WindowFixture {
     const std::string sent = scoring::SentPart(test.TestText, test.EchoText.size(), test.TextPos);
     copy.CopyEdit()->setPlainText(QString::fromStdString(
         lesson ? sent : sent.substr(0, 3) + "9 " + sent.substr(12, 10) + "77"));
+    copy.Check();
     if (lesson) {
-      ReadModal([&copy] { copy.Check(); }, texts, "the next lesson offered");
-    } else {
-      copy.Check();
+      texts.AddWindow(&copy);  // the next lesson offered
+      copy.NextLessonButton()->click();
     }
 
     StatisticsWindow& stats = window_->Statistics();

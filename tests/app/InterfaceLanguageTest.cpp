@@ -253,6 +253,39 @@ TEST_F(InterfaceLanguageTest, QtsOwnDialogTextsFollowTheAppliedLanguage) {
   }
 }
 
+// Every standard button our boxes and dialogs show reads in the interface's language, as Qt's
+// catalogue for it has them (its Russian "OK" is the Latin one).
+TEST_F(InterfaceLanguageTest, EveryStandardButtonWeShowSpeaksTheAppliedLanguage) {
+  const struct {
+    QMessageBox::StandardButton button;
+    const char* russian;
+    const char* english;
+  } kButtons[] = {
+      {QMessageBox::Yes, "&Да", "&Yes"},
+      {QMessageBox::No, "&Нет", "&No"},
+      {QMessageBox::Ok, "OK", "OK"},
+      {QMessageBox::Cancel, "Отмена", "Cancel"},
+      {QMessageBox::Save, "Сохранить", "Save"},
+      {QMessageBox::Open, "Открыть", "Open"},
+      {QMessageBox::Close, "Закрыть", "Close"},
+  };
+  for (const InterfaceLanguage language :
+       {InterfaceLanguage::Russian, InterfaceLanguage::English}) {
+    ApplyInterfaceLanguage(language);
+    for (const auto& b : kButtons) {
+      const std::string expected = language == InterfaceLanguage::Russian ? b.russian : b.english;
+      QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("q"), b.button);
+      EXPECT_EQ(box.button(b.button)->text().toStdString(), expected);
+      QDialogButtonBox buttons(static_cast<QDialogButtonBox::StandardButton>(b.button));
+      EXPECT_EQ(buttons.button(static_cast<QDialogButtonBox::StandardButton>(b.button))
+                    ->text()
+                    .toStdString(),
+                expected);
+    }
+  }
+  ApplyInterfaceLanguage(InterfaceLanguage::Russian);
+}
+
 // The history's notices as the library makes them, around a path: in English every sentence
 // is translated and the path kept; in Russian the message is the library's own.
 TEST_F(InterfaceLanguageTest, HistoryMessagesFollowTheAppliedLanguage) {

@@ -9,6 +9,7 @@
 #include <QChartView>
 #include <QDateTime>
 #include <QGraphicsTextItem>
+#include <QLineSeries>
 #include <QSet>
 #include <QTest>
 #include <ctime>
@@ -16,6 +17,7 @@
 #include <memory>
 
 #include "AppTestSupport.h"
+#include "app/CopyCheckWindow.h"
 #include "app/InterfaceLanguage.h"
 #include "app/MainForm.h"
 #include "history/History.h"
@@ -39,6 +41,14 @@ history::TestRecord Stored(std::int64_t daysAgo, double accuracy,
   r.accuracyPercent = accuracy;
   r.characters = std::move(characters);
   return r;
+}
+
+// The table as a reader of it sees it.
+int Rows(const StatisticsWindow& stats) {
+  return stats.Table()->model()->rowCount();
+}
+QString Cell(const StatisticsWindow& stats, int row, int column) {
+  return stats.Table()->model()->index(row, column).data().toString();
 }
 
 // A window made by each test, over a history the test writes first.
@@ -78,10 +88,10 @@ TEST_F(StatisticsWindowTest, ShowsTheHistoryOfThePeriodAndNamesTheWeakestCharact
   command->trigger();
   ASSERT_TRUE(stats.isVisible());
   EXPECT_EQ(stats.PeriodBox()->currentText(), QStringLiteral("30 дней"));
-  ASSERT_EQ(stats.Table()->rowCount(), 3);
-  EXPECT_EQ(stats.Table()->item(0, 6)->text(), QStringLiteral("90,0 %"));  // newest first
-  EXPECT_EQ(stats.Table()->item(2, 6)->text(), QStringLiteral("60,0 %"));
-  EXPECT_EQ(stats.Table()->item(0, 1)->text(), QStringLiteral("Цифры"));
+  ASSERT_EQ(Rows(stats), 3);
+  EXPECT_EQ(Cell(stats, 0, 6), QStringLiteral("90,0 %"));  // newest first
+  EXPECT_EQ(Cell(stats, 2, 6), QStringLiteral("60,0 %"));
+  EXPECT_EQ(Cell(stats, 0, 1), QStringLiteral("Цифры"));
   // 6: 9 of 20; 9: 4 of 10; 3: 2 of 10; 5 and 8: 1 of 10; 1: 1 of 20; 0, sent only twice, is
   // left out.
   EXPECT_EQ(stats.WeakestLabel()->text().toStdString(),
@@ -93,10 +103,10 @@ TEST_F(StatisticsWindowTest, ShowsTheHistoryOfThePeriodAndNamesTheWeakestCharact
       << stats.ErrorChart()->accessibleDescription().toStdString();
 
   stats.PeriodBox()->setCurrentIndex(0);  // 7 days
-  EXPECT_EQ(stats.Table()->rowCount(), 2);
+  EXPECT_EQ(Rows(stats), 2);
   EXPECT_TRUE(stats.WeakestLabel()->text().startsWith(QStringLiteral("Слабые знаки: 9 (40,0 %)")));
   stats.PeriodBox()->setCurrentIndex(3);  // all
-  EXPECT_EQ(stats.Table()->rowCount(), 3);
+  EXPECT_EQ(Rows(stats), 3);
 }
 
 TEST_F(StatisticsWindowTest, ThePractiseCommandStartsATestWeightedTowardTheWeakest) {
@@ -250,6 +260,94 @@ TEST_F(StatisticsWindowTest, AccuracyAgainstSnrAndTheCopyThresholdOnceTheBandIsU
   EXPECT_EQ(stats.SnrTable()->rowCount(), 6);
 }
 
+// A test stored while the window is open is in it at once; so is a file test, named by what it
+// sent rather than by a group count it never had.
+TEST_F(StatisticsWindowTest, ATestStoredWhileOpenIsShownAtOnceAndAFileTestByItsText) {
+  StatisticsWindow& stats = window_->Statistics();
+  stats.Open();
+  ASSERT_EQ(Rows(stats), 3);
+  window_->StartBtnClick();
+  PlayToTheEnd(100000);
+  CopyCheckWindow& copy = window_->CopyCheck();
+  copy.CopyEdit()->setPlainText(QStringLiteral("12345"));
+  copy.Check();
+  ASSERT_EQ(Rows(stats), 4);
+  EXPECT_EQ(Cell(stats, 0, 3), QStringLiteral("10"));
+
+  {
+    history::History::Opened opened = history::History::Open(history::History::DefaultPath());
+    ASSERT_NE(opened.history, nullptr);
+    for (const char* sent : {"ПРИВЕТ, МИР", "ЖИЛИ-БЫЛИ ДЕД И БАБА, И БЫЛА У НИХ КУРОЧКА РЯБА"}) {
+      history::TestRecord r = Stored(0, 100.0, {{"П", 1, 0}});
+      r.testType = "file";
+      r.sentText = sent;
+      opened.history->Add(r);
+    }
+  }
+  stats.Refresh();
+  const struct {
+    int row;
+    const char* test;
+  } kFileRows[] = {
+      {0, "Файл: ЖИЛИ-БЫЛИ ДЕД И БАБА, И…"},
+      {1, "Файл: ПРИВЕТ, МИР"},
+  };
+  for (const auto& c : kFileRows) {
+    EXPECT_EQ(Cell(stats, c.row, 1).toStdString(), c.test);
+    EXPECT_EQ(Cell(stats, c.row, 3), QStringLiteral("—"));  // no groups
+  }
+}
+
+// "Тест по слабым знакам" weighs the chosen type by its own tests: Latin letters copied badly
+// say nothing of a digits test, and with no weak character of its own the type is not sent
+// unweighted but named.
+TEST_F(StatisticsWindowTest, ThePractiseCommandWeighsTheChosenTypeByItsOwnTests) {
+  {
+    history::History::Opened opened = history::History::Open(history::History::DefaultPath());
+    ASSERT_NE(opened.history, nullptr);
+    history::TestRecord letters = Stored(0, 10.0, {{"Q", 10, 9}, {"Z", 10, 9}, {"Ж", 10, 9}});
+    letters.testType = "latin";
+    opened.history->Add(letters);
+  }
+  StatisticsWindow& stats = window_->Statistics();
+  window_->RxSpinEdit1->setValue(100);
+  stats.Open();
+  ASSERT_TRUE(stats.WeakestLabel()->text().startsWith(QStringLiteral("Слабые знаки: Q (90,0 %)")));
+
+  // Digits: the digits tests' own weak ones, 6, 9, 3, 5 and 8, though the letters are weaker.
+  QTest::mouseClick(stats.PractiseButton(), Qt::LeftButton);
+  std::string text = window_->Engine().Test().TestText;
+  int weak = 0;
+  for (const char c : text) {
+    weak += std::string("69358").find(c) != std::string::npos;
+  }
+  EXPECT_GT(weak, 300);
+  PlayToTheEnd(100000);
+
+  // Russian letters: no test of that type at all.
+  window_->TextType->SetItemIndex(2);
+  const std::string before = window_->Engine().Test().TestText;
+  QTest::mouseClick(stats.PractiseButton(), Qt::LeftButton);
+  EXPECT_FALSE(window_->Engine().Playing());
+  EXPECT_EQ(window_->Engine().Test().TestText, before);
+  EXPECT_EQ(stats.MessageLabel()->text().toStdString(),
+            "В тестах «Буквы рус» за период слабых знаков нет; слабые знаки Q, Z, Ж, 6, 9 — из "
+            "тестов другого типа: выберите его в главном окне.");
+
+  // Latin letters: Q and Z, not the Cyrillic Ж of the same test.
+  window_->TextType->SetItemIndex(1);
+  QTest::mouseClick(stats.PractiseButton(), Qt::LeftButton);
+  text = window_->Engine().Test().TestText;
+  ASSERT_FALSE(text.empty());
+  weak = 0;
+  for (const char c : text) {
+    weak += c == 'Q' || c == 'Z';
+  }
+  EXPECT_GT(weak, 200);
+  EXPECT_TRUE(stats.MessageLabel()->text().isEmpty());
+  PlayToTheEnd(100000);
+}
+
 // The labels under the accuracy chart, as drawn.
 QStringList TimeAxisLabels(QChartView& view) {
   QStringList labels;
@@ -317,6 +415,27 @@ TEST_F(TimeAxisTest, EachTimeLabelIsDistinctAndWhole) {
   }
 }
 
+// The share of the plot area's columns in which the accuracy line is drawn.
+double DrawnShare(QChartView& view) {
+  const auto* line = qobject_cast<QLineSeries*>(view.chart()->series().at(0));
+  const QColor colour = line->color();
+  const QImage image = view.grab().toImage();
+  const QRect plot = view.chart()->mapToScene(view.chart()->plotArea()).boundingRect().toRect();
+  int drawn = 0;
+  for (int x = plot.left() + 1; x < plot.right(); ++x) {
+    for (int y = plot.top(); y <= plot.bottom(); ++y) {
+      const QColor pixel = image.pixelColor(view.mapFromScene(QPointF(x, y)));
+      if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) +
+              std::abs(pixel.blue() - colour.blue()) <
+          60) {
+        ++drawn;
+        break;
+      }
+    }
+  }
+  return static_cast<double>(drawn) / std::max(1, plot.width() - 2);
+}
+
 // The labels under the per-character chart, as drawn.
 QStringList CategoryLabels(QChartView& view) {
   return TimeAxisLabels(view);
@@ -348,7 +467,7 @@ TEST_F(TimeAxisTest, TenThousandTestsAreReadableAtTheDefaultSize) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&stats));
   EXPECT_EQ(stats.size(), QSize(820, 620));
   stats.PeriodBox()->setCurrentIndex(3);  // all of it
-  ASSERT_EQ(stats.Table()->rowCount(), 10000);
+  ASSERT_EQ(Rows(stats), 10000);
   QTest::qWait(50);
   const QStringList labels = CategoryLabels(*stats.ErrorChart());
   const std::string shown = labels.join(QStringLiteral(" | ")).toStdString();
@@ -356,8 +475,16 @@ TEST_F(TimeAxisTest, TenThousandTestsAreReadableAtTheDefaultSize) {
   for (const QString& label : labels) {
     EXPECT_FALSE(label.contains(QChar(0x2026)) || label.contains(QStringLiteral("..."))) << shown;
   }
+  // The look-alike letters among them name their alphabet: Cyrillic Р and Latin P, X.
+  EXPECT_TRUE(labels.contains(QStringLiteral("Р (рус.)")) &&
+              labels.contains(QStringLiteral("X (лат.)")))
+      << shown;
+  EXPECT_TRUE(stats.WeakestLabel()->text().contains(QStringLiteral("Р (рус.) (25,0 %)")))
+      << stats.WeakestLabel()->text().toStdString();
   const QStringList times = TimeAxisLabels(*stats.AccuracyChart());
   EXPECT_EQ(QSet<QString>(times.begin(), times.end()).size(), times.size());
+  // Half a year of tests draws its line from one end of the axis to the other.
+  EXPECT_GT(DrawnShare(*stats.AccuracyChart()), 0.9);
   std::filesystem::create_directories(VARDOKE_TEST_OUTPUT_DIR);
   EXPECT_TRUE(stats.grab().save(QStringLiteral(VARDOKE_TEST_OUTPUT_DIR "/statistics-10000.png")));
 }

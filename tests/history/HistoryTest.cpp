@@ -761,3 +761,148 @@ TEST_F(HistoryTest, TwoProgramsWriteAtOnce) {
 
 }  // namespace
 }  // namespace vardoke::history
+
+namespace vardoke::history {
+namespace {
+
+// Per character from the tests' own rows, in the order CharacterTotalsSince gives.
+std::vector<CharacterCount> CountedByHand(const std::vector<TestRecord>& tests,
+                                          const std::string& testType) {
+  std::map<std::string, CharacterCount> by;
+  for (const TestRecord& t : tests) {
+    if (!testType.empty() && t.testType != testType) {
+      continue;
+    }
+    for (const CharacterCount& c : t.characters) {
+      CharacterCount& total = by[c.character];
+      total.character = c.character;
+      total.sent += c.sent;
+      total.wrong += c.wrong;
+    }
+  }
+  std::vector<CharacterCount> list;
+  for (const auto& [character, count] : by) {
+    list.push_back(count);
+  }
+  std::stable_sort(list.begin(), list.end(), [](const CharacterCount& a, const CharacterCount& b) {
+    const std::int64_t left = std::int64_t{a.wrong} * b.sent;
+    const std::int64_t right = std::int64_t{b.wrong} * a.sent;
+    return left != right ? left > right : a.sent > b.sent;
+  });
+  return list;
+}
+
+// The totals of a period come from per-day counts kept beside the tests: whatever the period's
+// start within a day, the test type, a test checked again or a file migrated with tests in it,
+// they equal the sums over the tests' own characters.
+TEST_F(HistoryTest, CharacterTotalsOfAnyPeriodAndTypeEqualTheTestsOwnCounts) {
+  constexpr std::int64_t kDay = 86400;
+  const std::int64_t day0 = 20000 * kDay;  // a UTC midnight
+  fs::create_directories(fs::path(path_).parent_path());
+  {
+    // A file of the schema before the per-day counts, with a test in it.
+    auto history = OpenClean();
+    history->Add(Record(day0 + 3600, 3));
+  }
+  Sql(path_,
+      "DROP TRIGGER character_days_add; DROP TRIGGER character_days_remove; "
+      "DROP TABLE character_days; PRAGMA user_version = 6;");
+  auto history = OpenClean();
+  ASSERT_EQ(history->SchemaVersion(), kSchemaVersion);
+  const struct {
+    std::int64_t at;
+    const char* type;
+    int wrongSixes;
+  } kTests[] = {
+      {day0 + 7200, "latin", 1},           {day0 + kDay - 1, "digits", 4},
+      {day0 + kDay, "digits", 0},          {day0 + kDay + 40000, "latin", 5},
+      {day0 + 3 * kDay + 10, "digits", 2}, {day0 + 5 * kDay + 86000, "koch", 1},
+  };
+  std::int64_t replaced = 0;
+  for (const auto& t : kTests) {
+    TestRecord r = Record(t.at, t.wrongSixes, 4);
+    r.testType = t.type;
+    r.characters.push_back(CharacterCount{"Ж", 2, t.wrongSixes % 2});
+    const std::int64_t id = history->Add(r);
+    replaced = t.at == day0 + kDay ? id : replaced;
+  }
+  // Checked again: the first count is taken back, the second counted.
+  TestRecord again = Record(day0 + kDay, 5, 2);
+  history->Replace(replaced, again);
+
+  const std::int64_t kFrom[] = {0,
+                                day0,
+                                day0 + 1,
+                                day0 + 7200,
+                                day0 + 7201,
+                                day0 + kDay - 1,
+                                day0 + kDay,
+                                day0 + kDay + 1,
+                                day0 + 2 * kDay,
+                                day0 + 5 * kDay + 86001,
+                                day0 + 9 * kDay};
+  for (const std::int64_t from : kFrom) {
+    for (const std::string type : {"", "digits", "latin", "koch", "file"}) {
+      SCOPED_TRACE(std::to_string(from - day0) + " s from the first day, type '" + type + "'");
+      const std::vector<CharacterCount> expected = CountedByHand(history->TestsSince(from), type);
+      const std::vector<CharacterCount> totals = history->CharacterTotalsSince(from, type);
+      ASSERT_EQ(totals.size(), expected.size());
+      for (std::size_t k = 0; k < totals.size(); ++k) {
+        EXPECT_EQ(totals[k].character, expected[k].character);
+        EXPECT_EQ(totals[k].sent, expected[k].sent);
+        EXPECT_EQ(totals[k].wrong, expected[k].wrong);
+      }
+    }
+  }
+}
+
+// The accuracy chart's points: each test while they are few; over many, no more points than
+// asked, each the mean of its stretch, and the first and last stretch at the ends of the span.
+TEST(AccuracyOverTimeTest, ManyTestsBecomeTheMeansOfEqualStretches) {
+  const auto tests = [](int count, std::int64_t step) {
+    std::vector<TestSummary> list;
+    for (int k = 0; k < count; ++k) {
+      TestSummary t;
+      t.startedAt = 1'000'000 + k * step;
+      t.accuracyPercent = k % 2 == 0 ? 40.0 : 80.0;
+      list.push_back(t);
+    }
+    return list;
+  };
+  EXPECT_TRUE(AccuracyOverTime({}, 240).empty());
+  const struct {
+    int tests;
+    std::int64_t step;
+    int points;
+    std::size_t expected;  // points made
+  } kCases[] = {
+      {1, 60, 240, 1},         {240, 60, 240, 240},     {241, 60, 240, 240},
+      {10000, 1500, 240, 240}, {100000, 300, 240, 240}, {5000, 0, 240, 1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.tests) + " tests");
+    const std::vector<TestSummary> list = tests(c.tests, c.step);
+    const std::vector<AccuracyPoint> points = AccuracyOverTime(list, c.points);
+    ASSERT_EQ(points.size(), c.expected);
+    int counted = 0;
+    double sum = 0.0;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      counted += points[k].tests;
+      sum += points[k].accuracyPercent * points[k].tests;
+      EXPECT_GE(points[k].accuracyPercent, 40.0);
+      EXPECT_LE(points[k].accuracyPercent, 80.0);
+      if (k > 0) {
+        EXPECT_GT(points[k].at, points[k - 1].at);
+      }
+    }
+    EXPECT_EQ(counted, c.tests);
+    EXPECT_NEAR(sum / counted, c.tests % 2 == 0 ? 60.0 : 60.0 - 20.0 / c.tests, 1e-9);
+    EXPECT_LE(points.front().at - list.front().startedAt,
+              (list.back().startedAt - list.front().startedAt) / c.points + 1);
+    EXPECT_LE(list.back().startedAt - points.back().at,
+              (list.back().startedAt - list.front().startedAt) / c.points + 1);
+  }
+}
+
+}  // namespace
+}  // namespace vardoke::history

@@ -525,6 +525,10 @@
         <source>В мгновенном узнавании медленны или путаются: %1.</source>
         <translation>Slow or confused in instant recognition: %1.</translation>
     </message>
+    <message>
+        <source>С&amp;ледующий урок</source>
+        <translation>&amp;Next lesson</translation>
+    </message>
 </context>
 <context>
     <name>vardoke::app::ExerciseMenu</name>
@@ -608,12 +612,12 @@
         <translation> Go on to lesson %1 (new character %2)?</translation>
     </message>
     <message>
-        <source>Курс Коха</source>
-        <translation>Koch course</translation>
-    </message>
-    <message>
         <source> Следующий тест — урок %1.</source>
         <translation> The next test is lesson %1.</translation>
+    </message>
+    <message>
+        <source>Курс уже не на уроке %1: урок не сменён.</source>
+        <translation>The course is no longer at lesson %1: the lesson is not changed.</translation>
     </message>
 </context>
 <context>
@@ -1252,6 +1256,27 @@ User&apos;s manual: man vardoke2</translation>
     <message>
         <source>Порог приёма пока не найден: нужно не меньше %1 тестов при одном отношении сигнал/шум, принятых в среднем на %2 % и лучше.</source>
         <translation>No copy threshold yet: it takes at least %1 tests at one signal-to-noise ratio copied at %2 % or better on average.</translation>
+    </message>
+    <message>
+        <source>(рус.)</source>
+        <translation>(Rus.)</translation>
+    </message>
+    <message>
+        <source>(лат.)</source>
+        <translation>(Lat.)</translation>
+    </message>
+    <message>
+        <source>Тест по слабым знакам составляется из групп: выберите в главном окне цифры или буквы.</source>
+        <translation>A test of the weak characters is made of groups: choose digits or letters in the main window.</translation>
+    </message>
+    <message>
+        <source>В тестах «%1» за период слабых знаков нет; слабые знаки %2 — из тестов другого типа: выберите его в главном окне.</source>
+        <translation>The “%1” tests of the period have no weak characters; the weak characters %2 are from tests of another type: choose it in the main window.</translation>
+    </message>
+    <message>
+        <source>Файл: %1</source>
+        <extracomment>A file test in the table, named by the characters it sent.</extracomment>
+        <translation>File: %1</translation>
     </message>
 </context>
 <context>
