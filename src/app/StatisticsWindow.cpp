@@ -208,6 +208,7 @@ StatisticsWindow::StatisticsWindow(ProgressKeeper& progress, QWidget* mainWindow
   top->addStretch(1);
   layout->addLayout(top);
   auto* tables = new QHBoxLayout();
+  tablesRow_ = tables;
   tables->addWidget(table_, 2);
   auto* bySnr = new QVBoxLayout();
   bySnr->addWidget(snr_, 1);
@@ -347,6 +348,8 @@ void StatisticsWindow::Refresh() {
   snr_->setAccessibleDescription(threshold_->text());
   snr_->setVisible(!bySnr.empty());
   threshold_->setVisible(!bySnr.empty());
+  // A hidden column keeps its stretch in the row: the tests take the whole width without it.
+  tablesRow_->setStretch(1, bySnr.empty() ? 0 : 1);
 
   // Accuracy over time.
   auto* accuracy = new QChart();

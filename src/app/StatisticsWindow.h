@@ -6,6 +6,7 @@
 // drill, a table of each character's median reaction and error rate and how both moved over its
 // last days; the characters the drill finds slow or mistaken join the weakest.
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -82,6 +83,7 @@ class StatisticsWindow : public QWidget {
   TestHistoryModel* model_;
   QTableWidget* reactions_;
   QTableWidget* snr_;
+  QBoxLayout* tablesRow_;  // the tests, and beside them the SNR table once it is shown
   QLabel* threshold_;
   QLabel* weakest_;
   QPushButton* practise_;

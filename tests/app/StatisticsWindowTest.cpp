@@ -469,6 +469,8 @@ TEST_F(TimeAxisTest, TenThousandTestsAreReadableAtTheDefaultSize) {
   stats.PeriodBox()->setCurrentIndex(3);  // all of it
   ASSERT_EQ(Rows(stats), 10000);
   QTest::qWait(50);
+  // No test was heard through noise: the table of the tests has the window's whole width.
+  EXPECT_GT(stats.Table()->width(), stats.width() * 9 / 10);
   const QStringList labels = CategoryLabels(*stats.ErrorChart());
   const std::string shown = labels.join(QStringLiteral(" | ")).toStdString();
   EXPECT_EQ(labels.size(), 12) << shown;  // the worst twelve
