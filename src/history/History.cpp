@@ -290,7 +290,7 @@ History::Opened History::Open(const std::string& path, Waiting waiting) {
       notices.push_back({Notice::Kind::CannotStartAfresh, {}, {}});
       return finish();
     }
-    if (salvage.tests > 0) {
+    if (salvage.rows > 0) {
       notices.push_back({Notice::Kind::Salvaged, path, salvage.aside, salvage.tests});
     } else {
       notices.push_back({Notice::Kind::SetAside, path, salvage.aside});
