@@ -211,13 +211,15 @@ int NoteTriggerWrites(void* written, int action, const char* table, const char*,
 
 // Copies, table by table, every row that can be read of each table the fresh file has, with
 // the columns both files have (the fresh file's defaults for the others). Tables that its
-// triggers fill as rows come into others are left to them. Returns the rows copied, by table.
-std::vector<std::pair<std::string, std::int64_t>> CopyReadable(sqlite3* from, sqlite3* to) {
+// triggers fill as rows come into others are left to them. Returns the results copied: the rows
+// of the tables that refer to no other (a test, a callsign run, a drill's answer).
+std::int64_t CopyReadable(sqlite3* from, sqlite3* to) {
   struct Copy {
     std::string table;
     std::string select;
     std::string insert;
     bool rowid;
+    bool result;
   };
   std::vector<Copy> copies;
   for (const Table& table : TablesInOrder(to)) {
@@ -237,12 +239,13 @@ std::vector<std::pair<std::string, std::int64_t>> CopyReadable(sqlite3* from, sq
       continue;  // a file from before the table
     }
     const std::string name = Quoted(table.name);
-    copies.push_back(Copy{
-        table.name,
-        table.rowid
-            ? "SELECT rowid, " + names + " FROM " + name + " WHERE rowid >= ?1 ORDER BY rowid"
-            : "SELECT NULL, " + names + " FROM " + name,
-        "INSERT OR IGNORE INTO " + name + " (" + names + ") VALUES (" + values + ")", table.rowid});
+    copies.push_back(
+        Copy{table.name,
+             table.rowid
+                 ? "SELECT rowid, " + names + " FROM " + name + " WHERE rowid >= ?1 ORDER BY rowid"
+                 : "SELECT NULL, " + names + " FROM " + name,
+             "INSERT OR IGNORE INTO " + name + " (" + names + ") VALUES (" + values + ")",
+             table.rowid, table.refers.empty()});
   }
   std::vector<std::string> filled;
   sqlite3_set_authorizer(to, NoteTriggerWrites, &filled);
@@ -252,13 +255,14 @@ std::vector<std::pair<std::string, std::int64_t>> CopyReadable(sqlite3* from, sq
     sqlite3_finalize(probe);
   }
   sqlite3_set_authorizer(to, nullptr, nullptr);
-  std::vector<std::pair<std::string, std::int64_t>> copied;
+  std::int64_t results = 0;
   for (const Copy& copy : copies) {
     if (std::find(filled.begin(), filled.end(), copy.table) == filled.end()) {
-      copied.emplace_back(copy.table, CopyRows(from, to, copy.select, copy.insert, copy.rowid));
+      const std::int64_t rows = CopyRows(from, to, copy.select, copy.insert, copy.rowid);
+      results += copy.result ? rows : 0;
     }
   }
-  return copied;
+  return results;
 }
 
 void RemoveWithJournals(const std::string& path) {
@@ -346,10 +350,7 @@ Salvage SalvageAndSetAside(const std::string& path, const History::Waiting& wait
     auto from = Connect(path, SQLITE_OPEN_READONLY, waiting);
     if (from != nullptr) {
       Transaction copy(to->db);
-      for (const auto& [table, rows] : CopyReadable(from->db, to->db)) {
-        salvage.tests += table == "tests" ? rows : 0;
-        salvage.rows += rows;
-      }
+      salvage.results = CopyReadable(from->db, to->db);
       copy.Commit();
     }
   } catch (const HistoryError&) {
@@ -361,11 +362,11 @@ Salvage SalvageAndSetAside(const std::string& path, const History::Waiting& wait
     RemoveWithJournals(fresh);
     return salvage;
   }
-  if (salvage.rows > 0) {
+  if (salvage.results > 0) {
     std::error_code error;
     fs::rename(fresh, path, error);
     if (error) {
-      salvage.tests = salvage.rows = 0;  // a fresh history then, the salvaged rows stay beside it
+      salvage.results = 0;  // a fresh history then, the salvaged rows stay beside it
     }
   } else {
     RemoveWithJournals(fresh);

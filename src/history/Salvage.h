@@ -33,10 +33,11 @@ bool FileAloneHealthy(const std::string& path);
 std::optional<Notice> SetLogAside(const std::string& path);
 
 struct Salvage {
-  bool done = false;       // the damaged file is aside and a file with what was read in its place
-  std::string aside;       // the damaged file's new name
-  std::int64_t tests = 0;  // the tests that were read and kept
-  std::int64_t rows = 0;   // the rows of every table read and kept; none: no file is in its place
+  bool done = false;  // the damaged file is aside and a file with what was read in its place
+  std::string aside;  // the damaged file's new name
+  // The results that were read and kept (tests, callsign runs, drill answers); none: no file is
+  // in its place.
+  std::int64_t results = 0;
 };
 // Copies what can be read (3.) and sets the damaged file aside. Never throws.
 Salvage SalvageAndSetAside(const std::string& path, const History::Waiting& waiting);

@@ -552,71 +552,78 @@ TEST_F(HistoryFaultsTest, ADamagedFileKeepsTheRowsOfEveryTableOnItsUndamagedPage
     a.speedWpm = 25;
     return a;
   };
-  {
+  for (const int testCount : {400, 0}) {
+    SCOPED_TRACE(testCount);
+    fs::remove_all(folder_);
+    {
+      History::Opened opened = History::Open(path_);
+      ASSERT_NE(opened.history, nullptr) << opened.message;
+      for (int i = 1; i <= testCount; ++i) {
+        opened.history->Add(record(i));
+      }
+      for (int i = 1; i <= 60; ++i) {
+        opened.history->AddCallsignRun(run(i));
+      }
+      for (int i = 1; i <= 1000; ++i) {
+        opened.history->AddAnswer(answer(i));
+      }
+    }
+    std::int64_t lost[3] = {};
+    const char* damagedTables[3] = {"tests", "callsign_run_calls", "reactions"};
+    for (int t = testCount > 0 ? 0 : 1; t < 3; ++t) {
+      const auto leaves = LeafPages(path_, damagedTables[t]);
+      ASSERT_GE(leaves.size(), 3u) << damagedTables[t];
+      const auto [page, pageSize, onPage] = leaves[leaves.size() / 2];
+      lost[t] = onPage;
+      std::fstream file(path_, std::ios::binary | std::ios::in | std::ios::out);
+      file.seekp((page - 1) * pageSize);
+      const std::string garbage(100, '\xA5');
+      file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+    {
+      History::Opened opened = History::Open(path_);
+      ASSERT_NE(opened.history, nullptr) << opened.message;
+      const auto salvaged = std::find_if(opened.notices.begin(), opened.notices.end(),
+                                         [](const Notice& n) { return n.kind == Kind::Salvaged; });
+      ASSERT_NE(salvaged, opened.notices.end()) << opened.message;
+      EXPECT_EQ(salvaged->count, testCount - lost[0] + 60 + 1000 - lost[2]);
+    }
     History::Opened opened = History::Open(path_);
-    ASSERT_NE(opened.history, nullptr) << opened.message;
-    for (int i = 1; i <= 400; ++i) {
-      opened.history->Add(record(i));
-    }
-    for (int i = 1; i <= 60; ++i) {
-      opened.history->AddCallsignRun(run(i));
-    }
-    for (int i = 1; i <= 1000; ++i) {
-      opened.history->AddAnswer(answer(i));
-    }
-  }
-  std::int64_t lost[3] = {};
-  const char* damagedTables[3] = {"tests", "callsign_run_calls", "reactions"};
-  for (int t = 0; t < 3; ++t) {
-    const auto leaves = LeafPages(path_, damagedTables[t]);
-    ASSERT_GE(leaves.size(), 3u) << damagedTables[t];
-    const auto [page, pageSize, onPage] = leaves[leaves.size() / 2];
-    lost[t] = onPage;
-    std::fstream file(path_, std::ios::binary | std::ios::in | std::ios::out);
-    file.seekp((page - 1) * pageSize);
-    const std::string garbage(100, '\xA5');
-    file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
-  }
-  {
-    History::Opened opened = History::Open(path_);
-    ASSERT_NE(opened.history, nullptr) << opened.message;
-    ASSERT_TRUE(Has(opened.notices, Kind::Salvaged)) << opened.message;
-  }
-  History::Opened opened = History::Open(path_);
-  ASSERT_NE(opened.history, nullptr);
-  EXPECT_EQ(opened.message, "");
+    ASSERT_NE(opened.history, nullptr);
+    EXPECT_EQ(opened.message, "");
 
-  const std::vector<TestRecord> tests = opened.history->TestsSince(0);
-  EXPECT_EQ(static_cast<std::int64_t>(tests.size()), 400 - lost[0]);
-  for (const TestRecord& t : tests) {
-    EXPECT_EQ(t.items, record(t.startedAt).items) << t.startedAt;
-    EXPECT_EQ(t.characters.size(), 10u) << t.startedAt;
-  }
-
-  const std::vector<CallsignRunRecord> runs = opened.history->CallsignRunsSince(0);
-  EXPECT_EQ(runs.size(), 60u);
-  std::int64_t calls = 0;
-  for (const CallsignRunRecord& r : runs) {
-    const CallsignRunRecord expected = run(r.startedAt - 10000);
-    EXPECT_EQ(std::tie(r.seed, r.startWpm, r.topWpm, r.score, r.pitchHz),
-              std::tie(expected.seed, expected.startWpm, expected.topWpm, expected.score,
-                       expected.pitchHz))
-        << r.startedAt;
-    for (const CallRecord& c : r.calls) {
-      const bool sent = std::any_of(expected.calls.begin(), expected.calls.end(), [&c](auto& e) {
-        return std::tie(e.call, e.copied, e.speedWpm, e.repeats, e.errors, e.points) ==
-               std::tie(c.call, c.copied, c.speedWpm, c.repeats, c.errors, c.points);
-      });
-      EXPECT_TRUE(sent) << r.startedAt << " " << c.call;
-      ++calls;
+    const std::vector<TestRecord> tests = opened.history->TestsSince(0);
+    EXPECT_EQ(static_cast<std::int64_t>(tests.size()), testCount - lost[0]);
+    for (const TestRecord& t : tests) {
+      EXPECT_EQ(t.items, record(t.startedAt).items) << t.startedAt;
+      EXPECT_EQ(t.characters.size(), 10u) << t.startedAt;
     }
-  }
-  EXPECT_EQ(calls, 600 - lost[1]);
 
-  const std::vector<ReactionAnswer> answers = opened.history->AnswersSince(0);
-  EXPECT_EQ(static_cast<std::int64_t>(answers.size()), 1000 - lost[2]);
-  for (const ReactionAnswer& a : answers) {
-    EXPECT_EQ(a, answer(a.answeredAt - 1000000)) << a.answeredAt;
+    const std::vector<CallsignRunRecord> runs = opened.history->CallsignRunsSince(0);
+    EXPECT_EQ(runs.size(), 60u);
+    std::int64_t calls = 0;
+    for (const CallsignRunRecord& r : runs) {
+      const CallsignRunRecord expected = run(r.startedAt - 10000);
+      EXPECT_EQ(std::tie(r.seed, r.startWpm, r.topWpm, r.score, r.pitchHz),
+                std::tie(expected.seed, expected.startWpm, expected.topWpm, expected.score,
+                         expected.pitchHz))
+          << r.startedAt;
+      for (const CallRecord& c : r.calls) {
+        const bool sent = std::any_of(expected.calls.begin(), expected.calls.end(), [&c](auto& e) {
+          return std::tie(e.call, e.copied, e.speedWpm, e.repeats, e.errors, e.points) ==
+                 std::tie(c.call, c.copied, c.speedWpm, c.repeats, c.errors, c.points);
+        });
+        EXPECT_TRUE(sent) << r.startedAt << " " << c.call;
+        ++calls;
+      }
+    }
+    EXPECT_EQ(calls, 600 - lost[1]);
+
+    const std::vector<ReactionAnswer> answers = opened.history->AnswersSince(0);
+    EXPECT_EQ(static_cast<std::int64_t>(answers.size()), 1000 - lost[2]);
+    for (const ReactionAnswer& a : answers) {
+      EXPECT_EQ(a, answer(a.answeredAt - 1000000)) << a.answeredAt;
+    }
   }
 }
 
