@@ -598,6 +598,14 @@ TEST_F(HistoryFaultsTest, ADamagedFileKeepsTheRowsOfEveryTableOnItsUndamagedPage
       EXPECT_EQ(t.items, record(t.startedAt).items) << t.startedAt;
       EXPECT_EQ(t.characters.size(), 10u) << t.startedAt;
     }
+    // The counts by day come from the characters kept, each once.
+    const std::vector<CharacterCount> totals = opened.history->CharacterTotalsSince(0);
+    EXPECT_EQ(totals.size(), tests.empty() ? 0u : 10u);
+    for (const CharacterCount& c : totals) {
+      EXPECT_EQ(std::tie(c.sent, c.wrong),
+                std::make_tuple(5 * static_cast<int>(tests.size()), static_cast<int>(tests.size())))
+          << c.character;
+    }
 
     const std::vector<CallsignRunRecord> runs = opened.history->CallsignRunsSince(0);
     EXPECT_EQ(runs.size(), 60u);
