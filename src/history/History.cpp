@@ -290,8 +290,8 @@ History::Opened History::Open(const std::string& path, Waiting waiting) {
       notices.push_back({Notice::Kind::CannotStartAfresh, {}, {}});
       return finish();
     }
-    if (salvage.tests > 0) {
-      notices.push_back({Notice::Kind::Salvaged, path, salvage.aside, salvage.tests});
+    if (salvage.results > 0) {
+      notices.push_back({Notice::Kind::Salvaged, path, salvage.aside, salvage.results});
     } else {
       notices.push_back({Notice::Kind::SetAside, path, salvage.aside});
     }

@@ -49,7 +49,7 @@ struct Notice {
     DatabaseError,          // detail: as above
     FolderReadOnly,         // path: the folder
     FileReadOnly,           // path: the file
-    Salvaged,               // path: the damaged file; detail: its new name; count: tests kept
+    Salvaged,               // path: the damaged file; detail: its new name; count: results kept
     ForeignJournal,         // path: the log set aside; detail: the name it was given
     Busy,                   // path: the file, held by another program
     DiskFull,               // path: the file

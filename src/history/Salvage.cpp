@@ -63,13 +63,15 @@ std::unique_ptr<Connection> FileAlone(const std::string& path) {
 }
 
 // Copies the rows `select` reads (its first column the rowid, bound as ?1 to the least rowid
-// wanted) with `insert` (the other columns in order). Returns the rows written.
-std::int64_t CopyRows(sqlite3* from, sqlite3* to, const char* select, const char* insert) {
+// wanted; none in a table without rowids, read in one pass up to the first page that cannot be
+// read) with `insert` (the other columns in order). Returns the rows written.
+std::int64_t CopyRows(sqlite3* from, sqlite3* to, const std::string& select,
+                      const std::string& insert, bool byRowid) {
   sqlite3_stmt* in = nullptr;
   sqlite3_stmt* out = nullptr;
   std::int64_t copied = 0;
-  if (sqlite3_prepare_v2(from, select, -1, &in, nullptr) == SQLITE_OK &&
-      sqlite3_prepare_v2(to, insert, -1, &out, nullptr) == SQLITE_OK) {
+  if (sqlite3_prepare_v2(from, select.c_str(), -1, &in, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(to, insert.c_str(), -1, &out, nullptr) == SQLITE_OK) {
     constexpr std::int64_t kLast = std::numeric_limits<std::int64_t>::max();
     const int columns = sqlite3_column_count(in);
     std::int64_t next = std::numeric_limits<std::int64_t>::min();
@@ -77,27 +79,32 @@ std::int64_t CopyRows(sqlite3* from, sqlite3* to, const char* select, const char
     std::int64_t step = 1;
     for (;;) {
       sqlite3_reset(in);
-      sqlite3_bind_int64(in, 1, next);
+      if (byRowid) {
+        sqlite3_bind_int64(in, 1, next);
+      }
       int rc = SQLITE_ROW;
       bool last = false;
       while (!last && (rc = sqlite3_step(in)) == SQLITE_ROW) {
-        const std::int64_t rowid = sqlite3_column_int64(in, 0);
-        if (rowid < next) {
-          continue;  // out of order: read from a damaged page
+        if (byRowid) {
+          const std::int64_t rowid = sqlite3_column_int64(in, 0);
+          if (rowid < next) {
+            continue;  // out of order: read from a damaged page
+          }
+          last = rowid == kLast;
+          next = last ? kLast : rowid + 1;
+          misses = 0;
+          step = 1;
         }
-        last = rowid == kLast;
-        next = last ? kLast : rowid + 1;
-        misses = 0;
-        step = 1;
         for (int i = 1; i < columns; ++i) {
           sqlite3_bind_value(out, i, sqlite3_column_value(in, i));
         }
-        if (sqlite3_step(out) == SQLITE_DONE) {
+        // A row that breaks a constraint (read from a damaged page) is ignored, not written.
+        if (sqlite3_step(out) == SQLITE_DONE && sqlite3_changes(to) > 0) {
           ++copied;
         }
         sqlite3_reset(out);
       }
-      if (last || rc == SQLITE_DONE || !IsDamage(rc)) {
+      if (!byRowid || last || rc == SQLITE_DONE || !IsDamage(rc)) {
         break;
       }
       // A page that cannot be read: seek past the rowids it may hold.
@@ -118,43 +125,144 @@ std::int64_t CopyRows(sqlite3* from, sqlite3* to, const char* select, const char
   return copied;
 }
 
-// Copies every test and character that can be read; returns the tests.
-std::int64_t CopyReadable(sqlite3* from, sqlite3* to) {
-  static constexpr const char* kColumns =
-      "id, started_at, test_type, group_count, speed_wpm, spacing, pitch_hz, sent_text, "
-      "copy_text, sent_characters, correct, substituted, missed, extra, accuracy, "
-      "effective_wpm";
-  const std::string insert = std::string("INSERT OR IGNORE INTO tests (") + kColumns +
-                             ", course, band, band_seed, snr_db, staircase) VALUES (?1, ?2, ?3, "
-                             "?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, "
-                             "?18, ?19, ?20, ?21)";
-  // A file from before tests knew their course, or their band, has no such columns.
-  std::int64_t tests = 0;
-  for (const char* course : {"course, band, band_seed, snr_db, staircase",
-                             "course, NULL, NULL, NULL, 0", "NULL, NULL, NULL, NULL, 0"}) {
-    const std::string select = std::string("SELECT id, ") + kColumns + ", " + course +
-                               " FROM tests WHERE id >= ?1 ORDER BY id";
-    sqlite3_stmt* probe = nullptr;
-    const bool known = sqlite3_prepare_v2(from, select.c_str(), -1, &probe, nullptr) == SQLITE_OK;
-    sqlite3_finalize(probe);
-    if (known) {
-      tests = CopyRows(from, to, select.c_str(), insert.c_str());
-      break;
+std::string Quoted(const std::string& name) {
+  std::string quoted = "\"";
+  for (const char c : name) {
+    quoted += c;
+    if (c == '"') {
+      quoted += c;
     }
   }
-  CopyRows(from, to,
-           "SELECT rowid, test_id, character, sent, wrong FROM test_characters "
-           "WHERE rowid >= ?1 ORDER BY rowid",
-           "INSERT OR IGNORE INTO test_characters (test_id, character, sent, wrong) "
-           "VALUES (?1, ?2, ?3, ?4)");
-  // A file from before the drill's answers were kept has no such table; the copy then fails to
-  // prepare and copies nothing.
-  CopyRows(from, to,
-           "SELECT id, id, answered_at, character, pressed, correct, reaction_ms, speed_wpm "
-           "FROM reactions WHERE id >= ?1 ORDER BY id",
-           "INSERT OR IGNORE INTO reactions (id, answered_at, character, pressed, correct, "
-           "reaction_ms, speed_wpm) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-  return tests;
+  return quoted + "\"";
+}
+
+// One table of the fresh file, as the copy sees it.
+struct Table {
+  std::string name;
+  bool rowid = true;                // false: a table WITHOUT ROWID
+  std::vector<std::string> refers;  // the tables its foreign keys point to
+};
+
+// The fresh file's own tables, each after the tables it refers to (else in the schema's order).
+std::vector<Table> TablesInOrder(sqlite3* db) {
+  std::vector<Table> tables;
+  Statement list(db,
+                 "SELECT s.name, l.wr FROM sqlite_schema s JOIN pragma_table_list l "
+                 "ON l.name = s.name AND l.schema = 'main' WHERE s.type = 'table' AND "
+                 "s.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY s.rowid");
+  while (list.Step()) {
+    tables.push_back(Table{list.Text(0), list.Int(1) == 0, {}});
+  }
+  for (Table& table : tables) {
+    Statement keys(db, "SELECT DISTINCT \"table\" FROM pragma_foreign_key_list(?1)");
+    keys.Bind(1, table.name);
+    while (keys.Step()) {
+      if (keys.Text(0) != table.name) {
+        table.refers.push_back(keys.Text(0));
+      }
+    }
+  }
+  std::vector<Table> ordered;
+  auto placed = [&ordered](const std::string& name) {
+    return std::any_of(ordered.begin(), ordered.end(),
+                       [&name](const Table& t) { return t.name == name; });
+  };
+  while (!tables.empty()) {
+    auto ready = std::find_if(tables.begin(), tables.end(), [&](const Table& t) {
+      return std::all_of(t.refers.begin(), t.refers.end(), [&](const std::string& r) {
+        return placed(r) || std::none_of(tables.begin(), tables.end(),
+                                         [&r](const Table& u) { return u.name == r; });
+      });
+    });
+    if (ready == tables.end()) {
+      ready = tables.begin();  // tables referring to each other: as they come
+    }
+    ordered.push_back(std::move(*ready));
+    tables.erase(ready);
+  }
+  return ordered;
+}
+
+// The columns of `table` in `db` that can be written, in their order; none without the table
+// or when the schema cannot be read.
+std::vector<std::string> Columns(sqlite3* db, const std::string& table) {
+  std::vector<std::string> columns;
+  try {
+    Statement info(db, "SELECT name FROM pragma_table_info(?1) ORDER BY cid");
+    info.Bind(1, table);
+    while (info.Step()) {
+      columns.push_back(info.Text(0));
+    }
+  } catch (const HistoryError&) {
+    columns.clear();
+  }
+  return columns;
+}
+
+// Records the tables a trigger writes to while a statement is prepared.
+int NoteTriggerWrites(void* written, int action, const char* table, const char*, const char*,
+                      const char* trigger) {
+  if (trigger != nullptr && table != nullptr &&
+      (action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE)) {
+    static_cast<std::vector<std::string>*>(written)->emplace_back(table);
+  }
+  return SQLITE_OK;
+}
+
+// Copies, table by table, every row that can be read of each table the fresh file has, with
+// the columns both files have (the fresh file's defaults for the others). Tables that its
+// triggers fill as rows come into others are left to them. Returns the results copied: the rows
+// of the tables that refer to no other (a test, a callsign run, a drill's answer).
+std::int64_t CopyReadable(sqlite3* from, sqlite3* to) {
+  struct Copy {
+    std::string table;
+    std::string select;
+    std::string insert;
+    bool rowid;
+    bool result;
+  };
+  std::vector<Copy> copies;
+  for (const Table& table : TablesInOrder(to)) {
+    const std::vector<std::string> theirs = Columns(from, table.name);
+    std::string names;
+    std::string values;
+    int n = 0;
+    for (const std::string& column : Columns(to, table.name)) {
+      if (std::find(theirs.begin(), theirs.end(), column) == theirs.end()) {
+        continue;  // a file from before the column: the fresh file's default
+      }
+      names += (n > 0 ? ", " : "") + Quoted(column);
+      values += (n > 0 ? ", ?" : "?") + std::to_string(n + 1);
+      ++n;
+    }
+    if (n == 0) {
+      continue;  // a file from before the table
+    }
+    const std::string name = Quoted(table.name);
+    copies.push_back(
+        Copy{table.name,
+             table.rowid
+                 ? "SELECT rowid, " + names + " FROM " + name + " WHERE rowid >= ?1 ORDER BY rowid"
+                 : "SELECT NULL, " + names + " FROM " + name,
+             "INSERT OR IGNORE INTO " + name + " (" + names + ") VALUES (" + values + ")",
+             table.rowid, table.refers.empty()});
+  }
+  std::vector<std::string> filled;
+  sqlite3_set_authorizer(to, NoteTriggerWrites, &filled);
+  for (const Copy& copy : copies) {
+    sqlite3_stmt* probe = nullptr;
+    sqlite3_prepare_v2(to, copy.insert.c_str(), -1, &probe, nullptr);
+    sqlite3_finalize(probe);
+  }
+  sqlite3_set_authorizer(to, nullptr, nullptr);
+  std::int64_t results = 0;
+  for (const Copy& copy : copies) {
+    if (std::find(filled.begin(), filled.end(), copy.table) == filled.end()) {
+      const std::int64_t rows = CopyRows(from, to, copy.select, copy.insert, copy.rowid);
+      results += copy.result ? rows : 0;
+    }
+  }
+  return results;
 }
 
 void RemoveWithJournals(const std::string& path) {
@@ -242,7 +350,7 @@ Salvage SalvageAndSetAside(const std::string& path, const History::Waiting& wait
     auto from = Connect(path, SQLITE_OPEN_READONLY, waiting);
     if (from != nullptr) {
       Transaction copy(to->db);
-      salvage.tests = CopyReadable(from->db, to->db);
+      salvage.results = CopyReadable(from->db, to->db);
       copy.Commit();
     }
   } catch (const HistoryError&) {
@@ -254,11 +362,11 @@ Salvage SalvageAndSetAside(const std::string& path, const History::Waiting& wait
     RemoveWithJournals(fresh);
     return salvage;
   }
-  if (salvage.tests > 0) {
+  if (salvage.results > 0) {
     std::error_code error;
     fs::rename(fresh, path, error);
     if (error) {
-      salvage.tests = 0;  // a fresh history then, the salvaged rows stay beside it
+      salvage.results = 0;  // a fresh history then, the salvaged rows stay beside it
     }
   } else {
     RemoveWithJournals(fresh);

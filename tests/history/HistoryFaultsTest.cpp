@@ -489,6 +489,152 @@ TEST_F(HistoryFaultsTest, ADamagedPageLosesOnlyTheTestsOnIt) {
   }
 }
 
+// The leaf pages of `table` in the file: page number, page size and the rows on it.
+std::vector<std::tuple<std::int64_t, std::int64_t, std::int64_t>> LeafPages(const std::string& path,
+                                                                            const char* table) {
+  std::vector<std::tuple<std::int64_t, std::int64_t, std::int64_t>> leaves;
+  sqlite3* db = nullptr;
+  if (sqlite3_open(path.c_str(), &db) == SQLITE_OK) {
+    sqlite3_stmt* leaf = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT pageno, pgsize, ncell FROM dbstat WHERE name = ?1 AND "
+                           "pagetype = 'leaf' ORDER BY pageno",
+                           -1, &leaf, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(leaf, 1, table, -1, SQLITE_STATIC);
+      while (sqlite3_step(leaf) == SQLITE_ROW) {
+        leaves.emplace_back(sqlite3_column_int64(leaf, 0), sqlite3_column_int64(leaf, 1),
+                            sqlite3_column_int64(leaf, 2));
+      }
+    }
+    sqlite3_finalize(leaf);
+  }
+  sqlite3_close(db);
+  return leaves;
+}
+
+// Of a file of 400 tests of an exercise (3 items each), 60 callsign runs (10 calls each) and
+// 1000 drill answers, the middle leaf page of the tests, of the runs' calls and of the answers
+// is overwritten at its start: every other row of every table is copied, the items with their
+// tests, and each row as it was.
+TEST_F(HistoryFaultsTest, ADamagedFileKeepsTheRowsOfEveryTableOnItsUndamagedPages) {
+  auto record = [](std::int64_t i) {
+    TestRecord r = Record(i);
+    r.testType = "qso";
+    for (int k = 0; k < 3; ++k) {
+      r.items.push_back(ItemResult{"name", 1 + k % 2, "IVAN" + std::to_string(i),
+                                   k == 1 ? "IVEN" : "IVAN" + std::to_string(i), k != 1});
+    }
+    return r;
+  };
+  auto run = [](std::int64_t i) {
+    CallsignRunRecord r;
+    r.startedAt = 10000 + i;
+    r.seed = 0xF000000000000000ULL + static_cast<std::uint64_t>(i);
+    r.startWpm = 20;
+    r.topWpm = 30;
+    r.score = static_cast<int>(i) * 7;
+    r.pitchHz = 600;
+    for (int k = 0; k < 10; ++k) {
+      const std::string call = "R" + std::to_string(i) + "A" + std::to_string(k);
+      r.calls.push_back(CallRecord{call, k % 3 == 0 ? "R0XX" : call, 20 + k, k % 2, k % 3, k});
+    }
+    return r;
+  };
+  auto answer = [](std::int64_t i) {
+    ReactionAnswer a;
+    a.answeredAt = 1000000 + i;
+    a.character = std::string(1, static_cast<char>('A' + i % 26));
+    a.pressed = i % 5 == 0 ? "" : a.character;
+    a.right = i % 5 != 0;
+    if (a.right) {
+      a.reactionMs = 300 + static_cast<int>(i % 200);
+    }
+    a.speedWpm = 25;
+    return a;
+  };
+  for (const int testCount : {400, 0}) {
+    SCOPED_TRACE(testCount);
+    fs::remove_all(folder_);
+    {
+      History::Opened opened = History::Open(path_);
+      ASSERT_NE(opened.history, nullptr) << opened.message;
+      for (int i = 1; i <= testCount; ++i) {
+        opened.history->Add(record(i));
+      }
+      for (int i = 1; i <= 60; ++i) {
+        opened.history->AddCallsignRun(run(i));
+      }
+      for (int i = 1; i <= 1000; ++i) {
+        opened.history->AddAnswer(answer(i));
+      }
+    }
+    std::int64_t lost[3] = {};
+    const char* damagedTables[3] = {"tests", "callsign_run_calls", "reactions"};
+    for (int t = testCount > 0 ? 0 : 1; t < 3; ++t) {
+      const auto leaves = LeafPages(path_, damagedTables[t]);
+      ASSERT_GE(leaves.size(), 3u) << damagedTables[t];
+      const auto [page, pageSize, onPage] = leaves[leaves.size() / 2];
+      lost[t] = onPage;
+      std::fstream file(path_, std::ios::binary | std::ios::in | std::ios::out);
+      file.seekp((page - 1) * pageSize);
+      const std::string garbage(100, '\xA5');
+      file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+    {
+      History::Opened opened = History::Open(path_);
+      ASSERT_NE(opened.history, nullptr) << opened.message;
+      const auto salvaged = std::find_if(opened.notices.begin(), opened.notices.end(),
+                                         [](const Notice& n) { return n.kind == Kind::Salvaged; });
+      ASSERT_NE(salvaged, opened.notices.end()) << opened.message;
+      EXPECT_EQ(salvaged->count, testCount - lost[0] + 60 + 1000 - lost[2]);
+    }
+    History::Opened opened = History::Open(path_);
+    ASSERT_NE(opened.history, nullptr);
+    EXPECT_EQ(opened.message, "");
+
+    const std::vector<TestRecord> tests = opened.history->TestsSince(0);
+    EXPECT_EQ(static_cast<std::int64_t>(tests.size()), testCount - lost[0]);
+    for (const TestRecord& t : tests) {
+      EXPECT_EQ(t.items, record(t.startedAt).items) << t.startedAt;
+      EXPECT_EQ(t.characters.size(), 10u) << t.startedAt;
+    }
+    // The counts by day come from the characters kept, each once.
+    const std::vector<CharacterCount> totals = opened.history->CharacterTotalsSince(0);
+    EXPECT_EQ(totals.size(), tests.empty() ? 0u : 10u);
+    for (const CharacterCount& c : totals) {
+      EXPECT_EQ(std::tie(c.sent, c.wrong),
+                std::make_tuple(5 * static_cast<int>(tests.size()), static_cast<int>(tests.size())))
+          << c.character;
+    }
+
+    const std::vector<CallsignRunRecord> runs = opened.history->CallsignRunsSince(0);
+    EXPECT_EQ(runs.size(), 60u);
+    std::int64_t calls = 0;
+    for (const CallsignRunRecord& r : runs) {
+      const CallsignRunRecord expected = run(r.startedAt - 10000);
+      EXPECT_EQ(std::tie(r.seed, r.startWpm, r.topWpm, r.score, r.pitchHz),
+                std::tie(expected.seed, expected.startWpm, expected.topWpm, expected.score,
+                         expected.pitchHz))
+          << r.startedAt;
+      for (const CallRecord& c : r.calls) {
+        const bool sent = std::any_of(expected.calls.begin(), expected.calls.end(), [&c](auto& e) {
+          return std::tie(e.call, e.copied, e.speedWpm, e.repeats, e.errors, e.points) ==
+                 std::tie(c.call, c.copied, c.speedWpm, c.repeats, c.errors, c.points);
+        });
+        EXPECT_TRUE(sent) << r.startedAt << " " << c.call;
+        ++calls;
+      }
+    }
+    EXPECT_EQ(calls, 600 - lost[1]);
+
+    const std::vector<ReactionAnswer> answers = opened.history->AnswersSince(0);
+    EXPECT_EQ(static_cast<std::int64_t>(answers.size()), 1000 - lost[2]);
+    for (const ReactionAnswer& a : answers) {
+      EXPECT_EQ(a, answer(a.answeredAt - 1000000)) << a.answeredAt;
+    }
+  }
+}
+
 // Beside a file of 400 tests, the log and index of another file: a fresh one, all in its log
 // (the pair reads well but holds the other's tests), and one whose log changes some pages of
 // an older file (the pair is malformed).
