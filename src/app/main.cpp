@@ -9,6 +9,7 @@
 #include "app/MainForm.h"
 #include "app/SignalBridge.h"
 #include "app/StartupPhases.h"
+#include "platform/FontConfiguration.h"
 #include "platform/SoundLog.h"
 #include "platform/SystemWaveDevice.h"
 
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
   // appears, so that the first Start is as quick as the later ones.
   vardoke::platform::SoundLog::RouteLibraryMessages();
   vardoke::platform::PrepareSoundOutput();
+  // The font configuration is read meanwhile too, before the window's first text needs it.
+  vardoke::platform::PrepareFontConfiguration();
   VARDOKE_PHASE("prepared");
   vardoke::app::Application app(argc, argv);
   VARDOKE_PHASE("application");
