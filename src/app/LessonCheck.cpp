@@ -10,7 +10,7 @@ namespace vardoke::app {
 
 LessonCheck::LessonCheck(std::function<CourseSettings()> course,
                          std::function<void(const CourseSettings&)> advance, QWidget* parent)
-    : QObject(parent), course_(std::move(course)), advance_(std::move(advance)), parent_(parent) {}
+    : QObject(parent), course_(std::move(course)), advance_(std::move(advance)) {}
 
 void LessonCheck::TestStarted(const session::TestSettings& settings) {
   test_.reset();
@@ -53,7 +53,8 @@ QString LessonCheck::Checked(const scoring::CheckedCopy& checked) {
   const QString question = passed + tr(" Перейти к уроку %1 (новый знак %2)?")
                                         .arg(*next)
                                         .arg(QString::fromStdString(text::Cp1251ToUtf8(added)));
-  if (QMessageBox::question(parent_, tr("Курс Коха"), question, QMessageBox::Yes | QMessageBox::No,
+  if (QMessageBox::question(qobject_cast<QWidget*>(parent()), tr("Курс Коха"), question,
+                            QMessageBox::Yes | QMessageBox::No,
                             QMessageBox::Yes) != QMessageBox::Yes) {
     return passed;
   }

@@ -18,7 +18,8 @@ class LessonCheck : public QObject {
   Q_OBJECT
  public:
   // `course` gives the course settings as they stand now, and `advance` moves the course on to
-  // the settings given; the question is asked over `parent`.
+  // the settings given; the question is asked over the widget that is its parent when it is
+  // asked (it may be given another parent meanwhile).
   LessonCheck(std::function<CourseSettings()> course,
               std::function<void(const CourseSettings&)> advance, QWidget* parent);
 
@@ -35,7 +36,6 @@ class LessonCheck : public QObject {
   };
   std::function<CourseSettings()> course_;
   std::function<void(const CourseSettings&)> advance_;
-  QWidget* parent_;
   std::optional<CourseTest> test_;
 };
 
