@@ -24,17 +24,23 @@ phases_bin=$build/bench/app/vardoke2_phases
 empty_bin=$build/bench/app/empty_window
 
 # time_once PROGRAM TITLE_PREFIX [PHASE_LOG]: milliseconds from exec until the window's first
-# pixels show; with PHASE_LOG, the program's phase marks go there, followed by "pixels MS".
+# pixels show; with PHASE_LOG, the program's phase marks go there, followed by "pixels MS". A run
+# that shows no window (first_paint gives up after 20 s) is tried again, up to three times.
 time_once() {
-  local ms
-  if [ -n "${3:-}" ]; then
-    : >"$3"
-    ms=$(VARDOKE_PHASE_LOG="$3" XDG_CONFIG_HOME="$work" "$build/bench/app/first_paint" "$2" "$1" 2>/dev/null |
-      awk '{ print $2 }')
-    echo "pixels $ms" >>"$3"
-  else
-    ms=$(XDG_CONFIG_HOME="$work" "$build/bench/app/first_paint" "$2" "$1" 2>/dev/null | awk '{ print $2 }')
-  fi
+  local ms='' try
+  for try in 1 2 3; do
+    if [ -n "${3:-}" ]; then
+      : >"$3"
+      ms=$(VARDOKE_PHASE_LOG="$3" XDG_CONFIG_HOME="$work" "$build/bench/app/first_paint" "$2" "$1" \
+        2>/dev/null | awk '{ print $2 }')
+    else
+      ms=$(XDG_CONFIG_HOME="$work" "$build/bench/app/first_paint" "$2" "$1" 2>/dev/null | awk '{ print $2 }')
+    fi
+    [ -n "$ms" ] && break
+    echo "time_to_window: no window from $1 (try $try)" >&2
+  done
+  [ -n "$ms" ] || return 1
+  [ -z "${3:-}" ] || echo "pixels $ms" >>"$3"
   echo "$ms"
 }
 
