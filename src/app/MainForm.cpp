@@ -348,12 +348,11 @@ SoundExport& TMorseMain::SoundExporter() {
 
 TestExports& TMorseMain::Exports() {
   if (exports_ == nullptr) {
-    exports_ =
-        new TestExports(session_, SoundExporter(), random_,
-                        {[this] { return CurrentTestSettings(); },
-                         [this](int level) { return spokenAnswers_->ExportAnswers(level); },
-                         [this](const std::string& status) { SetStatusText(status); }},
-                        this);
+    exports_ = new TestExports(session_, SoundExporter(), random_,
+                               {[this] { return CurrentTestSettings(); },
+                                [this](int level) { return spokenAnswers_->ExportAnswers(level); },
+                                [this](const std::string& status) { SetStatusText(status); }},
+                               this);
   }
   return *exports_;
 }
