@@ -25,6 +25,8 @@ vardoke_test_packages=(libgtest-dev libgmock-dev libbenchmark-dev pulseaudio pul
   xvfb xauth xdotool x11-apps x11-utils imagemagick dbus desktop-file-utils appstream debhelper
   dpkg-dev lintian at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi
   orca sqlite3 man-db openbox)
+# fontconfig's headers: the program reads the font configuration in the background at start.
+vardoke_build_packages+=(libfontconfig-dev)
 # libsndfile writes the exported audio files; sndfile-info and soxi must open them.
 vardoke_build_packages+=(libsndfile1-dev)
 vardoke_test_packages+=(sndfile-programs sox libsox-fmt-mp3)

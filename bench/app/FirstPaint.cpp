@@ -2,6 +2,7 @@
 // Starts PROGRAM and prints two figures [ms] from the exec: until a top-level window whose title
 // begins with PREFIX is mapped, and until that window's first pixels are on the screen (the
 // screen there no longer shows what it showed before the program started). Then kills PROGRAM.
+// PROGRAM finds the moment of its exec in VARDOKE_EXEC_NS [ns on the monotonic clock].
 // For bench/app/time_to_window.sh, under an X server without a compositor (Xvfb).
 
 #include <signal.h>
@@ -90,6 +91,9 @@ int main(int argc, char** argv) {
   const Clock::time_point start = Clock::now();
   const pid_t child = fork();
   if (child == 0) {
+    // The moment of the exec, for the phase marks of the program started.
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch());
+    setenv("VARDOKE_EXEC_NS", std::to_string(ns.count()).c_str(), 1);
     execvp(argv[2], argv + 2);
     _exit(127);
   }

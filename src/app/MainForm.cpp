@@ -283,17 +283,9 @@ void TMorseMain::CreateMenu() {
     return caption == tr("&Пауза") ? caption : tr("&Продолжить");
   });
   menu_->BindButton(menu_->ExitAction(), ExitButton, [](const QString&) { return tr("&Выход"); });
-  soundExport_ = new SoundExport(*this);
   saveAsSound_ =
       menu_->AddCommand(menu_->TestMenu(), tr("Сохранить как &звук…"),
-                        QKeySequence(Qt::CTRL | Qt::Key_S), [this] { exports_->SaveAsSound(); });
-  connect(soundExport_, &SoundExport::Finished, this,
-          [this](bool written, const QString& path, const QString&) {
-            const QString said = (written ? tr("Звук сохранён: ") : tr("Звук не сохранён: ")) +
-                                 QFileInfo(path).fileName();
-            StatusBar->showMessage(said);
-            accessibility_->Announce(said);  // the status bar's message is not read by itself
-          });
+                        QKeySequence(Qt::CTRL | Qt::Key_S), [this] { Exports().SaveAsSound(); });
   exerciseMenu_ = new ExerciseMenu(*menu_, [this] {
     UpdateCaption();
     accessibility_->Announce(ExerciseMenu::AnnouncementOf(exerciseMenu_->Settings()));
@@ -325,27 +317,84 @@ void TMorseMain::CreateMenu() {
                                  : tr("Озвучивание групп выключено"));
   });
 
-  exports_ = new TestExports(session_, *soundExport_, random_,
-                             {[this] { return CurrentTestSettings(); },
-                              [this](int level) { return spokenAnswers_->ExportAnswers(level); },
-                              [this](const std::string& status) { SetStatusText(status); }},
-                             this);
-  copyCheck_ = new CopyCheckWindow(session_.Test(), session_.Settings().timing, TextWin, this);
-  copyCheck_->FollowSession(&session_);
+  // The course's question is asked over the copy window once that is there.
   lessonCheck_ =
       new LessonCheck([this] { return course_; },
-                      [this](const CourseSettings& next) { SetCourseSettings(next); }, copyCheck_);
+                      [this](const CourseSettings& next) { SetCourseSettings(next); }, this);
   FollowTests();
-  connect(copyCheck_, &CopyCheckWindow::Summary, accessibility_, &WindowAccessibility::Announce);
-  menu_->ShareShortcuts(copyCheck_);
   menu_->CopyCheckAction()->setEnabled(true);
   connect(menu_->CopyCheckAction(), &QAction::triggered, this,
-          [this] { RunHandler([this] { copyCheck_->Open(); }); });
+          [this] { RunHandler([this] { CopyCheck().Open(); }); });
 
   menu_->AddCommand(menu_->ServiceMenu(), tr("С&татистика…"), QKeySequence(),
                     [this] { Statistics().Open(); });
   connect(menu_->ReactionAction(), &QAction::triggered, this,
           [this] { RunHandler([this] { Reaction().Open(); }); });
+}
+
+SoundExport& TMorseMain::SoundExporter() {
+  if (soundExport_ == nullptr) {
+    soundExport_ = new SoundExport(*this);
+    connect(soundExport_, &SoundExport::Finished, this,
+            [this](bool written, const QString& path, const QString&) {
+              const QString said = (written ? tr("Звук сохранён: ") : tr("Звук не сохранён: ")) +
+                                   QFileInfo(path).fileName();
+              StatusBar->showMessage(said);
+              accessibility_->Announce(said);  // the status bar's message is not read by itself
+            });
+  }
+  return *soundExport_;
+}
+
+TestExports& TMorseMain::Exports() {
+  if (exports_ == nullptr) {
+    exports_ = new TestExports(session_, SoundExporter(), random_,
+                               {[this] { return CurrentTestSettings(); },
+                                [this](int level) { return spokenAnswers_->ExportAnswers(level); },
+                                [this](const std::string& status) { SetStatusText(status); }},
+                               this);
+  }
+  return *exports_;
+}
+
+// Made when first asked for, and told then what the tests so far left it to show.
+CopyCheckWindow& TMorseMain::CopyCheck() {
+  if (copyCheck_ == nullptr) {
+    copyCheck_ = new CopyCheckWindow(session_.Test(), session_.Settings().timing, TextWin, this);
+    copyCheck_->FollowSession(&session_);
+    lessonCheck_->setParent(copyCheck_);
+    copyCheck_->SetDrillTotals([this] {
+      history::History* history = progress_.History();
+      try {
+        return history != nullptr ? history->ReactionTotalsSince(0)
+                                  : std::vector<history::ReactionTotals>{};
+      } catch (const history::HistoryError&) {
+        return std::vector<history::ReactionTotals>{};
+      }
+    });
+    copyCheck_->SetOnChecked([this](const CopyCheckWindow::Checked& checked) {
+      const QString stored = progress_.Store(checked);
+      StepStaircase(checked.score.AccuracyPercent());
+      if (statistics_ != nullptr) {
+        statistics_->TestStored();
+      }
+      const QString lesson = copyCheck_->Finished() ? lessonCheck_->Checked(checked) : QString();
+      if (lessonCheck_->Offering()) {
+        copyCheck_->OfferNextLesson([this] { return lessonCheck_->TakeOffer(); });
+      }
+      return stored.isEmpty() || lesson.isEmpty() ? stored + lesson
+                                                  : stored + QLatin1Char('\n') + lesson;
+    });
+    connect(copyCheck_, &CopyCheckWindow::Summary, accessibility_, &WindowAccessibility::Announce);
+    menu_->ShareShortcuts(copyCheck_);
+    if (testSeen_) {
+      copyCheck_->TestStarted(true);
+      if (!testRunning_) {
+        copyCheck_->TestClosed();
+      }
+    }
+  }
+  return *copyCheck_;
 }
 
 ReactionWindow& TMorseMain::Reaction() {
@@ -421,37 +470,24 @@ void TMorseMain::FollowTests() {
       statistics_->TestStored();  // a test kept in memory may have been written now
     }
   });
-  copyCheck_->SetDrillTotals([this] {
-    history::History* history = progress_.History();
-    try {
-      return history != nullptr ? history->ReactionTotalsSince(0)
-                                : std::vector<history::ReactionTotals>{};
-    } catch (const history::HistoryError&) {
-      return std::vector<history::ReactionTotals>{};
-    }
-  });
-  copyCheck_->SetOnChecked([this](const CopyCheckWindow::Checked& checked) {
-    const QString stored = progress_.Store(checked);
-    StepStaircase(checked.score.AccuracyPercent());
-    if (statistics_ != nullptr) {
-      statistics_->TestStored();
-    }
-    const QString lesson = copyCheck_->Finished() ? lessonCheck_->Checked(checked) : QString();
-    if (lessonCheck_->Offering()) {
-      copyCheck_->OfferNextLesson([this] { return lessonCheck_->TakeOffer(); });
-    }
-    return stored.isEmpty() || lesson.isEmpty() ? stored + lesson
-                                                : stored + QLatin1Char('\n') + lesson;
-  });
   session::TestSession::Subscriber follow;
   follow.started = [this](bool newTest) {
     if (newTest) {
       lessonCheck_->TestStarted(session_.Settings());
       progress_.TestStarted(session_.Settings());
     }
-    copyCheck_->TestStarted(newTest);
+    testSeen_ = true;
+    testRunning_ = true;
+    if (copyCheck_ != nullptr) {
+      copyCheck_->TestStarted(newTest);
+    }
   };
-  follow.stopped = [this] { copyCheck_->TestClosed(); };
+  follow.stopped = [this] {
+    testRunning_ = false;
+    if (copyCheck_ != nullptr) {
+      copyCheck_->TestClosed();
+    }
+  };
   follow.finished = follow.stopped;
   session_.Subscribe(std::move(follow));
 }
@@ -599,7 +635,9 @@ void TMorseMain::StartBtnClick() {
   if (!sineTableHeld_ || !session_.ReadyToStart()) {
     return;
   }
-  copyCheck_->CheckUnchecked();  // a copy of the test before is scored before that test goes
+  if (copyCheck_ != nullptr) {
+    copyCheck_->CheckUnchecked();  // a copy of the test before is scored before that test goes
+  }
   // The timing from the controls as they stand now, with the codes of the test's text (an
   // exercise's prosigns), then the session builds and plays the test.
   timing_.Codes = CurrentTestSettings().timing.Codes;

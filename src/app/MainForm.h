@@ -175,12 +175,12 @@ class TMorseMain : public QMainWindow, public playback::PlaybackView {
   // The menu bar, where commands beyond the window's controls are added.
   MainMenu& Menu() const { return *menu_; }
 
-  // "Сохранить как звук…" in the "Тест" menu, and the tests it can write.
-  TestExports& Exports() const { return *exports_; }
-  SoundExport& SoundExporter() const { return *soundExport_; }
+  // "Сохранить как звук…" in the "Тест" menu, and the tests it can write; made when first used.
+  TestExports& Exports();
+  SoundExport& SoundExporter();
   QAction* SaveAsSoundAction() const { return saveAsSound_; }
-  // "Проверка приёма" and the history it keeps.
-  CopyCheckWindow& CopyCheck() const { return *copyCheck_; }
+  // "Проверка приёма", made when first opened, and the history it keeps.
+  CopyCheckWindow& CopyCheck();
   ProgressKeeper& Progress() { return progress_; }
   StatisticsWindow& Statistics();
   // "Упражнение" in the "Тест" menu: the exercise Start sends in place of the groups.
@@ -219,6 +219,8 @@ class TMorseMain : public QMainWindow, public playback::PlaybackView {
   QAction* saveAsSound_ = nullptr;
   TestExports* exports_ = nullptr;
   CopyCheckWindow* copyCheck_ = nullptr;
+  bool testSeen_ = false;     // a test has started: the copy window made later is told so
+  bool testRunning_ = false;  // and whether one is playing
   LessonCheck* lessonCheck_ = nullptr;
   StatisticsWindow* statistics_ = nullptr;
   ReactionWindow* reaction_ = nullptr;  // made when first opened

@@ -8,10 +8,13 @@
 #include "app/InterfaceLanguage.h"
 #include "app/MainForm.h"
 #include "app/SignalBridge.h"
+#include "app/StartupPhases.h"
+#include "platform/FontConfiguration.h"
 #include "platform/SoundLog.h"
 #include "platform/SystemWaveDevice.h"
 
 int main(int argc, char** argv) {
+  VARDOKE_PHASE("main");
   // The window icon is compiled into the window library, where nothing else refers to it: this
   // keeps it in the program.
   Q_INIT_RESOURCE(vardoke2);
@@ -24,7 +27,11 @@ int main(int argc, char** argv) {
   // appears, so that the first Start is as quick as the later ones.
   vardoke::platform::SoundLog::RouteLibraryMessages();
   vardoke::platform::PrepareSoundOutput();
+  // The font configuration is read meanwhile too, before the window's first text needs it.
+  vardoke::platform::PrepareFontConfiguration();
+  VARDOKE_PHASE("prepared");
   vardoke::app::Application app(argc, argv);
+  VARDOKE_PHASE("application");
   // The application's title names the program to the desktop (its taskbar entry); it is not
   // set as Qt's display name, which some platforms append to every window title.
   QCoreApplication::setApplicationName(QString::fromUtf8(vardoke::app::kApplicationTitle));
@@ -41,6 +48,8 @@ int main(int argc, char** argv) {
   // Russian unless the user has chosen English; the system's locale plays no part.
   vardoke::app::ApplyInterfaceLanguage(vardoke::app::StoredInterfaceLanguage());
 
+  VARDOKE_PHASE("style");
+
   // The trainer plays through the system's sound output.
   vardoke::platform::SelectWaveDevice(&vardoke::platform::SystemOutputDevice());
 
@@ -48,7 +57,9 @@ int main(int argc, char** argv) {
   if (!testFile.isEmpty()) {
     window->OpenTestFile(testFile);
   }
+  VARDOKE_PHASE("window");
   window->show();
+  VARDOKE_PHASE("show");
   // SIGTERM, SIGHUP, SIGINT and the window destroyed from outside end the program as Exit does;
   // so does the X connection lost, as far as the settings go.
   new vardoke::app::SignalBridge(window, [window] { window->StoreOnSuddenExit(); });

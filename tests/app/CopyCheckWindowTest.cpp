@@ -348,6 +348,46 @@ TEST_F(CopyCheckWindowTest, TheEchoIsHiddenUntilTheTestEndsOnlyWhenAskedFor) {
   EXPECT_EQ(copy.StateLabel()->text(), QStringLiteral("Тест передан полностью."));
 }
 
+// The copy window is made when first asked for: opened first during a test, after a pause or
+// after the end, it shows that test's state and scores against it.
+TEST_F(CopyCheckWindowTest, OpenedFirstDuringOrAfterATestItKnowsThatTest) {
+  enum class Then { Playing, Paused, Ended };
+  const struct {
+    Then then;
+    const char* state;
+    bool whole;  // the result says the whole test was sent
+  } cases[] = {
+      {Then::Playing, "Тест идёт. Проверка возможна и сейчас: по переданному до сих пор.", false},
+      {Then::Paused, "Тест остановлен: проверяется переданное до остановки.", false},
+      {Then::Ended, "Тест передан полностью.", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    MakeWindow();
+    EXPECT_EQ(window_->findChild<CopyCheckWindow*>(), nullptr);  // nothing made at start
+    window_->StartBtnClick();
+    Play(3);
+    if (c.then == Then::Paused) {
+      window_->PauseBtnClick();
+      Play(100000);
+    } else if (c.then == Then::Ended) {
+      PlayToTheEnd(100000);
+    }
+    CopyCheckWindow& copy = window_->CopyCheck();
+    EXPECT_EQ(copy.StateLabel()->text(), QString::fromUtf8(c.state));
+    copy.CopyEdit()->setPlainText(QStringLiteral("1"));
+    copy.Check();
+    EXPECT_EQ(Result().startsWith(QStringLiteral("Тест передан не весь")), !c.whole)
+        << Result().toStdString();
+    EXPECT_FALSE(Result().contains(QStringLiteral("проверять нечего"))) << Result().toStdString();
+    if (c.then == Then::Paused) {
+      window_->PauseBtnClick();  // on to the end
+    }
+    PlayToTheEnd(100000);
+    EXPECT_EQ(copy.StateLabel()->text(), QStringLiteral("Тест передан полностью."));
+  }
+}
+
 // The copy window alone, on a test of `groups` digit groups sent to its end.
 class LongCopyTest : public testing::ConfigFixture {
  protected:
