@@ -164,17 +164,24 @@ INSTANTIATE_TEST_SUITE_P(
 // fields, which would score it once more on the window's thread, are not.
 TEST_F(ExerciseMenuTest, ACopyTooLongToScoreAtOnceLeavesTheFieldsUnscored) {
   Choose(ExerciseSetting::Qso);
-  PlayTest();
+  // Only a contact of a few hundred characters admits a copy too long to score at once (the
+  // copy may be at most a hundred times the test): play until one is that long.
   const std::string& sent = window_->Engine().Test().TestText;
-  const QString typed = Typed(sent) + QLatin1Char(' ') + QString(40000, QLatin1Char('E'));
+  for (int tries = 0; tries < 50 && sent.size() < 480; ++tries) {
+    PlayTest();
+  }
+  ASSERT_GE(sent.size(), 480u);
+  const auto extra = static_cast<qsizetype>((std::size_t{1} << 24) / sent.size() + 1000);
+  const QString typed = Typed(sent) + QLatin1Char(' ') + QString(extra, QLatin1Char('E'));
   ASSERT_FALSE(scoring::ScoresAtOnce(sent, typed.toStdString()));
+  ASSERT_LE(typed.size(), CopyCheckWindow::CopyLimit(sent.size()));
   CopyCheckWindow& copy = window_->CopyCheck();
   copy.CopyEdit()->setPlainText(typed);
   copy.Check();
   EXPECT_TRUE(copy.Checking());
   copy.CheckUnchecked();  // waits for the worker
   const QString result = copy.ResultView()->toPlainText();
-  EXPECT_TRUE(result.contains(QStringLiteral("лишних: 40000.")));
+  EXPECT_TRUE(result.contains(QStringLiteral("лишних: %1.").arg(extra))) << result.toStdString();
   EXPECT_TRUE(result.contains(QStringLiteral("Поля не проверены: принятый текст слишком длинный.")))
       << result.toStdString();
   EXPECT_FALSE(result.contains(QStringLiteral("По полям:")));
