@@ -79,7 +79,8 @@ wait_for 90 status_is || fail "the test did not end: '$(read_ui status)'"
 echo=$(read_ui echo) || fail "the text window cannot be read"
 printf '%s' "$echo" | tr '\n' ' ' | sed 's/  */ /g; s/^ //; s/ $//' >"$work/sent.txt"
 sent=$(cat "$work/sent.txt")
-[[ $sent == *CQ* ]] || fail "the text window shows no exchange: '$sent'"
+# An exchange opens with a call for stations: CQ, or TEST as contests call.
+[[ $sent == *CQ* || $sent == *TEST* ]] || fail "the text window shows no exchange: '$sent'"
 
 xdotool key ctrl+k
 copywin=$(timeout 10 xdotool search --sync --onlyvisible --name '^Проверка приёма$' | head -n1) ||
