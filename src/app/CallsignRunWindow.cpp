@@ -50,10 +50,8 @@ CallsignRunWindow::CallsignRunWindow(ProgressKeeper& progress, std::function<Sou
   repeat_->setAutoDefault(false);
   close_->setAutoDefault(false);
 
-  progressLabel_->setAccessibleName(tr("Позывной"));
-  speed_->setAccessibleName(tr("Скорость"));
-  score_->setAccessibleName(tr("Очки"));
-  last_->setAccessibleName(tr("Последний позывной"));
+  // The figures are read by their own text ("Скорость 22 wpm"): a fixed name would hide it.
+  last_->setAccessibleDescription(tr("Последний позывной"));
   copy_->setAccessibleName(tr("Принятый позывной"));
   copy_->setAccessibleDescription(tr("Введите позывной и нажмите Enter"));
   begin_->setAccessibleName(tr("Начать"));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -86,8 +87,11 @@ TEST_F(CallsignRunWindowTest, ARunOfRightWrongAndRepeatedCallsStepsTheSpeedAndIs
       EXPECT_FALSE(control->accessibleName().isEmpty()) << control->metaObject()->className();
     }
   }
-  EXPECT_EQ(run->SpeedLabel()->accessibleName(), QStringLiteral("Скорость"));
-  EXPECT_EQ(run->ScoreLabel()->accessibleName(), QStringLiteral("Очки"));
+  // The speed and the score read as they show, figures included.
+  for (QLabel* figure : {run->SpeedLabel(), run->ScoreLabel()}) {
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(figure)->text(QAccessible::Name),
+              figure->text());
+  }
   EXPECT_FALSE(device_.IsOpen());  // nothing is sent before the run begins
 
   std::vector<std::string> calls;
