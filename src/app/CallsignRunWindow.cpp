@@ -22,8 +22,36 @@
 #include "app/ErrorHandling.h"
 #include "app/MainForm.h"
 #include "app/ProgressKeeper.h"
+#include "reaction/KeyAnswer.h"
 
 namespace vardoke::app {
+
+namespace {
+
+// A call is Latin letters, digits and the stroke. With the Russian layout on, the keys give the
+// Russian letters on them, and "." on the key of the stroke: each is taken as the Latin
+// character of its key, so that a call is typed alike in either layout. Anything else is no call
+// and is not taken.
+class CallValidator : public QRegularExpressionValidator {
+ public:
+  explicit CallValidator(QObject* parent)
+      : QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9/ ]{0,16}")),
+                                    parent) {}
+
+  State validate(QString& input, int& pos) const override {
+    for (QChar& c : input) {
+      if (c == u'.') {
+        c = u'/';
+      } else if (const char32_t twin =
+                     c.unicode() < 0x80 ? 0 : reaction::LetterKeyTwin(c.unicode())) {
+        c = QChar(static_cast<char16_t>(twin));
+      }
+    }
+    return QRegularExpressionValidator::validate(input, pos);
+  }
+};
+
+}  // namespace
 
 CallsignRunWindow::CallsignRunWindow(ProgressKeeper& progress, std::function<Sound()> sound,
                                      std::function<bool()> busy, QWidget* parent)
@@ -37,10 +65,7 @@ CallsignRunWindow::CallsignRunWindow(ProgressKeeper& progress, std::function<Sou
   score_ = new QLabel(this);
   last_ = new QLabel(this);
   copy_ = new QLineEdit(this);
-  // A call is Latin letters, digits and the stroke; what the keyboard gives in another layout
-  // is no call and is not taken.
-  copy_->setValidator(new QRegularExpressionValidator(
-      QRegularExpression(QStringLiteral("[A-Za-z0-9/ ]{0,16}")), copy_));
+  copy_->setValidator(new CallValidator(copy_));
   auto* copyLabel = new QLabel(tr("&Принятый позывной:"), this);
   copyLabel->setBuddy(copy_);
   begin_ = new QPushButton(tr("&Начать"), this);

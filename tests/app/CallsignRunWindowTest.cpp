@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -176,6 +177,36 @@ TEST_F(CallsignRunWindowTest, ARunOfRightWrongAndRepeatedCallsStepsTheSpeedAndIs
 
 // Not over the main window's test; closed in the middle of a call, the device is closed and
 // nothing is stored.
+// With the Russian layout on, the keys of a call give Russian letters, and "." on the key of the
+// stroke: the copy takes the call all the same.
+TEST_F(CallsignRunWindowTest, ACallTypedInTheRussianLayoutIsTakenAsTheKeysLatinCall) {
+  ShowActive();
+  CallsignRunWindow* run = Open();
+  ASSERT_NE(run, nullptr);
+  run->SetNextSeed(kSeed);
+  run->Begin();
+  Sound(*run);
+  const struct {
+    const char* typed;  // UTF-8
+    const char* taken;
+  } cases[] = {
+      {"ГФ3ФИС.З", "UA3ABC/P"},               // the keys of UA3ABC/P
+      {"гф3фис", "UA3ABC"},                   // lower case alike
+      {"UA3ABC/P", "UA3ABC/P"},               // the US layout, unchanged
+      {"ua3abc", "ua3abc"},     {"ЖЭХ", ""},  // keys of no call character
+  };
+  for (const auto& c : cases) {
+    run->CopyEdit()->clear();
+    // Key by key, as the keyboard gives them (QTest types ASCII only).
+    for (const QChar key : QString::fromUtf8(c.typed)) {
+      QKeyEvent press(QEvent::KeyPress, key.toUpper().unicode(), Qt::NoModifier, QString(key));
+      QCoreApplication::sendEvent(run->CopyEdit(), &press);
+    }
+    EXPECT_EQ(run->CopyEdit()->text(), QString::fromUtf8(c.taken)) << c.typed;
+  }
+  run->close();
+}
+
 TEST_F(CallsignRunWindowTest, NoRunOverTheMainTestAndClosingMidCallClosesTheDevice) {
   ShowActive();
   window_->StartBtnClick();
