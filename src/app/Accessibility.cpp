@@ -222,6 +222,7 @@ class ComboValueAccessible : public QAccessibleWidget, public QAccessibleTextInt
 };
 
 constexpr const char* kAnnouncerProperty = "vardokeAnnouncer";
+constexpr const char* kWindowProperty = "vardokeWindow";
 constexpr const char* kBrailleLineProperty = "vardokeBrailleLine";
 constexpr const char* kSpeechProperty = "vardokeSpeech";
 constexpr const char* kBrailleProperty = "vardokeBraille";
@@ -296,6 +297,9 @@ QAccessibleInterface* UnitSliderFactory(const QString& /*className*/, QObject* o
       item != nullptr && item->property(kRadioItemProperty).isValid()) {
     return new RadioItemAccessible(item);
   }
+  if (object->isWidgetType() && object->property(kWindowProperty).isValid()) {
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+  }
   auto* slider = qobject_cast<QSlider*>(object);
   if (slider == nullptr) {
     return nullptr;
@@ -351,6 +355,15 @@ void ReadValueOf(QComboBox& combo) {
     }
     announcer->Announce(combo.currentText());
   });
+}
+
+void ReadAsWindow(QWidget* window) {
+  InstallFactory();
+  window->setProperty(kWindowProperty, true);
+  QAccessibleInterface* made = QAccessible::queryAccessibleInterface(window);
+  if (made != nullptr && made->role() != QAccessible::Window) {
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+  }
 }
 
 Announcer::Announcer(QWidget* window) : QObject(window), window_(window) {

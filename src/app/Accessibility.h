@@ -48,6 +48,11 @@ class Announcer : public QObject {
   std::deque<std::pair<QString, QString>> pending_;
 };
 
+// A top-level widget that is neither a dialog nor a main window is a "filler" on the
+// accessibility bus, which a screen reader does not present as a window: this one is a window
+// (a frame), named by its title. Call before the window's title is set.
+void ReadAsWindow(QWidget* window);
+
 // The controls of the main window that get names of their own.
 struct AccessibleControls {
   QPushButton* start;

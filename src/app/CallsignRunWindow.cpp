@@ -28,10 +28,10 @@ namespace vardoke::app {
 
 namespace {
 
-// A call is Latin letters, digits and the stroke. With the Russian layout on, the keys give the
-// Russian letters on them, and "." on the key of the stroke: each is taken as the Latin
-// character of its key, so that a call is typed alike in either layout. Anything else is no call
-// and is not taken.
+// A call is Latin letters, digits and the stroke, written in capitals. With the Russian layout
+// on, the keys give the Russian letters on them, and "." on the key of the stroke: each is taken
+// as the Latin character of its key, so that a call is typed alike in either layout. Anything
+// else is no call and is not taken.
 class CallValidator : public QRegularExpressionValidator {
  public:
   explicit CallValidator(QObject* parent)
@@ -40,7 +40,9 @@ class CallValidator : public QRegularExpressionValidator {
 
   State validate(QString& input, int& pos) const override {
     for (QChar& c : input) {
-      if (c == u'.') {
+      if (c >= u'a' && c <= u'z') {
+        c = c.toUpper();
+      } else if (c == u'.') {
         c = u'/';
       } else if (const char32_t twin =
                      c.unicode() < 0x80 ? 0 : reaction::LetterKeyTwin(c.unicode())) {
@@ -282,15 +284,26 @@ bool CallsignRunWindow::event(QEvent* event) {
   return QDialog::event(event);
 }
 
-// A call still sounding is stopped and the device closed before the window goes.
+// A call still sounding is stopped and the device closed before the window goes. A run left
+// unfinished is given up: nothing of it is stored, and the window opens again with none.
 void CallsignRunWindow::closeEvent(QCloseEvent* event) {
-  RunHandler([this] { engine_.StopForClose(); });
+  RunHandler([this] { GiveUp(); });
   event->accept();
 }
 
 void CallsignRunWindow::reject() {
-  RunHandler([this] { engine_.StopForClose(); });
+  RunHandler([this] { GiveUp(); });
   QDialog::reject();
+}
+
+void CallsignRunWindow::GiveUp() {
+  engine_.StopForClose();
+  if (run_ != nullptr && !run_->Finished()) {
+    run_.reset();
+    copy_->clear();
+    last_->clear();
+  }
+  ShowState();
 }
 
 CallsignRunWindow& OpenCallsignRun(TMorseMain& main) {

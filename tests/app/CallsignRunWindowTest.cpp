@@ -175,8 +175,6 @@ TEST_F(CallsignRunWindowTest, ARunOfRightWrongAndRepeatedCallsStepsTheSpeedAndIs
   EXPECT_TRUE(opened.history->TestsSince(0).empty());
 }
 
-// Not over the main window's test; closed in the middle of a call, the device is closed and
-// nothing is stored.
 // With the Russian layout on, the keys of a call give Russian letters, and "." on the key of the
 // stroke: the copy takes the call all the same.
 TEST_F(CallsignRunWindowTest, ACallTypedInTheRussianLayoutIsTakenAsTheKeysLatinCall) {
@@ -190,10 +188,11 @@ TEST_F(CallsignRunWindowTest, ACallTypedInTheRussianLayoutIsTakenAsTheKeysLatinC
     const char* typed;  // UTF-8
     const char* taken;
   } cases[] = {
-      {"ГФ3ФИС.З", "UA3ABC/P"},               // the keys of UA3ABC/P
-      {"гф3фис", "UA3ABC"},                   // lower case alike
-      {"UA3ABC/P", "UA3ABC/P"},               // the US layout, unchanged
-      {"ua3abc", "ua3abc"},     {"ЖЭХ", ""},  // keys of no call character
+      {"ГФ3ФИС.З", "UA3ABC/P"},  // the keys of UA3ABC/P
+      {"гф3фис", "UA3ABC"},      // lower case alike
+      {"UA3ABC/P", "UA3ABC/P"},  // the US layout, unchanged
+      {"ua3abc", "UA3ABC"},      // written in capitals
+      {"ЖЭХ", ""},               // keys of no call character
   };
   for (const auto& c : cases) {
     run->CopyEdit()->clear();
@@ -207,6 +206,8 @@ TEST_F(CallsignRunWindowTest, ACallTypedInTheRussianLayoutIsTakenAsTheKeysLatinC
   run->close();
 }
 
+// Not over the main window's test; closed in the middle of a call, the device is closed, nothing
+// is stored, and the run is given up.
 TEST_F(CallsignRunWindowTest, NoRunOverTheMainTestAndClosingMidCallClosesTheDevice) {
   ShowActive();
   window_->StartBtnClick();
@@ -242,6 +243,12 @@ TEST_F(CallsignRunWindowTest, NoRunOverTheMainTestAndClosingMidCallClosesTheDevi
   if (opened.history != nullptr) {
     EXPECT_TRUE(opened.history->CallsignRunsSince(0).empty());
   }
+  // Opened again, the window has no half run to answer: F5 starts one.
+  run = Open();
+  ASSERT_NE(run, nullptr);
+  EXPECT_EQ(run->Run(), nullptr);
+  EXPECT_FALSE(run->CopyEdit()->isEnabled());
+  EXPECT_FALSE(run->RepeatButton()->isEnabled());
 }
 
 }  // namespace
