@@ -368,9 +368,16 @@ void ReadAsWindow(QWidget* window) {
 
 Announcer::Announcer(QWidget* window) : QObject(window), window_(window) {
   InstallFactory();
-  // The announcer takes no room and draws nothing; only the accessibility bus sees it.
+  // The announcer takes no room and draws nothing; only the accessibility bus sees it. A window
+  // without a status bar gets one of no size for it: right in a dialog, Orca would say the word
+  // "notification" and read the whole dialog again before each message.
   auto* statusBar = window->findChild<QStatusBar*>();
-  announcer_ = new QWidget(statusBar != nullptr ? static_cast<QWidget*>(statusBar) : window);
+  if (statusBar == nullptr) {
+    statusBar = new QStatusBar(window);
+    statusBar->setSizeGripEnabled(false);
+    statusBar->setGeometry(0, 0, 0, 0);
+  }
+  announcer_ = new QWidget(statusBar);
   announcer_->setProperty(kAnnouncerProperty, true);
   announcer_->setGeometry(0, 0, 0, 0);
   announcerText_ = new QWidget(announcer_);

@@ -58,6 +58,7 @@ class CallValidator : public QRegularExpressionValidator {
 CallsignRunWindow::CallsignRunWindow(ProgressKeeper& progress, std::function<Sound()> sound,
                                      std::function<bool()> busy, QWidget* parent)
     : QDialog(parent), progress_(progress), sound_(std::move(sound)), busy_(std::move(busy)) {
+  ReadAsWindow(this);  // the figures are not read again with each result announced
   setWindowTitle(tr("Позывные"));
   setWindowModality(Qt::ApplicationModal);
   setObjectName(QStringLiteral("callsignRun"));
@@ -130,7 +131,8 @@ void CallsignRunWindow::Open() {
   show();
   raise();
   activateWindow();
-  copy_->setFocus();
+  // Before a run the copy cannot take the focus: "Начать" has it, and the window is read with it.
+  (copy_->isEnabled() ? static_cast<QWidget*>(copy_) : begin_)->setFocus();
 }
 
 void CallsignRunWindow::Begin() {

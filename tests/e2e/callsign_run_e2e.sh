@@ -75,7 +75,7 @@ hear() {
   local deadline=$((SECONDS + 30)) out status
   while :; do
     status=0
-    out=$("$check" call "$work/capture.raw" "$from" "$pitch" "$volume" "$1") || status=$?
+    out=$("$check" call "$work/capture.raw" "$from" "$pitch" "$volume" "$1" 2>&1) || status=$?
     [ $status -eq 0 ] && break
     [ $status -eq 1 ] || fail "call $n: $out"
     [ $SECONDS -lt $deadline ] || fail "call $n was not heard at $1 wpm after sample $from"

@@ -19,6 +19,9 @@ a11y_check.py SCENARIO VARDOKE2 WORKDIR, inside a private session bus (run_a11y.
           the Russian layout alone, each opened by its Ctrl key and worked from the keyboard: a
           call typed on the call's keys, F5, F6, Enter and Escape, a character answered by its
           key, with the speed and the score announced.
+  orca-windows  Orca itself in the callsign run and the reaction window: what it speaks and
+          brailles when each window opens, when a run starts, for a call answered (its speed
+          and score, said once), and when the reaction drill stops.
 """
 
 import os
@@ -911,6 +914,16 @@ def wait_announced(window, pattern, what, timeout=10.0):
                     lambda: re.fullmatch(pattern, announced(window) or ""), timeout)
 
 
+def character_playing(reaction):
+    """Whether the reaction window has sent a character and waits for its key."""
+    for a in walk(reaction):
+        if a.getRole() == pyatspi.ROLE_LABEL:
+            a.clearCache()
+            if a.name == "…":
+                return True
+    return False
+
+
 def scenario_windows(program, work):
     # The Latin letters as the test type, so that the reaction window drills them.
     p = Program(program, work, settings={"Speed": 30, "Test": 1})
@@ -934,7 +947,7 @@ def scenario_windows(program, work):
 
             # The callsign run: a call typed on its keys in either layout is the Latin call.
             run = open_window("l", "Позывные")
-            check_window_tree(run, "Позывные", pyatspi.ROLE_DIALOG,
+            check_window_tree(run, "Позывные", pyatspi.ROLE_FRAME,
                               [r"Позывной 0 из 50", r"Скорость 30 wpm", r"Очки 0"])
             repeat = [a for a in walk(run) if a.getRole() == pyatspi.ROLE_PUSH_BUTTON and
                       a.name == "Повторить позывной"][0]
@@ -958,7 +971,7 @@ def scenario_windows(program, work):
             xdotool("key", "Return")
             wait_announced(run, r"\S+ — принято «UA3ABC/P», ошибок: \d+\. "
                                 r"Скорость 28 wpm, очки 0\.", "the wrong call")
-            check_window_tree(run, "Позывные", pyatspi.ROLE_DIALOG,
+            check_window_tree(run, "Позывные", pyatspi.ROLE_FRAME,
                               [r"Позывной 2 из 50", r"Скорость 28 wpm", r"Очки 0",
                                r"\S+ — принято «UA3ABC/P», ошибок: \d+"])
             closes("Позывные")
@@ -967,7 +980,7 @@ def scenario_windows(program, work):
             reaction = open_window("r", "Мгновенное узнавание")
             check_window_tree(reaction, "Мгновенное узнавание", pyatspi.ROLE_FRAME, [])
             xdotool("key", "F5")
-            time.sleep(1.0)  # the first character sounds
+            wait_for("the first character", lambda: character_playing(reaction), timeout=10)
             xdotool("key", key_of(layout, "K"))
             wait_announced(reaction, r"(K — \d+ мс|Неверно: [A-Z], нажато K)(\. .*)?",
                            "the answer K")
@@ -1000,13 +1013,76 @@ def scenario_windows(program, work):
           "from the keyboard in the US layout and in the Russian layout alone")
 
 
+def scenario_orca_windows(program, work):
+    orca = Orca(work)
+    p = Program(program, work, settings={"Speed": 30, "Test": 1})
+    try:
+        def expect(key, text, timeout=20.0):
+            mark = orca.mark()
+            if key:
+                xdotool("key", key)
+            wait_for("Orca to speak %r" % text, lambda: orca.said_since(mark, text), timeout)
+            wait_for("Orca to braille %r" % text, lambda: orca.brailled_since(mark, text), 5)
+
+        def open_window(key, title):
+            xdotool("windowfocus", "--sync", p.window)
+            xdotool("key", key)
+            window = wait_for("%s to open %r" % (key, title), lambda: top_window(p, title), 10)
+            xdotool("windowfocus", "--sync", xdotool("search", "--onlyvisible", "--name",
+                                                     "^%s$" % title).split("\n")[0])
+            return window
+
+        mark = orca.mark()
+        run = open_window("ctrl+l", "Позывные")
+        wait_for("Orca to speak the run window and its focus", lambda: orca.said_since(
+            mark, "Позывные frame") and orca.said_since(mark, "Начать push button"), timeout=10)
+        repeat = [a for a in walk(run) if a.getRole() == pyatspi.ROLE_PUSH_BUTTON and
+                  a.name == "Повторить позывной"][0]
+        expect("F5", "Позывные: 50 позывных. Скорость 30 wpm.")
+        wait_for("the first call to sound", lambda: (repeat.clearCache(), has(
+            repeat, pyatspi.STATE_ENABLED))[1])
+        xdotool("type", "--delay", "20", "ua3abc")
+        mark = orca.mark()
+        expect("Return", "Скорость 28 wpm, очки 0.")
+        # Said once, as it is: not after the word "notification", nor with the window read again.
+        wait_for("the next call to sound", lambda: (repeat.clearCache(), has(
+            repeat, pyatspi.STATE_ENABLED))[1])
+        said = [text for kind, text in orca.output(mark) if kind == "SPEECH OUTPUT"]
+        check("notification." not in said and not any("Позывные" in text for text in said) and
+              len([text for text in said if "очки 0" in text]) == 1,
+              "Orca said, for the call answered: %r" % said)
+        xdotool("key", "Escape")
+        wait_for("the run window to close", lambda: top_window(p, "Позывные") is None)
+
+        # The reaction window is read as a window; its state is told when it stops. (The answer
+        # by key is checked in the windows scenario: under Orca a key reaches the window only once
+        # Orca has let it pass, late on a loaded machine.)
+        mark = orca.mark()
+        reaction = open_window("ctrl+r", "Мгновенное узнавание")
+        wait_for("Orca to speak the reaction window",
+                 lambda: orca.said_since(mark, "Мгновенное узнавание frame"), timeout=10)
+        xdotool("key", "F5")
+        wait_for("the first character", lambda: character_playing(reaction), timeout=10)
+        expect("F5", "Остановлено. Ответов: ")
+        xdotool("key", "Escape")
+        check(p.process.poll() is None, "the program ended")
+        xdotool("windowfocus", "--sync", p.window)
+        p.exit()
+    finally:
+        p.kill()
+        orca.stop()
+    print("Orca spoke and brailled the run window, the start of a run, a call's speed and score "
+          "once, and the reaction window and its stop")
+
+
 def main():
     scenario, program, work = sys.argv[1:4]
     launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
     try:
         wait_for("the accessibility bus", lambda: pyatspi.Registry.getDesktop(0) is not None)
         {"tree": scenario_tree, "keys": scenario_keys, "orca": scenario_orca,
-         "wm": scenario_wm, "windows": scenario_windows}[scenario](program, work)
+         "wm": scenario_wm, "windows": scenario_windows,
+         "orca-windows": scenario_orca_windows}[scenario](program, work)
     except Failure as failure:
         subprocess.run(["import", "-window", "root", os.path.join(work, "failure.png")])
         print("FAIL: %s" % failure, file=sys.stderr)
