@@ -130,7 +130,7 @@ for n in $(seq 1 50); do
   [ $next -gt 80 ] && next=80
   [ $next -lt 5 ] && next=5
   wpm=$next
-  if [ $n -lt 50 ]; then
+  if [ "$n" -lt 50 ]; then
     wait_for 10 label_is "Очки" "Очки $score" ||
       fail "call $n ($call, typed '$copy'): the score reads '$(read_ui label Очки)', not $score"
     label_is "Скорость" "Скорость $wpm wpm" ||
