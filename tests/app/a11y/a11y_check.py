@@ -900,7 +900,7 @@ def check_window_tree(window, title, role, figures):
               "%r: no label reads %r; the labels read %r" % (title, figure, labels))
 
 
-def announced(window):
+def last_announcement(window):
     for a in walk(window):
         if a.getRole() == pyatspi.ROLE_NOTIFICATION and a.childCount > 0:
             line = a.getChildAtIndex(0)
@@ -910,8 +910,8 @@ def announced(window):
 
 
 def wait_announced(window, pattern, what, timeout=10.0):
-    return wait_for("%s announced as %r (last: %r)" % (what, pattern, announced(window)),
-                    lambda: re.fullmatch(pattern, announced(window) or ""), timeout)
+    return wait_for("%s announced as %r (last: %r)" % (what, pattern, last_announcement(window)),
+                    lambda: re.fullmatch(pattern, last_announcement(window) or ""), timeout)
 
 
 def character_playing(reaction):
