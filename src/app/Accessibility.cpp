@@ -222,6 +222,7 @@ class ComboValueAccessible : public QAccessibleWidget, public QAccessibleTextInt
 };
 
 constexpr const char* kAnnouncerProperty = "vardokeAnnouncer";
+constexpr const char* kWindowProperty = "vardokeWindow";
 constexpr const char* kBrailleLineProperty = "vardokeBrailleLine";
 constexpr const char* kSpeechProperty = "vardokeSpeech";
 constexpr const char* kBrailleProperty = "vardokeBraille";
@@ -296,6 +297,9 @@ QAccessibleInterface* UnitSliderFactory(const QString& /*className*/, QObject* o
       item != nullptr && item->property(kRadioItemProperty).isValid()) {
     return new RadioItemAccessible(item);
   }
+  if (object->isWidgetType() && object->property(kWindowProperty).isValid()) {
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+  }
   auto* slider = qobject_cast<QSlider*>(object);
   if (slider == nullptr) {
     return nullptr;
@@ -353,11 +357,27 @@ void ReadValueOf(QComboBox& combo) {
   });
 }
 
+void ReadAsWindow(QWidget* window) {
+  InstallFactory();
+  window->setProperty(kWindowProperty, true);
+  QAccessibleInterface* made = QAccessible::queryAccessibleInterface(window);
+  if (made != nullptr && made->role() != QAccessible::Window) {
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+  }
+}
+
 Announcer::Announcer(QWidget* window) : QObject(window), window_(window) {
   InstallFactory();
-  // The announcer takes no room and draws nothing; only the accessibility bus sees it.
+  // The announcer takes no room and draws nothing; only the accessibility bus sees it. A window
+  // without a status bar gets one of no size for it: right in a dialog, Orca would say the word
+  // "notification" and read the whole dialog again before each message.
   auto* statusBar = window->findChild<QStatusBar*>();
-  announcer_ = new QWidget(statusBar != nullptr ? static_cast<QWidget*>(statusBar) : window);
+  if (statusBar == nullptr) {
+    statusBar = new QStatusBar(window);
+    statusBar->setSizeGripEnabled(false);
+    statusBar->setGeometry(0, 0, 0, 0);
+  }
+  announcer_ = new QWidget(statusBar);
   announcer_->setProperty(kAnnouncerProperty, true);
   announcer_->setGeometry(0, 0, 0, 0);
   announcerText_ = new QWidget(announcer_);

@@ -26,10 +26,10 @@ class TRadioGroup;
 
 // Says messages through the screen reader without moving the focus, for one window: as an
 // announcement where Qt has one (6.8 and later), else as a notification that appears on the
-// accessibility bus only, which Orca speaks and shows on the Braille display. In a window with
-// a status bar the notification is inside it, and read as the status, without the word
-// "notification" before it. Messages go out one after the other, a moment apart, so that none
-// hides the one before.
+// accessibility bus only, which Orca speaks and shows on the Braille display. The notification
+// is inside the window's status bar (one of no size, in a window without one), and read as the
+// status, without the word "notification" before it. Messages go out one after the other, a
+// moment apart, so that none hides the one before.
 class Announcer : public QObject {
   Q_OBJECT
  public:
@@ -47,6 +47,11 @@ class Announcer : public QObject {
   QTimer spacing_;
   std::deque<std::pair<QString, QString>> pending_;
 };
+
+// The window as a screen reader's window (a frame), named by its title: not a "filler", as a
+// plain top-level widget is, which is not presented as a window; nor a "dialog", whose labels
+// Orca reads all again before each announcement made in it. Call before the title is set.
+void ReadAsWindow(QWidget* window);
 
 // The controls of the main window that get names of their own.
 struct AccessibleControls {

@@ -22,12 +22,43 @@
 #include "app/ErrorHandling.h"
 #include "app/MainForm.h"
 #include "app/ProgressKeeper.h"
+#include "reaction/KeyAnswer.h"
 
 namespace vardoke::app {
+
+namespace {
+
+// A call is Latin letters, digits and the stroke, written in capitals. With the Russian layout
+// on, the keys give the Russian letters on them, and "." on the key of the stroke: each is taken
+// as the Latin character of its key, so that a call is typed alike in either layout. Anything
+// else is no call and is not taken.
+class CallValidator : public QRegularExpressionValidator {
+ public:
+  explicit CallValidator(QObject* parent)
+      : QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9/ ]{0,16}")),
+                                    parent) {}
+
+  State validate(QString& input, int& pos) const override {
+    for (QChar& c : input) {
+      if (c >= u'a' && c <= u'z') {
+        c = c.toUpper();
+      } else if (c == u'.') {
+        c = u'/';
+      } else if (const char32_t twin =
+                     c.unicode() < 0x80 ? 0 : reaction::LetterKeyTwin(c.unicode())) {
+        c = QChar(static_cast<char16_t>(twin));
+      }
+    }
+    return QRegularExpressionValidator::validate(input, pos);
+  }
+};
+
+}  // namespace
 
 CallsignRunWindow::CallsignRunWindow(ProgressKeeper& progress, std::function<Sound()> sound,
                                      std::function<bool()> busy, QWidget* parent)
     : QDialog(parent), progress_(progress), sound_(std::move(sound)), busy_(std::move(busy)) {
+  ReadAsWindow(this);  // the figures are not read again with each result announced
   setWindowTitle(tr("Позывные"));
   setWindowModality(Qt::ApplicationModal);
   setObjectName(QStringLiteral("callsignRun"));
@@ -37,10 +68,7 @@ CallsignRunWindow::CallsignRunWindow(ProgressKeeper& progress, std::function<Sou
   score_ = new QLabel(this);
   last_ = new QLabel(this);
   copy_ = new QLineEdit(this);
-  // A call is Latin letters, digits and the stroke; what the keyboard gives in another layout
-  // is no call and is not taken.
-  copy_->setValidator(new QRegularExpressionValidator(
-      QRegularExpression(QStringLiteral("[A-Za-z0-9/ ]{0,16}")), copy_));
+  copy_->setValidator(new CallValidator(copy_));
   auto* copyLabel = new QLabel(tr("&Принятый позывной:"), this);
   copyLabel->setBuddy(copy_);
   begin_ = new QPushButton(tr("&Начать"), this);
@@ -50,10 +78,8 @@ CallsignRunWindow::CallsignRunWindow(ProgressKeeper& progress, std::function<Sou
   repeat_->setAutoDefault(false);
   close_->setAutoDefault(false);
 
-  progressLabel_->setAccessibleName(tr("Позывной"));
-  speed_->setAccessibleName(tr("Скорость"));
-  score_->setAccessibleName(tr("Очки"));
-  last_->setAccessibleName(tr("Последний позывной"));
+  // The figures are read by their own text ("Скорость 22 wpm"): a fixed name would hide it.
+  last_->setAccessibleDescription(tr("Последний позывной"));
   copy_->setAccessibleName(tr("Принятый позывной"));
   copy_->setAccessibleDescription(tr("Введите позывной и нажмите Enter"));
   begin_->setAccessibleName(tr("Начать"));
@@ -105,7 +131,8 @@ void CallsignRunWindow::Open() {
   show();
   raise();
   activateWindow();
-  copy_->setFocus();
+  // Before a run the copy cannot take the focus: "Начать" has it, and the window is read with it.
+  (copy_->isEnabled() ? static_cast<QWidget*>(copy_) : begin_)->setFocus();
 }
 
 void CallsignRunWindow::Begin() {
@@ -259,15 +286,26 @@ bool CallsignRunWindow::event(QEvent* event) {
   return QDialog::event(event);
 }
 
-// A call still sounding is stopped and the device closed before the window goes.
+// A call still sounding is stopped and the device closed before the window goes. A run left
+// unfinished is given up: nothing of it is stored, and the window opens again with none.
 void CallsignRunWindow::closeEvent(QCloseEvent* event) {
-  RunHandler([this] { engine_.StopForClose(); });
+  RunHandler([this] { GiveUp(); });
   event->accept();
 }
 
 void CallsignRunWindow::reject() {
-  RunHandler([this] { engine_.StopForClose(); });
+  RunHandler([this] { GiveUp(); });
   QDialog::reject();
+}
+
+void CallsignRunWindow::GiveUp() {
+  engine_.StopForClose();
+  if (run_ != nullptr && !run_->Finished()) {
+    run_.reset();
+    copy_->clear();
+    last_->clear();
+  }
+  ShowState();
 }
 
 CallsignRunWindow& OpenCallsignRun(TMorseMain& main) {

@@ -91,6 +91,7 @@ class CallsignRunWindow : public QDialog, public playback::PlaybackView {
   void ShowState();
   void Announce(const QString& message);
   void Finish();
+  void GiveUp();
 
   ProgressKeeper& progress_;
   std::function<Sound()> sound_;

@@ -57,6 +57,7 @@ ReactionWindow::ReactionWindow(ProgressKeeper& progress, Sources sources, QWidge
       sources_(std::move(sources)),
       mainWindow_(mainWindow),
       messages_(*this) {
+  ReadAsWindow(this);
   setWindowTitle(tr("Мгновенное узнавание"));
   announcer_ = new Announcer(this);
 
@@ -98,10 +99,11 @@ ReactionWindow::ReactionWindow(ProgressKeeper& progress, Sources sources, QWidge
   big.setPointSize(big.pointSize() * 3);
   result_->setFont(big);
   result_->setMinimumHeight(90);
-  result_->setAccessibleName(tr("Результат"));
+  // The result and the state are read by their own text: a fixed name would hide it.
+  result_->setAccessibleDescription(tr("Результат"));
   status_ = new QLabel(this);
   status_->setWordWrap(true);
-  status_->setAccessibleName(tr("Состояние"));
+  status_->setAccessibleDescription(tr("Состояние"));
 
   auto* form = new QFormLayout();
   form->addRow(tr("&Набор:"), set_);
@@ -367,8 +369,9 @@ void ReactionWindow::keyPressEvent(QKeyEvent* e) {
     QWidget::keyPressEvent(e);
     return;
   }
+  // Against the whole set: a letter not drawn yet is still the one the trainee's layout means.
   const unsigned char pressed =
-      reaction::AnswerForKey(static_cast<char32_t>(text.toUcs4().value(0)), drill_->Active());
+      reaction::AnswerForKey(static_cast<char32_t>(text.toUcs4().value(0)), drill_->Pool());
   if (pressed == 0) {
     QWidget::keyPressEvent(e);
     return;

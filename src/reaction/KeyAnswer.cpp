@@ -59,6 +59,21 @@ std::array<char32_t, 2> TwinsOf(char32_t c) {
 
 }  // namespace
 
+char32_t LetterKeyTwin(char32_t letter) {
+  const char32_t upper = Upper(letter);
+  const bool latin = upper >= U'A' && upper <= U'Z';
+  if (!latin && !(upper >= U'А' && upper <= U'Я')) {
+    return 0;
+  }
+  for (const char32_t twin : TwinsOf(upper)) {
+    const bool twinLatin = twin >= U'A' && twin <= U'Z';
+    if (latin ? twin >= U'А' && twin <= U'Я' : twinLatin) {
+      return twin;
+    }
+  }
+  return 0;
+}
+
 unsigned char AnswerForKey(char32_t typed, std::string_view drill) {
   const char32_t upper = Upper(typed);
   const unsigned char own = Cp1251Of(upper);

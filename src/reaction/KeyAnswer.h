@@ -15,4 +15,9 @@ namespace vardoke::reaction {
 // the space, or one Windows-1251 cannot write).
 unsigned char AnswerForKey(char32_t typed, std::string_view drill);
 
+// The character on the same key of the other layout (the Russian ЙЦУКЕН and the US QWERTY),
+// upper case, for a letter of either alphabet in any case: U'L' for U'д', U'Д' for U'l'. 0 for
+// any other character.
+char32_t LetterKeyTwin(char32_t letter);
+
 }  // namespace vardoke::reaction

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -86,8 +88,11 @@ TEST_F(CallsignRunWindowTest, ARunOfRightWrongAndRepeatedCallsStepsTheSpeedAndIs
       EXPECT_FALSE(control->accessibleName().isEmpty()) << control->metaObject()->className();
     }
   }
-  EXPECT_EQ(run->SpeedLabel()->accessibleName(), QStringLiteral("Скорость"));
-  EXPECT_EQ(run->ScoreLabel()->accessibleName(), QStringLiteral("Очки"));
+  // The speed and the score read as they show, figures included.
+  for (QLabel* figure : {run->SpeedLabel(), run->ScoreLabel()}) {
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(figure)->text(QAccessible::Name),
+              figure->text());
+  }
   EXPECT_FALSE(device_.IsOpen());  // nothing is sent before the run begins
 
   std::vector<std::string> calls;
@@ -170,8 +175,39 @@ TEST_F(CallsignRunWindowTest, ARunOfRightWrongAndRepeatedCallsStepsTheSpeedAndIs
   EXPECT_TRUE(opened.history->TestsSince(0).empty());
 }
 
-// Not over the main window's test; closed in the middle of a call, the device is closed and
-// nothing is stored.
+// With the Russian layout on, the keys of a call give Russian letters, and "." on the key of the
+// stroke: the copy takes the call all the same.
+TEST_F(CallsignRunWindowTest, ACallTypedInTheRussianLayoutIsTakenAsTheKeysLatinCall) {
+  ShowActive();
+  CallsignRunWindow* run = Open();
+  ASSERT_NE(run, nullptr);
+  run->SetNextSeed(kSeed);
+  run->Begin();
+  Sound(*run);
+  const struct {
+    const char* typed;  // UTF-8
+    const char* taken;
+  } cases[] = {
+      {"ГФ3ФИС.З", "UA3ABC/P"},  // the keys of UA3ABC/P
+      {"гф3фис", "UA3ABC"},      // lower case alike
+      {"UA3ABC/P", "UA3ABC/P"},  // the US layout, unchanged
+      {"ua3abc", "UA3ABC"},      // written in capitals
+      {"ЖЭХ", ""},               // keys of no call character
+  };
+  for (const auto& c : cases) {
+    run->CopyEdit()->clear();
+    // Key by key, as the keyboard gives them (QTest types ASCII only).
+    for (const QChar key : QString::fromUtf8(c.typed)) {
+      QKeyEvent press(QEvent::KeyPress, key.toUpper().unicode(), Qt::NoModifier, QString(key));
+      QCoreApplication::sendEvent(run->CopyEdit(), &press);
+    }
+    EXPECT_EQ(run->CopyEdit()->text(), QString::fromUtf8(c.taken)) << c.typed;
+  }
+  run->close();
+}
+
+// Not over the main window's test; closed in the middle of a call, the device is closed, nothing
+// is stored, and the run is given up.
 TEST_F(CallsignRunWindowTest, NoRunOverTheMainTestAndClosingMidCallClosesTheDevice) {
   ShowActive();
   window_->StartBtnClick();
@@ -207,6 +243,12 @@ TEST_F(CallsignRunWindowTest, NoRunOverTheMainTestAndClosingMidCallClosesTheDevi
   if (opened.history != nullptr) {
     EXPECT_TRUE(opened.history->CallsignRunsSince(0).empty());
   }
+  // Opened again, the window has no half run to answer: F5 starts one.
+  run = Open();
+  ASSERT_NE(run, nullptr);
+  EXPECT_EQ(run->Run(), nullptr);
+  EXPECT_FALSE(run->CopyEdit()->isEnabled());
+  EXPECT_FALSE(run->RepeatButton()->isEnabled());
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "app/MainMenu.h"
 #include "app/StatisticsWindow.h"
 #include "history/History.h"
+#include "reaction/KeyAnswer.h"
 
 namespace vardoke::app {
 namespace {
@@ -180,6 +181,25 @@ TEST_F(ReactionWindowTest, TheWeakSetTakesTheCharactersTheDrillFindsSlowOrMistak
   for (int i = 0; i < 5 && device_.IsOpen(); ++i) {
     QCoreApplication::processEvents();
   }
+}
+
+// With the Russian layout on, the key of a Latin letter of the set gives its Russian letter: it
+// answers that Latin letter even before the letter has entered the drill.
+TEST_F(ReactionWindowTest, ARussianKeyAnswersTheSetsLatinLetterOnItNotYetDrawn) {
+  ReactionWindow& w = OpenDrill(QStringLiteral("KMRSUAPTLOWI"));
+  ASSERT_TRUE(device_.IsOpen());
+  const std::string& active = w.CurrentDrill()->Active();
+  const std::string& pool = w.CurrentDrill()->Pool();
+  const auto waiting = std::find_if(
+      pool.begin(), pool.end(), [&active](char c) { return active.find(c) == std::string::npos; });
+  ASSERT_NE(waiting, pool.end()) << "every letter drawn from the start";
+  const unsigned char current = w.CurrentCharacter();
+  const std::int64_t heard = HearCharacter(w, 300);
+  const char32_t russian = reaction::LetterKeyTwin(static_cast<char32_t>(*waiting));
+  Press(w, QString(QChar(static_cast<char16_t>(russian))).toLower(), heard + 200'000'000);
+  EXPECT_EQ(w.ResultLabel()->text(),
+            QStringLiteral("Неверно: %1, нажато %2").arg(QChar(current)).arg(QChar(*waiting)));
+  w.close();
 }
 
 TEST_F(ReactionWindowTest, EveryControlIsNamedAndTheStatisticsHideTheTableWithoutAnswers) {

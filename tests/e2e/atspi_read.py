@@ -6,6 +6,9 @@
   text NAME        the text of the text field whose accessible name is NAME
   dialog TITLE     the texts of the labels of the message box titled TITLE, one a line
   button NAME      "enabled" or "disabled": the push button whose accessible name is NAME
+  label KEY        the name of the label described as KEY, or else of the first label whose
+                   name is KEY and a space and more (a figure read with its word: "Очки 20")
+  announced TITLE  what the window titled TITLE last gave the screen reader to announce
   ready            exits 0 once the trainer's application is on the bus
 Prints the answer; exits 1 when it is not there (yet). With --within, a trainer that takes
 longer than MS milliseconds to answer any one question makes the read fail (exit 2), as a
@@ -87,6 +90,16 @@ def read(what, rest):
                 if part.getRoleName() == "label" and part.name:
                     print(part.name.replace("\r\n", "\n"))
             return 0
+        if what == "label" and role == "label" and (
+                node.description == rest[0] or node.name.startswith(rest[0] + " ")):
+            print(node.name)
+            return 0
+        if what == "announced" and role in ("dialog", "frame") and node.name == rest[0]:
+            for part in walk(node):
+                if part.getRoleName() == "notification" and part.childCount > 0:
+                    print(text_of(part.getChildAtIndex(0)))
+                    return 0
+            return 1
         if what == "button" and role == "push button" and node.name == rest[0]:
             print("enabled" if node.getState().contains(pyatspi.STATE_ENABLED) else "disabled")
             return 0

@@ -22,6 +22,13 @@
 //       The capture must hold the whole expected sound in order, nothing lost, repeated or
 //       added, with stretches of silence inserted at any places (a stream that ran dry while
 //       the server stood still, and went on where it was).
+//   capture_check call CAPTURE.raw FROM PITCH VOLUME WPM
+//       The first call sounded in the capture from sample FROM on, once it has sounded whole
+//       (followed by a word gap of silence): read back with the tests' decoder at WPM among the
+//       characters of calls, and then the capture from its first sample on must be that call as
+//       the trainer renders it at WPM, sample for sample, so the call went at that speed and no
+//       other. Prints the call and the sample just past its last tone. Exits 1 while no whole
+//       call is there yet, 3 when the sound is not that call at WPM.
 
 #include <cstdint>
 #include <cstdio>
@@ -32,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "ExportTestSupport.h"
 #include "render/CharacterRenderer.h"
 #include "render/ToneSynthesizer.h"
 #include "text/TestTextGenerator.h"
@@ -319,6 +327,61 @@ int Gapped(const std::string& expectedPath, const std::string& capturePath) {
   return 0;
 }
 
+// Samples from `from` on: the file may still be growing, so only whole samples are read.
+Samples ReadRawFrom(const std::string& path, std::size_t from) {
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(2 * from));
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Samples samples(bytes.size() / 2);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    auto lo = static_cast<std::uint8_t>(bytes[2 * i]);
+    auto hi = static_cast<std::uint8_t>(bytes[2 * i + 1]);
+    samples[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8)));
+  }
+  return samples;
+}
+
+int Call(const std::string& capturePath, std::size_t from, int pitch, int volume, int wpm) {
+  const Samples capture = ReadRawFrom(capturePath, from);
+  const std::size_t c0 = FirstNonzero(capture, 0);
+  if (c0 >= capture.size()) {
+    return 1;
+  }
+  const vardoke::render::MorseTiming timing{vardoke::render::DotSamplesAtSpeed(wpm), 0};
+  // The call ends at the first silence longer than a word gap; until the capture holds that
+  // much silence after a tone, the call may still be sounding.
+  const auto wordGap = static_cast<std::size_t>(8 * timing.DotSamples);
+  std::size_t end = c0;
+  for (std::size_t i = c0; i < capture.size(); ++i) {
+    if (capture[i] != 0) {
+      end = i + 1;
+    } else if (i - end >= wordGap) {
+      break;
+    }
+  }
+  if (capture.size() - end < wordGap) {
+    return 1;
+  }
+  const Samples sound(capture.begin() + static_cast<std::ptrdiff_t>(c0),
+                      capture.begin() + static_cast<std::ptrdiff_t>(end));
+  const std::string call =
+      vardoke::exporting::test::DecodeMorse(sound, timing, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/");
+  const std::string sent = call + "  ";
+  const Samples expected = vardoke::exporting::test::PlayedSamples(
+      sent, sent.size(), timing, vardoke::render::ToneFrequencyAtPitch(pitch),
+      vardoke::render::VolumeLevelAtPosition(volume));
+  const std::size_t e0 = FirstNonzero(expected, 0);
+  const std::size_t eEnd = LastNonzeroEnd(expected);
+  if (call.find('?') != std::string::npos || e0 >= eEnd || eEnd - e0 != sound.size() ||
+      MatchLength(sound, 0, expected, e0) != sound.size()) {
+    std::cerr << "the sound at capture sample " << from + c0 << " reads '" << call
+              << "' but is not that call at " << wpm << " wpm\n";
+    return 3;
+  }
+  std::cout << call << ' ' << from + end << '\n';
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -341,7 +404,12 @@ int main(int argc, char** argv) {
   if (mode == "gapped" && argc == 4) {
     return Gapped(argv[2], argv[3]);
   }
+  if (mode == "call" && argc == 7) {
+    return Call(argv[2], std::strtoull(argv[3], nullptr, 10), std::atoi(argv[4]),
+                std::atoi(argv[5]), std::atoi(argv[6]));
+  }
   std::cerr << "usage: capture_check render FILE SPEED SPACING PITCH VOLUME OUT.raw\n"
-               "       capture_check compare|whole|resumed|paused EXPECTED.raw CAPTURE.raw\n";
+               "       capture_check compare|whole|resumed|paused EXPECTED.raw CAPTURE.raw\n"
+               "       capture_check call CAPTURE.raw FROM PITCH VOLUME WPM\n";
   return 2;
 }

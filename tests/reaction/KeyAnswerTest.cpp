@@ -38,6 +38,20 @@ TEST(KeyAnswer, TheTypedCharacterOrItsTwinOnTheOtherLayoutAnswers) {
   }
 }
 
+TEST(KeyAnswer, ALetterKeysTwinIsTheOtherAlphabetsLetterOnIt) {
+  const struct {
+    char32_t letter;
+    char32_t twin;
+  } cases[] = {
+      {U'L', U'Д'}, {U'l', U'Д'}, {U'д', U'L'}, {U'Й', U'Q'}, {U'm', U'Ь'},
+      {U'Х', 0},  // its key gives "[" on the US layout, no letter
+      {U'Ю', 0},    {U'Ё', 0},    {U'.', 0},    {U'7', 0},    {char32_t{0}, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LetterKeyTwin(c.letter), c.twin) << "U+" << std::hex << +c.letter;
+  }
+}
+
 TEST(DrillSets, TestTypesGiveTheCharactersTheirTestsDraw) {
   EXPECT_EQ(TestTypeCharacters(0), "0123456789");
   EXPECT_EQ(TestTypeCharacters(1).size(), 26u);

@@ -259,18 +259,6 @@
         <translation>Close</translation>
     </message>
     <message>
-        <source>Позывной</source>
-        <translation>Call</translation>
-    </message>
-    <message>
-        <source>Скорость</source>
-        <translation>Speed</translation>
-    </message>
-    <message>
-        <source>Очки</source>
-        <translation>Score</translation>
-    </message>
-    <message>
         <source>Последний позывной</source>
         <translation>Last call</translation>
     </message>

@@ -14,6 +14,14 @@ a11y_check.py SCENARIO VARDOKE2 WORKDIR, inside a private session bus (run_a11y.
           in the client area below it; the program's one window on the task list; F10 and, in
           the Russian keyboard layout, Alt and a menu's letter open the menus, F1 the key list
           and Ctrl+Q quits, storing the placement of the whole window.
+  windows the callsign run, the reaction window and the band dialog: each a window, every
+          control named, the figures read with their numbers; and, under the US layout and then
+          the Russian layout alone, each opened by its Ctrl key and worked from the keyboard: a
+          call typed on the call's keys, F5, F6, Enter and Escape, a character answered by its
+          key, with the speed and the score announced.
+  orca-windows  Orca itself in the callsign run and the reaction window: what it speaks and
+          brailles when each window opens, when a run starts, for a call answered (its speed
+          and score, said once), and when the reaction drill stops.
 """
 
 import os
@@ -851,13 +859,230 @@ def scenario_wm(program, work):
           " Ctrl+Q from the keyboard" % (place[3] - CLIENT_HEIGHT))
 
 
+# The keys of a call's characters on the Russian layout, by the Latin character on the key.
+RUSSIAN_KEYS = dict(zip(
+    "QWERTYUIOPASDFGHJKLZXCVBNM/",
+    ["Cyrillic_shorti", "Cyrillic_tse", "Cyrillic_u", "Cyrillic_ka", "Cyrillic_ie",
+     "Cyrillic_en", "Cyrillic_ghe", "Cyrillic_sha", "Cyrillic_shcha", "Cyrillic_ze",
+     "Cyrillic_ef", "Cyrillic_yeru", "Cyrillic_ve", "Cyrillic_a", "Cyrillic_pe", "Cyrillic_er",
+     "Cyrillic_o", "Cyrillic_el", "Cyrillic_de", "Cyrillic_ya", "Cyrillic_che", "Cyrillic_es",
+     "Cyrillic_em", "Cyrillic_i", "Cyrillic_te", "Cyrillic_softsign", "period"]))
+
+
+def key_of(layout, latin):
+    """What xdotool presses for the key marked `latin` (a letter, a digit or "/")."""
+    if layout == "us":
+        return {"/": "slash"}.get(latin, latin.lower())
+    return RUSSIAN_KEYS.get(latin, latin)
+
+
+def check_window_tree(window, title, role, figures):
+    """The window's role and title, a name for everything the keyboard reaches, a label (or a
+    name) for every combo box, and the figures read as shown."""
+    window.clearCache()
+    check(window.getRole() == role and window.name == title,
+          "%r is a %s named %r" % (title, window.getRoleName(), window.name))
+    controls = [a for a in walk(window) if a != window]
+    for a in controls:
+        if has(a, pyatspi.STATE_FOCUSABLE) and a.getRole() != pyatspi.ROLE_LIST_ITEM and \
+                a.getRole() != pyatspi.ROLE_LIST:
+            labelled = [r for r in a.getRelationSet()
+                        if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
+            check(a.name.strip() != "" or labelled,
+                  "%r: a focusable %s has no name" % (title, a.getRoleName()))
+        if a.getRole() == pyatspi.ROLE_COMBO_BOX:
+            labelled = [r for r in a.getRelationSet()
+                        if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
+            check(labelled, "%r: the combo box %r has no label" % (title, a.name))
+    labels = [a.name for a in controls if a.getRole() == pyatspi.ROLE_LABEL]
+    for figure in figures:
+        check(any(re.fullmatch(figure, name) for name in labels),
+              "%r: no label reads %r; the labels read %r" % (title, figure, labels))
+
+
+def last_announcement(window):
+    for a in walk(window):
+        if a.getRole() == pyatspi.ROLE_NOTIFICATION and a.childCount > 0:
+            line = a.getChildAtIndex(0)
+            line.clearCache()
+            return line.queryText().getText(0, -1)
+    return None
+
+
+def wait_announced(window, pattern, what, timeout=10.0):
+    return wait_for("%s announced as %r (last: %r)" % (what, pattern, last_announcement(window)),
+                    lambda: re.fullmatch(pattern, last_announcement(window) or ""), timeout)
+
+
+def character_playing(reaction):
+    """Whether the reaction window has sent a character and waits for its key."""
+    for a in walk(reaction):
+        if a.getRole() == pyatspi.ROLE_LABEL:
+            a.clearCache()
+            if a.name == "…":
+                return True
+    return False
+
+
+def scenario_windows(program, work):
+    # The Latin letters as the test type, so that the reaction window drills them.
+    p = Program(program, work, settings={"Speed": 30, "Test": 1})
+    try:
+        for layout in ["us", "ru"]:
+            subprocess.run(["setxkbmap", "-layout", layout], check=True)
+            ctrl = (lambda latin: "ctrl+" + key_of(layout, latin.upper()))
+
+            def open_window(letter, title):
+                xdotool("windowfocus", "--sync", p.window)
+                xdotool("key", ctrl(letter))
+                window = wait_for("%s to open %r in the %s layout" % (ctrl(letter), title, layout),
+                                  lambda: top_window(p, title), timeout=10)
+                xdotool("windowfocus", "--sync", xdotool("search", "--onlyvisible", "--name",
+                                                         "^%s$" % title).split("\n")[0])
+                return window
+
+            def closes(title):
+                xdotool("key", "Escape")
+                wait_for("Escape to close %r" % title, lambda: top_window(p, title) is None, 10)
+
+            # The callsign run: a call typed on its keys in either layout is the Latin call.
+            run = open_window("l", "Позывные")
+            check_window_tree(run, "Позывные", pyatspi.ROLE_FRAME,
+                              [r"Позывной 0 из 50", r"Скорость 30 wpm", r"Очки 0"])
+            repeat = [a for a in walk(run) if a.getRole() == pyatspi.ROLE_PUSH_BUTTON and
+                      a.name == "Повторить позывной"][0]
+            copy = [a for a in walk(run) if a.getRole() == pyatspi.ROLE_TEXT and
+                    a.name == "Принятый позывной"][0]
+
+            def sounded():
+                repeat.clearCache()
+                return has(repeat, pyatspi.STATE_ENABLED)
+
+            xdotool("key", "F5")
+            wait_announced(run, r"Позывные: 50 позывных\. Скорость 30 wpm\.", "F5")
+            wait_for("the first call to sound", sounded)
+            xdotool("key", "F6")
+            wait_for("F6 to play the call again", lambda: not sounded(), timeout=5)
+            wait_for("the call to sound again", sounded)
+            typed = "UA3ABC/P"
+            xdotool("key", "--delay", "30", *[key_of(layout, c) for c in typed])
+            wait_for("the copy to read %r in the %s layout" % (typed, layout),
+                     lambda: copy.queryText().getText(0, -1) == typed, timeout=5)
+            xdotool("key", "Return")
+            wait_announced(run, r"\S+ — принято «UA3ABC/P», ошибок: \d+\. "
+                                r"Скорость 28 wpm, очки 0\.", "the wrong call")
+            check_window_tree(run, "Позывные", pyatspi.ROLE_FRAME,
+                              [r"Позывной 2 из 50", r"Скорость 28 wpm", r"Очки 0",
+                               r"\S+ — принято «UA3ABC/P», ошибок: \d+"])
+            closes("Позывные")
+
+            # The reaction window: a character answered by its key in either layout.
+            reaction = open_window("r", "Мгновенное узнавание")
+            check_window_tree(reaction, "Мгновенное узнавание", pyatspi.ROLE_FRAME, [])
+            xdotool("key", "F5")
+            wait_for("the first character", lambda: character_playing(reaction), timeout=10)
+            xdotool("key", key_of(layout, "K"))
+            wait_announced(reaction, r"(K — \d+ мс|Неверно: [A-Z], нажато K)(\. .*)?",
+                           "the answer K")
+            check_window_tree(reaction, "Мгновенное узнавание", pyatspi.ROLE_FRAME,
+                              [r"(K — \d+ мс|Неверно: [A-Z], нажато K)",
+                               r"Ответов: 1, верно: [01]\..*"])
+            xdotool("key", "F5")
+            wait_announced(reaction, r"Остановлено\. Ответов: 1, верно: [01]\.", "F5 again")
+            closes("Мгновенное узнавание")
+
+            # The band dialog: Space on the first control, Escape leaves the band as it was.
+            band = open_window("e", "Эфир")
+            check_window_tree(band, "Эфир", pyatspi.ROLE_DIALOG, [])
+            on = [a for a in walk(band) if a.getRole() == pyatspi.ROLE_CHECK_BOX and
+                  a.name == "Слушать тесты через эфир"][0]
+            wait_for("the focus on the band's switch", lambda: (on.clearCache(), has(
+                on, pyatspi.STATE_FOCUSED))[1], timeout=5)
+            xdotool("key", "space")
+            wait_for("Space to turn the band on", lambda: (on.clearCache(), has(
+                on, pyatspi.STATE_CHECKED))[1], timeout=5)
+            closes("Эфир")
+            title = xdotool("getwindowname", p.window)
+            check(" - SNR " not in title and " - band" not in title,
+                  "Escape kept the band: the caption reads %r" % title)
+        p.exit()
+    finally:
+        p.kill()
+        subprocess.run(["setxkbmap", "-layout", "us"])
+    print("the callsign run, reaction and band windows named and read; each opened and worked "
+          "from the keyboard in the US layout and in the Russian layout alone")
+
+
+def scenario_orca_windows(program, work):
+    orca = Orca(work)
+    p = Program(program, work, settings={"Speed": 30, "Test": 1})
+    try:
+        def expect(key, text, timeout=20.0):
+            mark = orca.mark()
+            if key:
+                xdotool("key", key)
+            wait_for("Orca to speak %r" % text, lambda: orca.said_since(mark, text), timeout)
+            wait_for("Orca to braille %r" % text, lambda: orca.brailled_since(mark, text), 5)
+
+        def open_window(key, title):
+            xdotool("windowfocus", "--sync", p.window)
+            xdotool("key", key)
+            window = wait_for("%s to open %r" % (key, title), lambda: top_window(p, title), 10)
+            xdotool("windowfocus", "--sync", xdotool("search", "--onlyvisible", "--name",
+                                                     "^%s$" % title).split("\n")[0])
+            return window
+
+        mark = orca.mark()
+        run = open_window("ctrl+l", "Позывные")
+        wait_for("Orca to speak the run window and its focus", lambda: orca.said_since(
+            mark, "Позывные frame") and orca.said_since(mark, "Начать push button"), timeout=10)
+        repeat = [a for a in walk(run) if a.getRole() == pyatspi.ROLE_PUSH_BUTTON and
+                  a.name == "Повторить позывной"][0]
+        expect("F5", "Позывные: 50 позывных. Скорость 30 wpm.")
+        wait_for("the first call to sound", lambda: (repeat.clearCache(), has(
+            repeat, pyatspi.STATE_ENABLED))[1])
+        xdotool("type", "--delay", "20", "ua3abc")
+        mark = orca.mark()
+        expect("Return", "Скорость 28 wpm, очки 0.")
+        # Said once, as it is: not after the word "notification", nor with the window read again.
+        wait_for("the next call to sound", lambda: (repeat.clearCache(), has(
+            repeat, pyatspi.STATE_ENABLED))[1])
+        said = [text for kind, text in orca.output(mark) if kind == "SPEECH OUTPUT"]
+        check("notification." not in said and not any("Позывные" in text for text in said) and
+              len([text for text in said if "очки 0" in text]) == 1,
+              "Orca said, for the call answered: %r" % said)
+        xdotool("key", "Escape")
+        wait_for("the run window to close", lambda: top_window(p, "Позывные") is None)
+
+        # The reaction window is read as a window; its state is told when it stops. (The answer
+        # by key is checked in the windows scenario: under Orca a key reaches the window only once
+        # Orca has let it pass, late on a loaded machine.)
+        mark = orca.mark()
+        reaction = open_window("ctrl+r", "Мгновенное узнавание")
+        wait_for("Orca to speak the reaction window",
+                 lambda: orca.said_since(mark, "Мгновенное узнавание frame"), timeout=10)
+        xdotool("key", "F5")
+        wait_for("the first character", lambda: character_playing(reaction), timeout=10)
+        expect("F5", "Остановлено. Ответов: ")
+        xdotool("key", "Escape")
+        check(p.process.poll() is None, "the program ended")
+        xdotool("windowfocus", "--sync", p.window)
+        p.exit()
+    finally:
+        p.kill()
+        orca.stop()
+    print("Orca spoke and brailled the run window, the start of a run, a call's speed and score "
+          "once, and the reaction window and its stop")
+
+
 def main():
     scenario, program, work = sys.argv[1:4]
     launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
     try:
         wait_for("the accessibility bus", lambda: pyatspi.Registry.getDesktop(0) is not None)
         {"tree": scenario_tree, "keys": scenario_keys, "orca": scenario_orca,
-         "wm": scenario_wm}[scenario](program, work)
+         "wm": scenario_wm, "windows": scenario_windows,
+         "orca-windows": scenario_orca_windows}[scenario](program, work)
     except Failure as failure:
         subprocess.run(["import", "-window", "root", os.path.join(work, "failure.png")])
         print("FAIL: %s" % failure, file=sys.stderr)
