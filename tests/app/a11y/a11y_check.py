@@ -581,15 +581,17 @@ def scenario_orca(program, work):
         text = result.queryText()
         lines = text.getText(0, -1).split("\n")
         check(len(lines) > 5, "the result has %d lines" % len(lines))
-        mark = orca.mark()
-        for _ in range(2):
+        # One Down at a time, each line heard before the next key: Orca drops a caret move that
+        # comes while it still handles the one before.
+        for k, ordinal in ((1, "second"), (2, "third")):
+            mark = orca.mark()
             xdotool("key", "Down")
-        second = lines[2].strip()
-        wait_for("Down to reach the third line", lambda: (result.clearCache(),
-                 result.queryText().caretOffset == len(lines[0]) + len(lines[1]) + 2)[1],
-                 timeout=5)
-        wait_for("Orca to read the third line %r" % second,
-                 lambda: orca.said_since(mark, second[:30]), timeout=5)
+            line = lines[k].strip()
+            start = sum(len(lines[j]) + 1 for j in range(k))
+            wait_for("Down to reach the %s line" % ordinal, lambda: (result.clearCache(),
+                     result.queryText().caretOffset == start)[1], timeout=5)
+            wait_for("Orca to read the %s line %r" % (ordinal, line),
+                     lambda: orca.said_since(mark, line[:30]), timeout=5)
         xdotool("key", "Escape")
         wait_for("the copy check to close", lambda: top_window(p, "Проверка приёма") is None)
         xdotool("windowfocus", "--sync", p.window)  # no window manager gives it back
