@@ -7,6 +7,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -308,6 +314,87 @@ QAccessibleInterface* UnitSliderFactory(const QString& /*className*/, QObject* o
   return units != nullptr ? new UnitSliderAccessible(slider, *units) : nullptr;
 }
 
+constexpr const char* kNameAsTextProperty = "vardokeNameAsText";  // the name last sent
+
+// An object on the accessibility bus as a signal names it: the bus name and the object's path.
+struct BusObject {
+  QString service;
+  QDBusObjectPath path;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const BusObject& object) {
+  argument.beginStructure();
+  argument << object.service << object.path;
+  argument.endStructure();
+  return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, BusObject& object) {
+  argument.beginStructure();
+  argument >> object.service >> object.path;
+  argument.endStructure();
+  return argument;
+}
+
+}  // namespace
+}  // namespace vardoke::app
+
+Q_DECLARE_METATYPE(vardoke::app::BusObject)
+
+namespace vardoke::app {
+namespace {
+
+// The connection Qt opened to the accessibility bus, under the name it gave it.
+QDBusConnection AccessibilityBus() { return QDBusConnection(QStringLiteral("a11y")); }
+
+// Qt 6.4 tells the accessibility bus of a new name with the object itself in place of the name,
+// which Orca 43 then tries to speak ("bad content sent to speak()") and does not show. For the
+// objects marked so, the new name goes out as the text it is, the way AT-SPI defines the event.
+QAccessible::UpdateHandler qtUpdateHandler = nullptr;
+
+void SendNameAsText(QAccessibleInterface* iface) {
+  if (iface == nullptr) {
+    return;
+  }
+  // A caption change comes before the name that follows it: the old name is not sent again.
+  const QString name = iface->text(QAccessible::Name);
+  if (iface->object()->property(kNameAsTextProperty).toString() == name) {
+    return;
+  }
+  iface->object()->setProperty(kNameAsTextProperty, name);
+  QDBusConnection bus = AccessibilityBus();
+  if (!bus.isConnected()) {
+    return;
+  }
+  static const QMetaType registered = qDBusRegisterMetaType<BusObject>();
+  Q_UNUSED(registered);
+  const QString path = QStringLiteral("/org/a11y/atspi/accessible/%1").arg(QAccessible::uniqueId(iface));
+  QDBusMessage signal = QDBusMessage::createSignal(
+      path, QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("PropertyChange"));
+  const BusObject application{bus.baseService(),
+                              QDBusObjectPath(QStringLiteral("/org/a11y/atspi/accessible/root"))};
+  signal << QStringLiteral("accessible-name") << 0 << 0
+         << QVariant::fromValue(QDBusVariant(name))
+         << QVariant::fromValue(application);
+  bus.send(signal);
+}
+
+void UpdateAccessibility(QAccessibleEvent* event) {
+  if (event->type() == QAccessible::NameChanged && event->object() != nullptr &&
+      event->object()->property(kNameAsTextProperty).isValid()) {
+    SendNameAsText(event->accessibleInterface());
+    return;
+  }
+  if (qtUpdateHandler != nullptr) {
+    qtUpdateHandler(event);
+    return;
+  }
+  // Qt's own way to the bus, with this handler out of the way for the while.
+  QAccessible::installUpdateHandler(nullptr);
+  QAccessible::updateAccessibility(event);
+  QAccessible::installUpdateHandler(UpdateAccessibility);
+}
+
 void SendNameChanged(QObject* object) {
   QAccessibleEvent event(object, QAccessible::NameChanged);
   QAccessible::updateAccessibility(&event);
@@ -323,6 +410,7 @@ QString SliderValueText(const QSlider& slider) {
 static void InstallFactory() {
   static const bool factoryInstalled = [] {
     QAccessible::installFactory(UnitSliderFactory);
+    qtUpdateHandler = QAccessible::installUpdateHandler(UpdateAccessibility);
     return true;
   }();
   Q_UNUSED(factoryInstalled);
@@ -421,6 +509,7 @@ WindowAccessibility::WindowAccessibility(const AccessibleControls& controls, QWi
   controls.start->setAccessibleDescription(WindowAccessibility::tr("Клавиша F5"));
   controls.pause->setAccessibleDescription(WindowAccessibility::tr("Клавиша F6"));
   controls.exit->setAccessibleName(WindowAccessibility::tr("Выход"));
+  controls.pause->setProperty(kNameAsTextProperty, QString());
   PauseCaptionChanged();
   controls.file->setAccessibleName(WindowAccessibility::tr("Файл для теста"));
   controls.file->setAccessibleDescription(

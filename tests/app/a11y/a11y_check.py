@@ -543,7 +543,15 @@ def scenario_orca(program, work):
         expect("ctrl+g", "Объявление групп включено")
         # Start has the focus; once it is pressed the focus is on Pause, whose caption follows.
         expect("space", "Старт теста")
+        paused = orca.mark()
         expect("space", "Тест остановлен")
+        # Pause is renamed Continue where the focus is: the new name is spoken and brailled.
+        wait_for("Orca to speak the new name of Pause",
+                 lambda: orca.said_since(paused, "Продолжить"), 5)
+        wait_for("Orca to braille the new name of Pause",
+                 lambda: orca.brailled_since(paused, "Продолжить"), 5)
+        bad = [line for line in orca.lines()[paused:] if "bad content" in line]
+        check(not bad, "Orca could not speak what the rename of Pause sent: %r" % bad)
         expect("space", "Продолжение теста")
         expect(None, "Тест закончен", timeout=90)
         out = orca.output(groups_from)
