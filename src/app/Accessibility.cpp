@@ -345,7 +345,9 @@ namespace vardoke::app {
 namespace {
 
 // The connection Qt opened to the accessibility bus, under the name it gave it.
-QDBusConnection AccessibilityBus() { return QDBusConnection(QStringLiteral("a11y")); }
+QDBusConnection AccessibilityBus() {
+  return QDBusConnection(QStringLiteral("a11y"));
+}
 
 // Qt 6.4 tells the accessibility bus of a new name with the object itself in place of the name,
 // which Orca 43 then tries to speak ("bad content sent to speak()") and does not show. For the
@@ -368,13 +370,13 @@ void SendNameAsText(QAccessibleInterface* iface) {
   }
   static const QMetaType registered = qDBusRegisterMetaType<BusObject>();
   Q_UNUSED(registered);
-  const QString path = QStringLiteral("/org/a11y/atspi/accessible/%1").arg(QAccessible::uniqueId(iface));
+  const QString path =
+      QStringLiteral("/org/a11y/atspi/accessible/%1").arg(QAccessible::uniqueId(iface));
   QDBusMessage signal = QDBusMessage::createSignal(
       path, QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("PropertyChange"));
   const BusObject application{bus.baseService(),
                               QDBusObjectPath(QStringLiteral("/org/a11y/atspi/accessible/root"))};
-  signal << QStringLiteral("accessible-name") << 0 << 0
-         << QVariant::fromValue(QDBusVariant(name))
+  signal << QStringLiteral("accessible-name") << 0 << 0 << QVariant::fromValue(QDBusVariant(name))
          << QVariant::fromValue(application);
   bus.send(signal);
 }
