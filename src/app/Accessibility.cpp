@@ -1,6 +1,8 @@
 #include "app/Accessibility.h"
 
 #include <QAbstractItemView>
+#include <QAction>
+#include <QActionGroup>
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
@@ -15,7 +17,10 @@
 #include <QDBusVariant>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -288,7 +293,182 @@ class BrailleLineAccessible : public QAccessibleWidget, public QAccessibleTextIn
   QString Line() const { return widget()->property(kBrailleProperty).toString(); }
 };
 
+// A menu text as it is read: the & before the underlined letter left out, "&&" read as "&".
+QString WithoutMnemonic(const QString& text) {
+  QString read;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&') && i + 1 < text.size()) {
+      ++i;
+    }
+    read += text[i];
+  }
+  return read;
+}
+
+// A menu's command. Qt 6.4 gives a command that is switched on and off the role of any menu
+// item and does not tell the bus it can be checked, so Orca 43 says "checked" when it is on and
+// nothing when it is off. Here such a command is a check box, whose state is read both ways
+// ("not checked" too); the menu around it (MenuAccessible) counts it among its items, as Qt's
+// own menu does not.
+class MenuItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  MenuItemAccessible(QAction* action, QMenu* owner) : action_(action), owner_(owner) {}
+
+  bool isValid() const override { return !action_.isNull() && !owner_.isNull(); }
+  QObject* object() const override { return action_; }
+  QAccessibleInterface* parent() const override {
+    return QAccessible::queryAccessibleInterface(owner_);
+  }
+  QAccessibleInterface* child(int index) const override {
+    return index == 0 && action_->menu() != nullptr
+               ? QAccessible::queryAccessibleInterface(action_->menu())
+               : nullptr;
+  }
+  int childCount() const override { return action_->menu() != nullptr ? 1 : 0; }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return child != nullptr && action_->menu() != nullptr && child->object() == action_->menu()
+               ? 0
+               : -1;
+  }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessible::Role role() const override {
+    if (action_->isSeparator()) {
+      return QAccessible::Separator;
+    }
+    return IsToggle(*action_) ? QAccessible::CheckBox : QAccessible::MenuItem;
+  }
+  QString text(QAccessible::Text t) const override {
+    switch (t) {
+      case QAccessible::Name:
+        return WithoutMnemonic(action_->text());
+      case QAccessible::Accelerator:
+        return action_->shortcut().toString(QKeySequence::NativeText);
+      default:
+        return {};
+    }
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    return owner_->actionGeometry(action_).translated(owner_->mapToGlobal(QPoint(0, 0)));
+  }
+  QAccessible::State state() const override {
+    QAccessible::State st;
+    st.invisible = !owner_->isVisible() || !action_->isVisible();
+    st.focused = owner_->activeAction() == action_;
+    st.disabled = action_->isSeparator() || !action_->isEnabled();
+    st.checkable = action_->isCheckable();
+    st.checked = action_->isChecked();
+    return st;
+  }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                : nullptr;
+  }
+  QStringList actionNames() const override {
+    if (action_->isSeparator()) {
+      return {};
+    }
+    return {action_->menu() != nullptr ? showMenuAction()
+            : IsToggle(*action_)       ? toggleAction()
+                                       : pressAction()};
+  }
+  void doAction(const QString& name) override {
+    if (!action_->isEnabled()) {
+      return;
+    }
+    if (name == showMenuAction() && action_->menu() != nullptr) {
+      owner_->setActiveAction(action_);
+    } else if (name == pressAction() || name == toggleAction()) {
+      action_->trigger();
+    }
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+  static bool IsToggle(const QAction& action) {
+    return action.isCheckable() && action.actionGroup() == nullptr;
+  }
+
+ private:
+  QPointer<QAction> action_;
+  QPointer<QMenu> owner_;
+};
+
+// A drop-down menu whose items are MenuItemAccessible.
+class MenuAccessible : public QAccessibleWidget {
+ public:
+  explicit MenuAccessible(QMenu* menu) : QAccessibleWidget(menu, QAccessible::PopupMenu) {}
+
+  int childCount() const override { return static_cast<int>(Menu().actions().size()); }
+  QAccessibleInterface* child(int index) const override {
+    const QList<QAction*> actions = Menu().actions();
+    return index >= 0 && index < actions.size() ? QAccessible::queryAccessibleInterface(actions[index])
+                                                : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return child != nullptr
+               ? static_cast<int>(Menu().actions().indexOf(qobject_cast<QAction*>(child->object())))
+               : -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    QAction* action = Menu().actionAt(Menu().mapFromGlobal(QPoint(x, y)));
+    return action != nullptr && !action->isSeparator() ? QAccessible::queryAccessibleInterface(action)
+                                                       : nullptr;
+  }
+  QString text(QAccessible::Text t) const override {
+    const QString given = QAccessibleWidget::text(t);
+    return given.isEmpty() && t == QAccessible::Name ? Menu().windowTitle() : given;
+  }
+  // The item that opens the menu: in a menu (MenuItemAccessible) or in the menu bar, whose
+  // items Qt makes as they are asked for.
+  QAccessibleInterface* parent() const override {
+    if (QAction* opens = Menu().menuAction()) {
+      if (QAccessibleInterface* item = QAccessible::queryAccessibleInterface(opens)) {
+        return item;
+      }
+      for (QObject* holder : opens->associatedObjects()) {
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(holder);
+        for (int i = 0; bar != nullptr && i < bar->childCount(); ++i) {
+          QAccessibleInterface* item = bar->child(i);
+          if (item != nullptr && item->object() == opens) {
+            return item;
+          }
+        }
+      }
+    }
+    return QAccessibleWidget::parent();
+  }
+
+ private:
+  QMenu& Menu() const { return *static_cast<QMenu*>(widget()); }
+};
+
+// The menu that shows `action` as an item, reached from the menu bar; none for an item of the
+// menu bar itself, which Qt's own interfaces read right. Not the menu the action opens, nor a
+// menu of no menu bar (the menu bar's own list of what does not fit), which hold it too.
+QMenu* MenuOf(const QAction& action) {
+  const QList<QObject*> holders = action.associatedObjects();
+  if (std::any_of(holders.begin(), holders.end(),
+                  [](QObject* h) { return qobject_cast<QMenuBar*>(h) != nullptr; })) {
+    return nullptr;
+  }
+  for (QObject* holder : holders) {
+    auto* menu = qobject_cast<QMenu*>(holder);
+    if (menu != nullptr && menu != action.menu() &&
+        !menu->menuAction()->associatedObjects().isEmpty()) {
+      return menu;
+    }
+  }
+  return nullptr;
+}
+
 QAccessibleInterface* UnitSliderFactory(const QString& /*className*/, QObject* object) {
+  if (auto* action = qobject_cast<QAction*>(object)) {
+    QMenu* menu = MenuOf(*action);
+    return menu != nullptr ? new MenuItemAccessible(action, menu) : nullptr;
+  }
+  if (auto* menu = qobject_cast<QMenu*>(object)) {
+    return new MenuAccessible(menu);
+  }
   if (object->isWidgetType() && object->property(kAnnouncerProperty).isValid()) {
     return new AnnouncerAccessible(static_cast<QWidget*>(object));
   }

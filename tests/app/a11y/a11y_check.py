@@ -620,6 +620,7 @@ def scenario_orca(program, work):
         bad = [line for line in orca.lines()[mark:] if "bad content" in line]
         check(not bad, "Orca could not speak what the level's change sent: %r" % bad)
         check_controls_read_their_values(p, orca)
+        check_menu_toggles_read_their_state(p, orca)
         check(p.process.poll() is None, "the program ended")
         p.exit()
     finally:
@@ -698,6 +699,32 @@ def check_controls_read_their_values(p, orca):
     xdotool("key", "Escape")
     wait_for("the statistics to close", lambda: top_window(p, "Статистика") is None)
     xdotool("windowfocus", "--sync", p.window)
+
+
+def check_menu_toggles_read_their_state(p, orca):
+    # Ctrl+G was switched on at the start; F7's spoken answers are off.
+    expected = {"Объявлять принятые группы": "check box checked",
+                "Озвучивать группы": "check box not checked"}
+    service = [a for a in walk(p.app) if a.getRole() in (pyatspi.ROLE_MENU,
+               pyatspi.ROLE_MENU_ITEM) and a.name == "Сервис"][0]
+    mark = orca.mark()
+    service.queryAction().doAction(0)
+    time.sleep(1)
+    heard = {}
+    for _ in range(20):
+        if len(heard) == len(expected):
+            break
+        xdotool("key", "Down")
+        time.sleep(0.3)
+        for kind, said in orca.output(mark):
+            for name in expected:
+                if kind == "SPEECH OUTPUT" and said.startswith(name):
+                    heard[name] = said
+    xdotool("key", "Escape")
+    xdotool("key", "Escape")
+    for name, state in expected.items():
+        check(name in heard and state in heard[name],
+              "the toggle %r was read as %r" % (name, heard.get(name)))
 
 
 # Where the layout puts controls in the client area, whose top-left corner is the text window's.
