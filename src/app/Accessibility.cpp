@@ -1,11 +1,11 @@
 #include "app/Accessibility.h"
 
 #include <QAbstractItemView>
-#include <QAction>
-#include <QActionGroup>
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
+#include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -401,8 +401,9 @@ class MenuAccessible : public QAccessibleWidget {
   int childCount() const override { return static_cast<int>(Menu().actions().size()); }
   QAccessibleInterface* child(int index) const override {
     const QList<QAction*> actions = Menu().actions();
-    return index >= 0 && index < actions.size() ? QAccessible::queryAccessibleInterface(actions[index])
-                                                : nullptr;
+    return index >= 0 && index < actions.size()
+               ? QAccessible::queryAccessibleInterface(actions[index])
+               : nullptr;
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
     return child != nullptr
@@ -411,8 +412,9 @@ class MenuAccessible : public QAccessibleWidget {
   }
   QAccessibleInterface* childAt(int x, int y) const override {
     QAction* action = Menu().actionAt(Menu().mapFromGlobal(QPoint(x, y)));
-    return action != nullptr && !action->isSeparator() ? QAccessible::queryAccessibleInterface(action)
-                                                       : nullptr;
+    return action != nullptr && !action->isSeparator()
+               ? QAccessible::queryAccessibleInterface(action)
+               : nullptr;
   }
   QString text(QAccessible::Text t) const override {
     const QString given = QAccessibleWidget::text(t);
