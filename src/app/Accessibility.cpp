@@ -468,7 +468,9 @@ QAccessibleInterface* UnitSliderFactory(const QString& /*className*/, QObject* o
     QMenu* menu = MenuOf(*action);
     return menu != nullptr ? new MenuItemAccessible(action, menu) : nullptr;
   }
-  if (auto* menu = qobject_cast<QMenu*>(object)) {
+  // Context menus, which no menu holds, keep Qt's own interfaces, whose items are Qt's too.
+  if (auto* menu = qobject_cast<QMenu*>(object);
+      menu != nullptr && !menu->menuAction()->associatedObjects().isEmpty()) {
     return new MenuAccessible(menu);
   }
   if (object->isWidgetType() && object->property(kAnnouncerProperty).isValid()) {
