@@ -239,13 +239,25 @@ int Resumed(const std::string& expectedPath, const std::string& capturePath, boo
     std::cerr << "nothing was played after the pause (cut at expected sample " << cut << ")\n";
     return 1;
   }
-  // The resumed run must replay the rest from the start of the character that holds the cut
-  // (or of the one before it, when the cut fell on the first sound of a character).
+  // The resumed run must replay the rest from the start of the character that holds the cut, or
+  // of the one before it (the stop came in the silence that ends it, its buffer not heard to the
+  // end). When that one is a space, the stop may have come in the silence of the last character
+  // before it that sounds, and the run replays from there.
   std::size_t kc = 0;
   while (kc + 1 < starts.size() && starts[kc + 1] <= cut) {
     ++kc;
   }
-  for (std::size_t k = kc + 1; k-- > 0 && k + 2 > kc;) {
+  const auto silent = [&](std::size_t k) {
+    const std::size_t end = k + 1 < starts.size() ? starts[k + 1] : expected.size();
+    return FirstNonzero(expected, starts[k]) >= end;
+  };
+  std::size_t earliest = kc == 0 ? 0 : kc - 1;
+  if (FirstNonzero(expected, starts[kc]) == cut) {
+    while (earliest > 0 && silent(earliest)) {
+      --earliest;
+    }
+  }
+  for (std::size_t k = kc + 1; k-- > earliest;) {
     const std::size_t firstSound = FirstNonzero(expected, starts[k]);
     if (firstSound >= eEnd) {
       continue;
