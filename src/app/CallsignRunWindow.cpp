@@ -22,6 +22,7 @@
 #include "app/ErrorHandling.h"
 #include "app/MainForm.h"
 #include "app/ProgressKeeper.h"
+#include "channel/BandText.h"
 #include "reaction/KeyAnswer.h"
 
 namespace vardoke::app {
@@ -154,6 +155,7 @@ void CallsignRunWindow::Begin() {
   pitchHz_ = static_cast<int>(sound.toneHz + 0.5L);
   const std::uint64_t seed = nextSeed_ ? *nextSeed_ : std::random_device{}();
   run_ = std::make_unique<exercises::CallsignRun>(seed, sound.wpm);
+  band_ = sound.band;
   startedAt_ = static_cast<std::int64_t>(std::time(nullptr));
   copy_->clear();
   last_->clear();
@@ -203,6 +205,13 @@ void CallsignRunWindow::Finish() {
   record.topWpm = run_->TopWpm();
   record.score = run_->Score();
   record.pitchHz = pitchHz_;
+  if (band_) {
+    record.band = channel::BandSettingsText(*band_);
+    record.bandSeed = run_->Seed();  // each call's comes from it (CallBandSeed)
+    if (band_->noise.on) {
+      record.snrDb = band_->noise.snrDb;
+    }
+  }
   for (const exercises::CallResult& r : run_->Results()) {
     record.calls.push_back(
         history::CallRecord{r.call, r.copied, r.wpm, r.repeats, r.errors, r.points});
@@ -224,9 +233,24 @@ void CallsignRunWindow::PlayCurrent() {
   timing_ = render::MorseTiming();
   timing_.DotSamples = render::DotSamplesAtSpeed(run_->Wpm());
   engine_.SetTiming(timing_);
+  engine_.SetSoundChannel({});
+  callBand_.reset();
+  if (band_) {
+    callBand_ = std::make_unique<channel::TestBand>(
+        *band_, CallBandSeed(run_->Seed(), run_->Answered()));
+    engine_.SetSoundChannel(callBand_->Channel());
+  }
   sending_ = run_->CurrentCall() + "  ";
   engine_.Start(sending_, 1);
   ShowState();
+}
+
+std::uint64_t CallsignRunWindow::CallBandSeed(std::uint64_t runSeed, int call) {
+  // A step of splitmix64 over the run's seed and the call's place.
+  std::uint64_t z = runSeed + 0x9E3779B97F4A7C15ULL * (static_cast<std::uint64_t>(call) + 1);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
 }
 
 void CallsignRunWindow::ShowState() {
@@ -315,9 +339,13 @@ CallsignRunWindow& OpenCallsignRun(TMorseMain& main) {
     window = new CallsignRunWindow(
         main.Progress(),
         [host] {
-          return CallsignRunWindow::Sound{host->SpeedTrackBar->value(),
-                                          host->Synth().ToneFrequency(),
-                                          host->Synth().VolumeLevel()};
+          CallsignRunWindow::Sound sound{host->SpeedTrackBar->value(),
+                                         host->Synth().ToneFrequency(),
+                                         host->Synth().VolumeLevel()};
+          if (host->Band().on) {
+            sound.band = host->Band().settings;
+          }
+          return sound;
         },
         [host] { return host->Engine().Playing(); }, &main);
   }

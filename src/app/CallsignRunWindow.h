@@ -13,6 +13,8 @@
 #include <optional>
 
 #include "app/QtMessageWindow.h"
+#include "channel/BandSettings.h"
+#include "channel/TestBand.h"
 #include "exercises/CallsignRun.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/PlaybackView.h"
@@ -37,6 +39,8 @@ class CallsignRunWindow : public QDialog, public playback::PlaybackView {
     int wpm = 20;
     long double toneHz = 1000;
     int volumeLevel = 8;
+    // The band the calls are heard through; none: the clean sound.
+    std::optional<channel::BandSettings> band = std::nullopt;
   };
   // `sound` gives the settings at each start; `busy` says the main window's test is sounding.
   CallsignRunWindow(ProgressKeeper& progress, std::function<Sound()> sound,
@@ -53,6 +57,10 @@ class CallsignRunWindow : public QDialog, public playback::PlaybackView {
   void RepeatCall();
   // Enter: the copy of the current call.
   void Answer();
+
+  // The seed of the band of the call at 0-based `call` of a run whose band seed is `runSeed`: a
+  // repeat sounds as the call did, and each call is heard through noise of its own.
+  static std::uint64_t CallBandSeed(std::uint64_t runSeed, int call);
 
   // Views for tests.
   const exercises::CallsignRun* Run() const { return run_.get(); }
@@ -101,6 +109,7 @@ class CallsignRunWindow : public QDialog, public playback::PlaybackView {
   std::int64_t startedAt_ = 0;
   int pitchHz_ = 0;
   std::string sending_;  // the engine's text: the call and the two closing spaces
+  std::optional<channel::BandSettings> band_;  // of the run under way
 
   QLabel* progressLabel_;
   QLabel* speed_;
@@ -116,6 +125,7 @@ class CallsignRunWindow : public QDialog, public playback::PlaybackView {
   QtMessageWindow messageWindow_{*this};
   render::ToneSynthesizer synth_;
   render::MorseTiming timing_;
+  std::unique_ptr<channel::TestBand> callBand_;  // the current call's, while the engine holds it
   playback::PlaybackEngine engine_{*this, synth_};
   bool sineTableHeld_ = false;
 };

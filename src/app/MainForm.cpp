@@ -288,7 +288,13 @@ void TMorseMain::CreateMenu() {
                         QKeySequence(Qt::CTRL | Qt::Key_S), [this] { Exports().SaveAsSound(); });
   exerciseMenu_ = new ExerciseMenu(*menu_, [this] {
     UpdateCaption();
-    accessibility_->Announce(ExerciseMenu::AnnouncementOf(exerciseMenu_->Settings()));
+    const bool speaking = spokenAnswers_->Speaking();
+    spokenAnswers_->SetUnavailable(SpokenAnswersUnavailable());
+    QString said = ExerciseMenu::AnnouncementOf(exerciseMenu_->Settings());
+    if (speaking && !spokenAnswers_->Speaking()) {
+      said += QStringLiteral(". ") + tr("Озвучивание групп выключено");
+    }
+    accessibility_->Announce(said);
   });
   menu_->AddCommand(menu_->ServiceMenu(), tr("&Курс и скорость…"), QKeySequence(Qt::Key_F8),
                     [this] { OpenSettingsDialog(); });
@@ -312,10 +318,16 @@ void TMorseMain::CreateMenu() {
       },
       [this] { return static_cast<int>(synth_.VolumeLevel()); });
   connect(spokenAnswers_->SpeakAction(), &QAction::triggered, this, [this](bool on) {
+    if (const QString& why = spokenAnswers_->Unavailable(); !why.isEmpty()) {
+      StatusBar->showMessage(why);
+      accessibility_->Announce(why);
+      return;
+    }
     accessibility_->Announce(on && spokenAnswers_->SpeakAction()->isChecked()
                                  ? tr("Озвучивание групп включено")
                                  : tr("Озвучивание групп выключено"));
   });
+  spokenAnswers_->SetUnavailable(SpokenAnswersUnavailable());
 
   // The course's question is asked over the copy window once that is there.
   lessonCheck_ =
@@ -433,6 +445,9 @@ ReactionWindow& TMorseMain::Reaction() {
     };
     sources.spokenAnswers = [this] {
       return spokenAnswers_->ExportAnswers(static_cast<int>(synth_.VolumeLevel()));
+    };
+    sources.band = [this] {
+      return band_.on ? std::optional<channel::BandSettings>(band_.settings) : std::nullopt;
     };
     reaction_ = new ReactionWindow(progress_, std::move(sources), this);
   }
@@ -721,6 +736,14 @@ void TMorseMain::UpdateCaption() {
   }
   setWindowTitle(QStringLiteral("Vardoke2 - ") + speed + QLatin1Char(' ') +
                  SpacingTrackBar->toolTip() + lesson + ExerciseCaption() + BandCaption(band_));
+}
+
+// The voice names a test's groups; an exercise sends words, calls and contacts, which it does
+// not name, and the export refuses the two together for the same reason.
+QString TMorseMain::SpokenAnswersUnavailable() const {
+  const bool exercise = exerciseMenu_ != nullptr &&
+                        exerciseMenu_->Settings().exercise != ExerciseSetting::None;
+  return exercise ? tr("Озвучивание групп недоступно, пока выбрано упражнение") : QString();
 }
 
 QString TMorseMain::ExerciseCaption() const {

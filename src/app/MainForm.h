@@ -206,6 +206,8 @@ class TMorseMain : public QMainWindow, public playback::PlaybackView {
   void UpdateCaption();
   // " - exercise: words (English)" while an exercise is chosen; empty otherwise.
   QString ExerciseCaption() const;
+  // Why spoken answers cannot be on now (an exercise is chosen); empty when they can.
+  QString SpokenAnswersUnavailable() const;
   void UpdateEffectiveSpeed();
   // Opens the window where the user left it when that spot is on a screen, else centred on
   // the desktop.

@@ -14,6 +14,7 @@
 #include "app/Accessibility.h"
 #include "app/ErrorHandling.h"
 #include "app/ProgressKeeper.h"
+#include "channel/BandText.h"
 #include "playback/mmErrMsg.h"
 #include "reaction/DrillSets.h"
 #include "reaction/KeyAnswer.h"
@@ -189,9 +190,14 @@ void ReactionWindow::StartClick() {
     announcer_->Announce(status_->text());
     return;
   }
-  drill_ = std::make_unique<reaction::Drill>(
-      set, reaction::milliseconds(target_->value()),
-      static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch()));
+  const auto seed = static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch());
+  drill_ = std::make_unique<reaction::Drill>(set, reaction::milliseconds(target_->value()), seed);
+  band_.reset();
+  played_ = 0;
+  if (const std::optional<channel::BandSettings> band =
+          sources_.band ? sources_.band() : std::nullopt) {
+    band_ = std::make_unique<channel::TestBand>(*band, seed);
+  }
   timing_ = render::MorseTiming{};
   timing_.DotSamples = render::DotSamplesAtSpeed(speed_->value());
   synth_.SetToneFrequency(sources_.pitchHz ? sources_.pitchHz() : 800);
@@ -289,7 +295,7 @@ void ReactionWindow::OnWaveMessage(UINT message, LPARAM lParam) {
         waveOutGetLatency(hwo_, &latency);
         heard = NowNs() + std::int64_t{latency} * kNsPerMs;
       }
-      heardNs_ = heard - std::int64_t{SilenceAfterLastElement(timing_, current_)} * 125000;
+      heardNs_ = heard - std::int64_t{silenceAfterTone_} * 125000;
       state_ = State::Waiting;
       if (earlyKey_) {
         const auto [pressed, at] = *earlyKey_;
@@ -339,8 +345,24 @@ void ReactionWindow::Play(unsigned char c, bool withSpokenName) {
       }
     }
   }
-  tone_.dwBufferLength =
-      static_cast<DWORD>(render::RenderCharacter(synth_, timing_, toneSamples_.data(), c));
+  const render::SoundChannel channel = band_ != nullptr ? band_->Channel() : render::SoundChannel{};
+  std::int32_t samples = 0;  // written for the character
+  if (channel.keyer != nullptr) {
+    // A human fist: where its last element ends is read from what it keyed.
+    samples = channel.keyer->Render(synth_, timing_, played_++, c, toneSamples_.data()) / 2;
+    std::int32_t last = samples;
+    while (last > 0 && toneSamples_[static_cast<std::size_t>(last - 1)] == 0) {
+      --last;
+    }
+    silenceAfterTone_ = samples - last;
+  } else {
+    samples = render::RenderCharacter(synth_, timing_, toneSamples_.data(), c) / 2;
+    silenceAfterTone_ = SilenceAfterLastElement(timing_, c);
+  }
+  if (channel.stage != nullptr) {
+    channel.stage->Process(synth_, toneSamples_.data(), static_cast<std::size_t>(samples));
+  }
+  tone_.dwBufferLength = static_cast<DWORD>(samples) * 2;
   if (waveOutWrite(hwo_, &tone_, kWaveHeaderBytes) == MMSYSERR_NOERROR) {
     ++outstanding_;
   } else {
@@ -414,6 +436,13 @@ void ReactionWindow::Answered(unsigned char pressed, std::optional<std::int64_t>
     stored.reactionMs = static_cast<int>(reaction->count());
   }
   stored.speedWpm = speed_->value();
+  if (band_ != nullptr) {
+    stored.band = channel::BandSettingsText(band_->Settings());
+    stored.bandSeed = band_->Seed();
+    if (band_->Settings().noise.on) {
+      stored.snrDb = band_->Settings().noise.snrDb;
+    }
+  }
   progress_.StoreAnswer(std::move(stored));
 
   QString said;

@@ -30,6 +30,8 @@
 #include <vector>
 
 #include "app/QtMessageWindow.h"
+#include "channel/BandSettings.h"
+#include "channel/TestBand.h"
 #include "platform/WaveOut.h"
 #include "reaction/Drill.h"
 #include "render/CharacterRenderer.h"
@@ -53,6 +55,8 @@ class ReactionWindow : public QWidget {
     std::function<std::string()> testTypeCharacters;
     std::function<std::string()> weakCharacters;
     std::function<render::AnswerSource()> spokenAnswers;  // empty while they are off
+    // The band the characters are heard through; none: the clean sound.
+    std::function<std::optional<channel::BandSettings>()> band;
   };
   // The sets offered, in the order of the set box.
   enum SetChoice { kLesson = 0, kTestType = 1, kWeak = 2, kTyped = 3 };
@@ -73,6 +77,8 @@ class ReactionWindow : public QWidget {
   QLabel* ResultLabel() const { return result_; }
   QLabel* StatusLabel() const { return status_; }
   const reaction::Drill* CurrentDrill() const { return drill_.get(); }
+  // The band of the drill under way, with its seed; null for a clean drill.
+  const channel::TestBand* Band() const { return band_.get(); }
   // The character played now (Windows-1251); 0 before the first.
   unsigned char CurrentCharacter() const { return current_; }
 
@@ -116,6 +122,10 @@ class ReactionWindow : public QWidget {
   std::unique_ptr<reaction::Drill> drill_;
   render::ToneSynthesizer synth_;
   render::MorseTiming timing_;
+  // The drill's band: one sound through it, character after character, from the drill's seed.
+  std::unique_ptr<channel::TestBand> band_;
+  std::size_t played_ = 0;            // characters keyed through the band's fist so far
+  std::int32_t silenceAfterTone_ = 0;  // [samples] the current buffer's, after its last element
   QtMessageWindow messages_;
   platform::HWAVEOUT hwo_ = nullptr;
   platform::WAVEHDR tone_{};    // the character

@@ -73,6 +73,21 @@ bool SpokenAnswersMenu::Speaking() const {
   return speak_->isChecked();
 }
 
+void SpokenAnswersMenu::SetUnavailable(const QString& why) {
+  if (why == unavailable_) {
+    return;
+  }
+  if (unavailable_.isEmpty()) {
+    statusTip_ = speak_->statusTip();
+  }
+  unavailable_ = why;
+  speak_->setStatusTip(why.isEmpty() ? statusTip_ : why);
+  if (!why.isEmpty() && speak_->isChecked()) {
+    speak_->setChecked(false);
+    apply_({});
+  }
+}
+
 playback::AnswerSource SpokenAnswersMenu::ExportAnswers(int level) const {
   if (!speak_->isChecked()) {
     return {};
@@ -86,6 +101,9 @@ playback::AnswerSource SpokenAnswersMenu::ExportAnswers(int level) const {
 }
 
 void SpokenAnswersMenu::Apply() {
+  if (!unavailable_.isEmpty()) {
+    speak_->setChecked(false);
+  }
   if (!speak_->isChecked()) {
     apply_({});
     return;

@@ -6,6 +6,7 @@
 // Russian letters are always named by the Russian voice.
 
 #include <QObject>
+#include <QString>
 #include <functional>
 
 #include "playback/PlaybackEngine.h"
@@ -29,6 +30,10 @@ class SpokenAnswersMenu : public QObject {
   QAction* SpeakAction() const { return speak_; }
   // "Озвучивать группы" is on.
   bool Speaking() const;
+  // While `why` is not empty the answers cannot be turned on: they are turned off, the command
+  // stays off when chosen, and its status tip says `why`. Empty: available again.
+  void SetUnavailable(const QString& why);
+  const QString& Unavailable() const { return unavailable_; }
   // The pause after each answer [ms] and the naming language, as chosen in the menu.
   int PauseMs() const { return pauseMs_; }
   speech::SpellingLanguage Language() const { return language_; }
@@ -46,6 +51,8 @@ class SpokenAnswersMenu : public QObject {
   QAction* speak_;
   int pauseMs_ = 1000;
   speech::SpellingLanguage language_ = speech::SpellingLanguage::Russian;
+  QString unavailable_;
+  QString statusTip_;  // the command's own, shown again once it is available
 };
 
 }  // namespace vardoke::app

@@ -617,7 +617,9 @@ bool CheckTogether(ParsedCommandLine& parsed, const Seen& seen) {
     return false;
   }
   if (o.spokenAnswers && o.exercise != Exercise::kNone) {
-    error = "--spoken-answers does not apply to --type " + std::string(TypeName(o.exercise));
+    // As in the trainer, where "Озвучивать группы" cannot be on while an exercise is chosen.
+    error = "--spoken-answers: spoken groups are not available with an exercise (--type " +
+            std::string(TypeName(o.exercise)) + ")";
     return false;
   }
   if (words && seen.lesson) {

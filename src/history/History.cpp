@@ -122,6 +122,13 @@ constexpr std::array<std::string_view, kSchemaVersion> kMigrations = {
     "    AND character_days.day = OLD.started_at / 86400"
     "    AND character_days.test_type = OLD.test_type AND character_days.character = c.character;"
     "END;",
+    // 7 -> 8: the band a callsign run or a drill was heard through, with its seed and SNR.
+    "ALTER TABLE callsign_runs ADD COLUMN band TEXT;"
+    "ALTER TABLE callsign_runs ADD COLUMN band_seed TEXT;"
+    "ALTER TABLE callsign_runs ADD COLUMN snr_db REAL;"
+    "ALTER TABLE reactions ADD COLUMN band TEXT;"
+    "ALTER TABLE reactions ADD COLUMN band_seed TEXT;"
+    "ALTER TABLE reactions ADD COLUMN snr_db REAL;",
 };
 
 // SQLite's verdict on the file (with its log): SQLITE_OK when its quick check answers "ok",
@@ -152,6 +159,43 @@ int UserVersion(sqlite3* db) {
 
 // A file from before the band was kept (read as it is) has no band columns.
 constexpr int kBandVersion = 6;
+// Nor one from before the runs and the drill kept theirs.
+constexpr int kRunBandVersion = 8;
+
+// Binds a band, its seed and SNR at `first` and the two places after it; NULL where none.
+void BindBand(Statement& statement, int first, const std::optional<std::string>& band,
+              const std::optional<std::uint64_t>& seed, const std::optional<double>& snrDb) {
+  if (band) {
+    statement.Bind(first, *band);
+  } else {
+    statement.BindNull(first);
+  }
+  // The seed as text: SQLite's integers are signed.
+  if (seed) {
+    statement.Bind(first + 1, std::to_string(*seed));
+  } else {
+    statement.BindNull(first + 1);
+  }
+  if (snrDb) {
+    statement.Bind(first + 2, *snrDb);
+  } else {
+    statement.BindNull(first + 2);
+  }
+}
+
+// Reads what BindBand wrote, from column `first` on.
+void ReadBand(Statement& statement, int first, std::optional<std::string>& band,
+              std::optional<std::uint64_t>& seed, std::optional<double>& snrDb) {
+  if (!statement.IsNull(first)) {
+    band = statement.Text(first);
+  }
+  if (!statement.IsNull(first + 1)) {
+    seed = std::strtoull(statement.Text(first + 1).c_str(), nullptr, 10);
+  }
+  if (!statement.IsNull(first + 2)) {
+    snrDb = statement.Real(first + 2);
+  }
+}
 
 // The group of an SNR: the nearest even dB, a whole odd number going to the even one above.
 int SnrGroup(double snrDb) {
@@ -506,7 +550,7 @@ std::int64_t History::AddCallsignRun(const CallsignRunRecord& r) {
   Transaction transaction(db_);
   Statement insert(db_,
                    "INSERT INTO callsign_runs (started_at, seed, start_wpm, top_wpm, score, "
-                   "pitch_hz) VALUES (?, ?, ?, ?, ?, ?)");
+                   "pitch_hz, band, band_seed, snr_db) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
   // The seed as text: SQLite's integers are signed.
   insert.Bind(1, r.startedAt)
       .Bind(2, std::to_string(r.seed))
@@ -514,6 +558,7 @@ std::int64_t History::AddCallsignRun(const CallsignRunRecord& r) {
       .Bind(4, std::int64_t{r.topWpm})
       .Bind(5, std::int64_t{r.score})
       .Bind(6, std::int64_t{r.pitchHz});
+  BindBand(insert, 7, r.band, r.bandSeed, r.snrDb);
   insert.Step();
   const std::int64_t runId = sqlite3_last_insert_rowid(db_);
   Statement call(db_,
@@ -541,9 +586,11 @@ std::vector<CallsignRunRecord> History::CallsignRunsSince(std::int64_t from) con
   if (UserVersion(db_) < 4) {
     return runs;  // a file from before the runs, read as it is
   }
-  Statement select(db_,
-                   "SELECT id, started_at, seed, start_wpm, top_wpm, score, pitch_hz "
-                   "FROM callsign_runs WHERE started_at >= ? ORDER BY started_at, id");
+  const bool banded = UserVersion(db_) >= kRunBandVersion;
+  Statement select(db_, std::string("SELECT id, started_at, seed, start_wpm, top_wpm, score, "
+                                    "pitch_hz, ") +
+                            (banded ? "band, band_seed, snr_db" : "NULL, NULL, NULL") +
+                            " FROM callsign_runs WHERE started_at >= ? ORDER BY started_at, id");
   select.Bind(1, from);
   while (select.Step()) {
     CallsignRunRecord r;
@@ -554,6 +601,7 @@ std::vector<CallsignRunRecord> History::CallsignRunsSince(std::int64_t from) con
     r.topWpm = select.Int32(4);
     r.score = select.Int32(5);
     r.pitchHz = select.Int32(6);
+    ReadBand(select, 7, r.band, r.bandSeed, r.snrDb);
     runs.push_back(std::move(r));
   }
   Statement calls(db_,
@@ -788,7 +836,7 @@ std::int64_t History::AddAnswer(const ReactionAnswer& a) {
   }
   Statement insert(db_,
                    "INSERT INTO reactions (answered_at, character, pressed, correct, reaction_ms, "
-                   "speed_wpm) VALUES (?, ?, ?, ?, ?, ?)");
+                   "speed_wpm, band, band_seed, snr_db) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
   insert.Bind(1, a.answeredAt)
       .Bind(2, a.character)
       .Bind(3, a.pressed)
@@ -799,6 +847,7 @@ std::int64_t History::AddAnswer(const ReactionAnswer& a) {
     insert.BindNull(5);
   }
   insert.Bind(6, std::int64_t{a.speedWpm});
+  BindBand(insert, 7, a.band, a.bandSeed, a.snrDb);
   insert.Step();
   return sqlite3_last_insert_rowid(db_);
 }
@@ -818,9 +867,11 @@ std::vector<ReactionAnswer> History::AnswersSince(std::int64_t from) const {
   if (!HasAnswers(db_)) {
     return answers;
   }
-  Statement query(db_,
-                  "SELECT answered_at, character, pressed, correct, reaction_ms, speed_wpm "
-                  "FROM reactions WHERE answered_at >= ? ORDER BY answered_at, id");
+  const bool banded = UserVersion(db_) >= kRunBandVersion;
+  Statement query(db_, std::string("SELECT answered_at, character, pressed, correct, "
+                                   "reaction_ms, speed_wpm, ") +
+                           (banded ? "band, band_seed, snr_db" : "NULL, NULL, NULL") +
+                           " FROM reactions WHERE answered_at >= ? ORDER BY answered_at, id");
   query.Bind(1, from * 1000);
   while (query.Step()) {
     ReactionAnswer a;
@@ -832,6 +883,7 @@ std::vector<ReactionAnswer> History::AnswersSince(std::int64_t from) const {
       a.reactionMs = query.Int32(4);
     }
     a.speedWpm = query.Int32(5);
+    ReadBand(query, 6, a.band, a.bandSeed, a.snrDb);
     answers.push_back(std::move(a));
   }
   return answers;

@@ -35,7 +35,7 @@ struct sqlite3;
 
 namespace vardoke::history {
 
-inline constexpr int kSchemaVersion = 7;
+inline constexpr int kSchemaVersion = 8;
 
 // Something the user is told about the history: what happened, and to which file.
 struct Notice {
@@ -233,6 +233,11 @@ struct ReactionAnswer {
   bool right = false;
   std::optional<int> reactionMs;  // from the moment the character was heard; none without a key
   int speedWpm = 0;
+  // The band the drill was heard through, its seed and SNR, as a test's (TestRecord); none for
+  // a clean drill. Every answer of one drill carries the drill's.
+  std::optional<std::string> band = std::nullopt;
+  std::optional<std::uint64_t> bandSeed = std::nullopt;
+  std::optional<double> snrDb = std::nullopt;
 
   bool operator==(const ReactionAnswer&) const = default;
 };
@@ -274,6 +279,11 @@ struct CallsignRunRecord {
   int topWpm = 0;
   int score = 0;
   int pitchHz = 0;
+  // The band the run was heard through, its seed and SNR, as a test's (TestRecord); none for a
+  // clean run.
+  std::optional<std::string> band = std::nullopt;
+  std::optional<std::uint64_t> bandSeed = std::nullopt;
+  std::optional<double> snrDb = std::nullopt;
   std::vector<CallRecord> calls;  // in the order sent
 };
 

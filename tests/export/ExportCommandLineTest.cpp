@@ -364,7 +364,7 @@ TEST(ExportCommandLineTest, BadArgumentsSayWhatIsWrong) {
       {{"-o", "a.wav", "--type", "exchange", "--groups", "2"},
        "--groups does not apply to --type exchange: one contact is sent"},
       {{"-o", "a.wav", "--type", "words", "--spoken-answers", "en"},
-       "--spoken-answers does not apply to --type words"},
+       "--spoken-answers: spoken groups are not available with an exercise (--type words)"},
       {{"-o", "a.wav", "--type", "koch", "--order-chars", "ж-ж"},
        "--order-chars: 'ж-ж' is not a list of two or more characters that have a Morse code"},
       {{"-o", "a.wav", "--type", "koch", "--lesson", "41"},
