@@ -122,14 +122,23 @@ constexpr std::array<std::string_view, kSchemaVersion> kMigrations = {
     "    AND character_days.day = OLD.started_at / 86400"
     "    AND character_days.test_type = OLD.test_type AND character_days.character = c.character;"
     "END;",
-    // 7 -> 8: the band a callsign run or a drill was heard through, with its seed and SNR.
-    "ALTER TABLE callsign_runs ADD COLUMN band TEXT;"
-    "ALTER TABLE callsign_runs ADD COLUMN band_seed TEXT;"
-    "ALTER TABLE callsign_runs ADD COLUMN snr_db REAL;"
-    "ALTER TABLE reactions ADD COLUMN band TEXT;"
-    "ALTER TABLE reactions ADD COLUMN band_seed TEXT;"
-    "ALTER TABLE reactions ADD COLUMN snr_db REAL;",
+    // 7 -> 8: the band a callsign run or a drill was heard through (kRunBandColumns).
+    "",
 };
+
+// The columns step 7 -> 8 adds, each only to a table that lacks it: the runs' and the answers'
+// tables may have been made with them already (a file whose version was set back by hand).
+struct AddedColumn {
+  const char* table;
+  const char* column;
+  const char* type;
+};
+constexpr AddedColumn kRunBandColumns[] = {
+    {"callsign_runs", "band", "TEXT"}, {"callsign_runs", "band_seed", "TEXT"},
+    {"callsign_runs", "snr_db", "REAL"}, {"reactions", "band", "TEXT"},
+    {"reactions", "band_seed", "TEXT"},  {"reactions", "snr_db", "REAL"},
+};
+constexpr int kRunBandStep = 7;
 
 // SQLite's verdict on the file (with its log): SQLITE_OK when its quick check answers "ok",
 // SQLITE_CORRUPT when it finds something wrong, else the code that kept it from looking.
@@ -283,6 +292,16 @@ void MigrateFrom(sqlite3* db, int version) {
   for (int step = version; step < kSchemaVersion; ++step) {
     Transaction migration(db);
     Exec(db, kMigrations[static_cast<std::size_t>(step)]);
+    if (step == kRunBandStep) {
+      for (const AddedColumn& added : kRunBandColumns) {
+        Statement has(db, "SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2");
+        has.Bind(1, std::string(added.table)).Bind(2, std::string(added.column));
+        if (!has.Step()) {
+          Exec(db, std::string("ALTER TABLE ") + added.table + " ADD COLUMN " + added.column +
+                       " " + added.type);
+        }
+      }
+    }
     Exec(db, "PRAGMA user_version=" + std::to_string(step + 1));
     migration.Commit();
   }

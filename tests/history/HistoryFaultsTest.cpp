@@ -534,6 +534,11 @@ TEST_F(HistoryFaultsTest, ADamagedFileKeepsTheRowsOfEveryTableOnItsUndamagedPage
     r.topWpm = 30;
     r.score = static_cast<int>(i) * 7;
     r.pitchHz = 600;
+    if (i % 2 == 1) {  // heard through the band
+      r.band = "snr=" + std::to_string(i % 20 - 5) + " filter=500";
+      r.bandSeed = r.seed + 1;
+      r.snrDb = i % 20 - 5;
+    }
     for (int k = 0; k < 10; ++k) {
       const std::string call = "R" + std::to_string(i) + "A" + std::to_string(k);
       r.calls.push_back(CallRecord{call, k % 3 == 0 ? "R0XX" : call, 20 + k, k % 2, k % 3, k});
@@ -550,6 +555,11 @@ TEST_F(HistoryFaultsTest, ADamagedFileKeepsTheRowsOfEveryTableOnItsUndamagedPage
       a.reactionMs = 300 + static_cast<int>(i % 200);
     }
     a.speedWpm = 25;
+    if (i % 3 == 0) {  // heard through the band
+      a.band = "snr=-2.5 filter=300 qrn=2:6";
+      a.bandSeed = 0xF000000000000000ULL + static_cast<std::uint64_t>(i / 100);
+      a.snrDb = -2.5;
+    }
     return a;
   };
   for (const int testCount : {400, 0}) {
@@ -612,9 +622,10 @@ TEST_F(HistoryFaultsTest, ADamagedFileKeepsTheRowsOfEveryTableOnItsUndamagedPage
     std::int64_t calls = 0;
     for (const CallsignRunRecord& r : runs) {
       const CallsignRunRecord expected = run(r.startedAt - 10000);
-      EXPECT_EQ(std::tie(r.seed, r.startWpm, r.topWpm, r.score, r.pitchHz),
+      EXPECT_EQ(std::tie(r.seed, r.startWpm, r.topWpm, r.score, r.pitchHz, r.band, r.bandSeed,
+                         r.snrDb),
                 std::tie(expected.seed, expected.startWpm, expected.topWpm, expected.score,
-                         expected.pitchHz))
+                         expected.pitchHz, expected.band, expected.bandSeed, expected.snrDb))
           << r.startedAt;
       for (const CallRecord& c : r.calls) {
         const bool sent = std::any_of(expected.calls.begin(), expected.calls.end(), [&c](auto& e) {

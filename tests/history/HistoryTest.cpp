@@ -419,6 +419,67 @@ TEST_F(HistoryTest, CallsignRunsAreStoredBesideTheTestsOfAnOlderFile) {
   EXPECT_EQ(history->CallsignRunsSince(350).size(), 1u);
 }
 
+// A callsign run and the drill's answers heard through the band keep its line, its seed (all 64
+// bits) and its SNR, as a test does; clean ones keep none. A file from before reads its runs and
+// answers without a band and, migrated, takes band runs and answers.
+TEST_F(HistoryTest, RunsAndDrillAnswersKeepTheirBandAndAnOlderFileMigrates) {
+  CallsignRunRecord clean;
+  clean.startedAt = 100;
+  clean.seed = 7;
+  clean.calls = {{"DL1ABC", "DL1ABC", 20, 0, 0, 20}};
+  const ReactionAnswer cleanAnswer{100'000, "E", "E", true, 350, 20};
+  {
+    auto history = OpenClean();
+    history->AddCallsignRun(clean);
+    history->AddAnswer(cleanAnswer);
+  }
+  // Back to the schema before runs and answers kept their band.
+  Sql(path_,
+      "ALTER TABLE callsign_runs DROP COLUMN band; ALTER TABLE callsign_runs DROP COLUMN "
+      "band_seed; ALTER TABLE callsign_runs DROP COLUMN snr_db; ALTER TABLE reactions DROP "
+      "COLUMN band; ALTER TABLE reactions DROP COLUMN band_seed; ALTER TABLE reactions DROP "
+      "COLUMN snr_db; PRAGMA user_version = 7;");
+  {
+    History::Opened old = History::OpenToRead(path_);
+    ASSERT_NE(old.history, nullptr);
+    ASSERT_EQ(old.history->CallsignRunsSince(0).size(), 1u);
+    EXPECT_FALSE(old.history->CallsignRunsSince(0)[0].band.has_value());
+    EXPECT_EQ(old.history->AnswersSince(0), std::vector<ReactionAnswer>{cleanAnswer});
+  }
+  CallsignRunRecord weak = clean;
+  weak.startedAt = 200;
+  weak.band = "snr=-3.5 filter=500 qsb=10:0.2:0";
+  weak.bandSeed = 0xFEDCBA9876543210ULL;
+  weak.snrDb = -3.5;
+  CallsignRunRecord noiseless = clean;
+  noiseless.startedAt = 300;
+  noiseless.band = "filter=250";
+  noiseless.bandSeed = 0;
+  ReactionAnswer heard = cleanAnswer;
+  heard.answeredAt = 200'000;
+  heard.band = weak.band;
+  heard.bandSeed = weak.bandSeed;
+  heard.snrDb = 12;
+  {
+    auto history = OpenClean();
+    EXPECT_EQ(history->SchemaVersion(), kSchemaVersion);
+    history->AddCallsignRun(weak);
+    history->AddCallsignRun(noiseless);
+    history->AddAnswer(heard);
+  }
+  auto history = OpenClean();
+  const std::vector<CallsignRunRecord> runs = history->CallsignRunsSince(0);
+  ASSERT_EQ(runs.size(), 3u);
+  const auto band = [](const CallsignRunRecord& r) {
+    return std::tie(r.band, r.bandSeed, r.snrDb);
+  };
+  EXPECT_EQ(band(runs[0]), band(clean));
+  EXPECT_EQ(band(runs[1]), band(weak));
+  EXPECT_EQ(band(runs[2]), band(noiseless));
+  EXPECT_EQ(runs[1].calls.size(), 1u);
+  EXPECT_EQ(history->AnswersSince(0), (std::vector<ReactionAnswer>{cleanAnswer, heard}));
+}
+
 // A test heard through the band keeps the band's line, its seed (all 64 bits) and its SNR, and
 // whether the adaptive run set that SNR; a clean test keeps none. The tests of a file from
 // before the band came back without one, and the file takes band tests once migrated.
@@ -623,13 +684,21 @@ TEST_F(HistoryTest, AFolderThatCannotBeCreatedIsReported) {
 // Each notice in the sentence given for its kind, the path and the detail in their places; a
 // database error without the database's words is out of memory.
 TEST(HistoryNoticeTest, EachKindTakesItsOwnSentence) {
+  // Appended in turn: g++ 12 at -O2 takes `"#" + std::to_string(k)` for overlapping copies
+  // (-Wrestrict, a false alarm of its own).
+  const auto numbered = [](std::size_t k, const char* places) {
+    std::string sentence = "#";
+    sentence += std::to_string(k);
+    sentence += places;
+    return sentence;
+  };
   NoticeTexts texts;
   for (std::size_t k = 0; k < NoticeTexts::kAll.size(); ++k) {
-    texts.*NoticeTexts::kAll[k] = "#" + std::to_string(k) + " %2 <- %1";
+    texts.*NoticeTexts::kAll[k] = numbered(k, " %2 <- %1");
   }
   texts.outOfMemory = "no memory";
   for (std::size_t k = 10; k < NoticeTexts::kAll.size(); ++k) {
-    texts.*NoticeTexts::kAll[k] = "#" + std::to_string(k) + " %3 %2 <- %1";
+    texts.*NoticeTexts::kAll[k] = numbered(k, " %3 %2 <- %1");
   }
   using Kind = Notice::Kind;
   const struct {
