@@ -17,6 +17,8 @@
 
 #include "AppTestSupport.h"
 #include "app/MainForm.h"
+#include "channel/BandText.h"
+#include "export/TestExport.h"
 #include "history/History.h"
 #include "render/TestSound.h"
 
@@ -172,7 +174,70 @@ TEST_F(CallsignRunWindowTest, ARunOfRightWrongAndRepeatedCallsStepsTheSpeedAndIs
   EXPECT_EQ(runs[0].calls[2].repeats, 1);
   EXPECT_EQ(runs[0].calls[2].points, 10);
   EXPECT_EQ(runs[0].calls[49].call, calls[49]);
+  EXPECT_FALSE(runs[0].band.has_value());
   EXPECT_TRUE(opened.history->TestsSince(0).empty());
+}
+
+// With the band on, each call is heard through it: the samples played are the export of the call
+// through the band of that call's seed (a repeat sounds the same, the next call has noise of its
+// own), and the run keeps the band's line, seed and SNR in the history on disk.
+TEST_F(CallsignRunWindowTest, WithTheBandOnEachCallIsHeardThroughItAndTheRunKeepsIt) {
+  BandOptions options = window_->Band();
+  options.on = true;
+  options.settings = channel::BandSettings{};
+  options.settings.noise = {true, -2};
+  options.settings.filter = {true, 500};
+  options.settings.qrn.on = true;
+  options.settings.fist.timingSpreadPercent = 10;
+  window_->SetBandOptions(options);
+  window_->SpeedTrackBar->setValue(20);
+  ShowActive();
+  CallsignRunWindow* run = Open();
+  ASSERT_NE(run, nullptr);
+  run->SetNextSeed(kSeed);
+  run->Begin();
+  const auto heard = [&](int call, int wpm) {
+    render::MorseTiming timing;
+    timing.DotSamples = render::DotSamplesAtSpeed(wpm);
+    exporting::SoundSettings settings(timing, window_->Synth().ToneFrequency(),
+                                      window_->Synth().VolumeLevel());
+    settings.band = options.settings;
+    settings.bandSeed = CallsignRunWindow::CallBandSeed(kSeed, call);
+    std::vector<std::int16_t> samples;
+    exporting::RenderTestSound(run->Run()->CurrentCall() + "  ", settings,
+                               [&samples](const std::int16_t* s, std::size_t count) {
+                                 samples.insert(samples.end(), s, s + count);
+                                 return true;
+                               });
+    return samples;
+  };
+  const auto played = [&] {
+    const std::size_t count = Sound(*run);
+    const std::vector<std::int16_t>& all = device_.PlayedSamples();
+    return std::vector<std::int16_t>(all.end() - static_cast<std::ptrdiff_t>(count), all.end());
+  };
+  const std::vector<std::int16_t> first = played();
+  EXPECT_EQ(first, heard(0, 20));
+  Type(*run, run->Run()->CurrentCall());
+  const std::vector<std::int16_t> second = played();
+  EXPECT_EQ(second, heard(1, 22));
+  QTest::keyClick(run->CopyEdit(), Qt::Key_F6);
+  EXPECT_EQ(played(), second) << "a repeat sounds as the call did";
+  while (!run->Run()->Finished()) {
+    Type(*run, run->Run()->CurrentCall());
+    if (!run->Run()->Finished()) {
+      Sound(*run);
+    }
+  }
+
+  history::History::Opened opened = history::History::OpenToRead(history::History::DefaultPath());
+  ASSERT_NE(opened.history, nullptr) << opened.message;
+  const std::vector<history::CallsignRunRecord> runs = opened.history->CallsignRunsSince(0);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].band, channel::BandSettingsText(options.settings));
+  EXPECT_EQ(runs[0].bandSeed, kSeed);
+  EXPECT_EQ(runs[0].snrDb, -2.0);
+  EXPECT_EQ(runs[0].calls.size(), 50u);
 }
 
 // With the Russian layout on, the keys of a call give Russian letters, and "." on the key of the

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "AppTestSupport.h"
 #include "app/MainForm.h"
 #include "app/Utils.h"
+#include "export/TestExport.h"
 #include "exercises/Prosigns.h"
 #include "exercises/Qso.h"
 #include "history/History.h"
@@ -286,6 +288,48 @@ TEST_F(ExerciseMenuTest, TheCaptionAndStartFollowTheChoice) {
   EXPECT_FALSE(window_->Session().Settings().exercise);
   EXPECT_EQ(window_->Session().Contact(), nullptr);
   PlayToTheEnd(1000000);
+}
+
+// The voice names a test's groups, not an exercise's words, calls or contacts, and the export
+// refuses the two together: while an exercise is chosen, "Озвучивать группы" is turned off and F7
+// leaves it off and says why (shown, and in the command's status tip); the exercise is played
+// without a voice, as the window's export of it holds; with none chosen, F7 works again.
+TEST_F(ExerciseMenuTest, SpokenGroupsAreNotAvailableWhileAnExerciseIsChosen) {
+  QAction* speak = nullptr;
+  for (QAction* action : window_->findChildren<QAction*>()) {
+    if (action->text() == QStringLiteral("О&звучивать группы")) {
+      speak = action;
+    }
+  }
+  ASSERT_NE(speak, nullptr);
+  const QString tip = speak->statusTip();
+  const QString unavailable = QStringLiteral("Озвучивание групп недоступно, пока выбрано упражнение");
+  speak->trigger();
+  ASSERT_TRUE(speak->isChecked());
+  Choose(ExerciseSetting::Words);
+  EXPECT_FALSE(speak->isChecked()) << "turned off by the exercise";
+  EXPECT_EQ(speak->statusTip(), unavailable);
+  ShowActive();
+  QTest::keyClick(window_.get(), Qt::Key_F7);
+  EXPECT_FALSE(speak->isChecked()) << "F7 leaves it off";
+  EXPECT_EQ(window_->StatusBar->currentMessage(), unavailable);
+  EXPECT_FALSE(window_->CurrentTestSettings().spokenAnswers);
+
+  PlayTest();
+  const SoundExport::Job job = window_->Exports().SoundExportJob();
+  EXPECT_FALSE(job.answers);
+  std::vector<std::int16_t> exported;
+  exporting::RenderTestSound(job.testText, job.settings,
+                             [&exported](const std::int16_t* samples, std::size_t count) {
+                               exported.insert(exported.end(), samples, samples + count);
+                               return true;
+                             });
+  EXPECT_EQ(device_.PlayedSamples(), exported);
+
+  Choose(ExerciseSetting::None);
+  EXPECT_EQ(speak->statusTip(), tip);
+  QTest::keyClick(window_.get(), Qt::Key_F7);
+  EXPECT_TRUE(speak->isChecked());
 }
 
 // Nothing is written before the menu is used; the choice, once made, comes back at the next run.

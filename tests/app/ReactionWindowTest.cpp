@@ -22,6 +22,8 @@
 #include "app/MainForm.h"
 #include "app/MainMenu.h"
 #include "app/StatisticsWindow.h"
+#include "channel/BandText.h"
+#include "export/TestExport.h"
 #include "history/History.h"
 #include "reaction/KeyAnswer.h"
 
@@ -143,6 +145,82 @@ TEST_F(ReactionWindowTest, TheReactionRunsFromTheHeardMomentToTheKeysOwnStamp) {
   QTableWidget* table = stats.ReactionTable();
   EXPECT_TRUE(table->isVisible());
   EXPECT_GE(table->rowCount(), 1);
+}
+
+// With the band on, the drill is heard through it: the first character sounds as the export of
+// that character through the band of the drill's seed, keyed by the band's fist; the reaction
+// runs from where that fist's last element ends; and every answer keeps the band's line, seed
+// and SNR in the history on disk.
+TEST_F(ReactionWindowTest, WithTheBandOnTheDrillIsHeardThroughItAndEachAnswerKeepsIt) {
+  BandOptions options = window_->Band();
+  options.on = true;
+  options.settings = channel::BandSettings{};
+  options.settings.noise = {true, 4};
+  options.settings.filter = {true, 400};
+  options.settings.fist.timingSpreadPercent = 15;
+  options.settings.fist.dahStretchPercent = 20;
+  window_->SetBandOptions(options);
+  ReactionWindow& w = OpenDrill(QStringLiteral("sh"));
+  ASSERT_NE(w.Band(), nullptr);
+  const unsigned char first = w.CurrentCharacter();
+  const std::uint64_t seed = w.Band()->Seed();
+
+  render::MorseTiming timing;
+  timing.DotSamples = render::DotSamplesAtSpeed(20);
+  exporting::SoundSettings exported(timing, 100.0L * window_->PitchTrackBar->value(),
+                                    static_cast<std::int32_t>(window_->Synth().VolumeLevel()));
+  exported.band = options.settings;
+  exported.bandSeed = seed;
+  std::vector<std::int16_t> expected;
+  exporting::RenderTestSound(std::string(1, static_cast<char>(first)), exported,
+                             [&expected](const std::int16_t* samples, std::size_t count) {
+                               expected.insert(expected.end(), samples, samples + count);
+                               return true;
+                             });
+  // The fist alone, to find where its last element ends.
+  std::vector<std::int16_t> keyed(render::kPlaybackBufferBytes / 2);
+  render::ToneSynthesizer synth;
+  synth.AcquireSineTable();
+  synth.SetToneFrequency(exported.toneFrequency);
+  synth.SetVolumeLevel(exported.volumeLevel);
+  synth.BuildSineTable();
+  channel::TestBand fist(options.settings, seed);
+  const std::int32_t length = fist.Render(synth, timing, 0, first, keyed.data()) / 2;
+  std::int32_t toneEnd = length;
+  while (toneEnd > 0 && keyed[static_cast<std::size_t>(toneEnd - 1)] == 0) {
+    --toneEnd;
+  }
+  synth.ReleaseSineTable();
+  ASSERT_EQ(device_.Calls().back().bufferLength, static_cast<platform::DWORD>(length) * 2);
+  EXPECT_NE(length, render::CharacterSamples(timing, first)) << "keyed by the fist";
+
+  // Heard 500 ms ago, its key 321 ms after the fist's last element.
+  const std::uint64_t end = device_.ClockSamples() + static_cast<std::uint64_t>(length);
+  const std::int64_t lastElement = (NowNs() / 1'000'000 - 500) * 1'000'000;
+  device_.SetClockOrigin(lastElement + std::int64_t{length - toneEnd} * 125000 -
+                         static_cast<std::int64_t>(end) * 125000);
+  device_.CompleteNext();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(device_.PlayedSamples(), expected);
+  Press(w, QString(QChar(first)).toLower(), lastElement + 321'000'000);
+  EXPECT_EQ(w.ResultLabel()->text(), QString(QChar(first)) + QStringLiteral(" — 321 мс"));
+  AwaitNext();
+  HearCharacter(w, 900);  // a second answer, wrong
+  Press(w, QStringLiteral("e"), NowNs());
+  w.StartButton()->click();
+  for (int i = 0; i < 5 && device_.IsOpen(); ++i) {
+    device_.CompleteNext();
+    QCoreApplication::processEvents();
+  }
+
+  const std::vector<history::ReactionAnswer> stored = Stored();
+  ASSERT_GE(stored.size(), 1u);
+  EXPECT_EQ(stored[0].reactionMs, 321);
+  for (const history::ReactionAnswer& a : stored) {
+    EXPECT_EQ(a.band, channel::BandSettingsText(options.settings));
+    EXPECT_EQ(a.bandSeed, seed);
+    EXPECT_EQ(a.snrDb, 4.0);
+  }
 }
 
 // The set of weak characters: those copied worst, then those the drill finds slow or mistaken
