@@ -236,8 +236,8 @@ void CallsignRunWindow::PlayCurrent() {
   engine_.SetSoundChannel({});
   callBand_.reset();
   if (band_) {
-    callBand_ = std::make_unique<channel::TestBand>(
-        *band_, CallBandSeed(run_->Seed(), run_->Answered()));
+    callBand_ =
+        std::make_unique<channel::TestBand>(*band_, CallBandSeed(run_->Seed(), run_->Answered()));
     engine_.SetSoundChannel(callBand_->Channel());
   }
   sending_ = run_->CurrentCall() + "  ";

@@ -741,8 +741,8 @@ void TMorseMain::UpdateCaption() {
 // The voice names a test's groups; an exercise sends words, calls and contacts, which it does
 // not name, and the export refuses the two together for the same reason.
 QString TMorseMain::SpokenAnswersUnavailable() const {
-  const bool exercise = exerciseMenu_ != nullptr &&
-                        exerciseMenu_->Settings().exercise != ExerciseSetting::None;
+  const bool exercise =
+      exerciseMenu_ != nullptr && exerciseMenu_->Settings().exercise != ExerciseSetting::None;
   return exercise ? tr("Озвучивание групп недоступно, пока выбрано упражнение") : QString();
 }
 

@@ -124,7 +124,7 @@ class ReactionWindow : public QWidget {
   render::MorseTiming timing_;
   // The drill's band: one sound through it, character after character, from the drill's seed.
   std::unique_ptr<channel::TestBand> band_;
-  std::size_t played_ = 0;            // characters keyed through the band's fist so far
+  std::size_t played_ = 0;             // characters keyed through the band's fist so far
   std::int32_t silenceAfterTone_ = 0;  // [samples] the current buffer's, after its last element
   QtMessageWindow messages_;
   platform::HWAVEOUT hwo_ = nullptr;

@@ -134,7 +134,7 @@ struct AddedColumn {
   const char* type;
 };
 constexpr AddedColumn kRunBandColumns[] = {
-    {"callsign_runs", "band", "TEXT"}, {"callsign_runs", "band_seed", "TEXT"},
+    {"callsign_runs", "band", "TEXT"},   {"callsign_runs", "band_seed", "TEXT"},
     {"callsign_runs", "snr_db", "REAL"}, {"reactions", "band", "TEXT"},
     {"reactions", "band_seed", "TEXT"},  {"reactions", "snr_db", "REAL"},
 };
@@ -297,8 +297,8 @@ void MigrateFrom(sqlite3* db, int version) {
         Statement has(db, "SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2");
         has.Bind(1, std::string(added.table)).Bind(2, std::string(added.column));
         if (!has.Step()) {
-          Exec(db, std::string("ALTER TABLE ") + added.table + " ADD COLUMN " + added.column +
-                       " " + added.type);
+          Exec(db, std::string("ALTER TABLE ") + added.table + " ADD COLUMN " + added.column + " " +
+                       added.type);
         }
       }
     }

@@ -17,9 +17,9 @@
 #include "AppTestSupport.h"
 #include "app/MainForm.h"
 #include "app/Utils.h"
-#include "export/TestExport.h"
 #include "exercises/Prosigns.h"
 #include "exercises/Qso.h"
+#include "export/TestExport.h"
 #include "history/History.h"
 #include "render/MorseTable.h"
 #include "scoring/CopyScore.h"
@@ -303,7 +303,8 @@ TEST_F(ExerciseMenuTest, SpokenGroupsAreNotAvailableWhileAnExerciseIsChosen) {
   }
   ASSERT_NE(speak, nullptr);
   const QString tip = speak->statusTip();
-  const QString unavailable = QStringLiteral("Озвучивание групп недоступно, пока выбрано упражнение");
+  const QString unavailable =
+      QStringLiteral("Озвучивание групп недоступно, пока выбрано упражнение");
   speak->trigger();
   ASSERT_TRUE(speak->isChecked());
   Choose(ExerciseSetting::Words);

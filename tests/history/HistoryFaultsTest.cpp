@@ -622,10 +622,10 @@ TEST_F(HistoryFaultsTest, ADamagedFileKeepsTheRowsOfEveryTableOnItsUndamagedPage
     std::int64_t calls = 0;
     for (const CallsignRunRecord& r : runs) {
       const CallsignRunRecord expected = run(r.startedAt - 10000);
-      EXPECT_EQ(std::tie(r.seed, r.startWpm, r.topWpm, r.score, r.pitchHz, r.band, r.bandSeed,
-                         r.snrDb),
-                std::tie(expected.seed, expected.startWpm, expected.topWpm, expected.score,
-                         expected.pitchHz, expected.band, expected.bandSeed, expected.snrDb))
+      EXPECT_EQ(
+          std::tie(r.seed, r.startWpm, r.topWpm, r.score, r.pitchHz, r.band, r.bandSeed, r.snrDb),
+          std::tie(expected.seed, expected.startWpm, expected.topWpm, expected.score,
+                   expected.pitchHz, expected.band, expected.bandSeed, expected.snrDb))
           << r.startedAt;
       for (const CallRecord& c : r.calls) {
         const bool sent = std::any_of(expected.calls.begin(), expected.calls.end(), [&c](auto& e) {

@@ -1383,6 +1383,10 @@ The interface language changes when the program is started again.</source>
         <source>&amp;Эфир…</source>
         <translation>On the ai&amp;r…</translation>
     </message>
+    <message>
+        <source>Озвучивание групп недоступно, пока выбрано упражнение</source>
+        <translation>Spoken groups are not available while an exercise is chosen</translation>
+    </message>
 </context>
 <context>
     <name>vardoke::app::TestExports</name>
