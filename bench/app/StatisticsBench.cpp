@@ -6,9 +6,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <ctime>
@@ -106,12 +104,3 @@ BENCHMARK(BM_StatisticsWindowShows)
     ->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -1,15 +1,20 @@
 #include "app/BandPreview.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QRandomGenerator>
-#include <QTimer>
 
 namespace vardoke::app {
 
 BandPreview::BandPreview(long double toneHz, std::int32_t volumeLevel,
                          const render::MorseTiming& timing, QObject* parent)
-    : QObject(parent) {
+    : QObject(parent),
+      // The engine enables Start at the end of every run, and disables it when one begins.
+      player_({[this](bool enabled) {
+                 if (onPlaying_) {
+                   onPlaying_(!enabled);
+                 }
+               },
+               [this](const std::string& text) { error_ = QString::fromStdString(text); },
+               [this](const std::string& text) { error_ = QString::fromStdString(text); }}) {
   synth_.SetToneFrequency(toneHz);
   synth_.SetVolumeLevel(volumeLevel);
   ready_ = synth_.AcquireSineTable();
@@ -44,45 +49,6 @@ void BandPreview::Stop() {
   if (engine_.Playing()) {
     engine_.PauseOrContinue();
   }
-}
-
-// The engine enables Start at the end of every run, and disables it when one begins.
-void BandPreview::SetStartEnabled(bool enabled) {
-  if (onPlaying_) {
-    onPlaying_(!enabled);
-  }
-}
-
-void BandPreview::ShowWarningDialog(const std::string& text) {
-  error_ = QString::fromStdString(text);
-}
-
-void BandPreview::ShowMessage(const std::string& text) {
-  error_ = QString::fromStdString(text);
-}
-
-void BandPreview::ProcessMessages(bool waitForMore) {
-  QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents;
-  if (waitForMore) {
-    flags |= QEventLoop::WaitForMoreEvents;
-  }
-  QCoreApplication::processEvents(flags);
-}
-
-void BandPreview::WaitForMessages(int milliseconds) {
-  QTimer limit;
-  limit.setSingleShot(true);
-  limit.start(milliseconds);
-  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-}
-
-bool BandPreview::event(QEvent* event) {
-  if (event->type() == WaveMessageEvent::EventType()) {
-    const auto& message = static_cast<const WaveMessageEvent&>(*event);
-    engine_.OnWaveMessage(message.Message, message.LParam);
-    return true;
-  }
-  return QObject::event(event);
 }
 
 }  // namespace vardoke::app

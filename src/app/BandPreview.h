@@ -10,17 +10,14 @@
 #include <memory>
 #include <string>
 
-#include "app/QtMessageWindow.h"
+#include "app/WindowPlayer.h"
 #include "channel/BandSettings.h"
 #include "channel/TestBand.h"
-#include "playback/PlaybackEngine.h"
-#include "playback/PlaybackView.h"
 #include "render/CharacterRenderer.h"
-#include "render/ToneSynthesizer.h"
 
 namespace vardoke::app {
 
-class BandPreview : public QObject, public playback::PlaybackView {
+class BandPreview : public QObject {
   Q_OBJECT
  public:
   // The tone and timing of the window's tests.
@@ -34,7 +31,7 @@ class BandPreview : public QObject, public playback::PlaybackView {
   void Play(const channel::BandSettings& band);
   // Stops at the next buffer; does nothing when nothing plays.
   void Stop();
-  bool Playing() const { return engine_.Playing(); }
+  bool Playing() const { return player_.Engine().Playing(); }
   // Told when playing starts or ends.
   void SetOnPlaying(std::function<void(bool)> onPlaying) { onPlaying_ = std::move(onPlaying); }
   // What the device said went wrong, if anything, since the last Play.
@@ -43,27 +40,10 @@ class BandPreview : public QObject, public playback::PlaybackView {
   // The text sent.
   static constexpr const char* kCall = "CQ CQ CQ DE R3ABC R3ABC K  ";
 
-  // playback::PlaybackView
-  platform::HWND MessageHandle() override { return &messageWindow_; }
-  void SetStatusText(const std::string&) override {}
-  void SetStartEnabled(bool enabled) override;
-  void SetPauseEnabled(bool) override {}
-  void SetPauseCaption(const std::string&) override {}
-  void ClearTextWindow() override {}
-  void EchoAppend(std::string_view) override {}
-  void EchoPlaceCaret(int) override {}
-  void ShowWarningDialog(const std::string& text) override;
-  void ShowMessage(const std::string& text) override;
-  void ProcessMessages(bool waitForMore) override;
-  void WaitForMessages(int milliseconds) override;
-
- protected:
-  bool event(QEvent* event) override;
-
  private:
-  QtMessageWindow messageWindow_{*this};
-  render::ToneSynthesizer synth_;
-  playback::PlaybackEngine engine_{*this, synth_};
+  WindowPlayer player_;
+  render::ToneSynthesizer& synth_ = player_.Synth();
+  playback::PlaybackEngine& engine_ = player_.Engine();
   std::unique_ptr<channel::TestBand> band_;
   std::function<void(bool)> onPlaying_;
   QString error_;

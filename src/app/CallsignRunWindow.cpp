@@ -1,8 +1,6 @@
 #include "app/CallsignRunWindow.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +9,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QShortcut>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <chrono>
 #include <ctime>
@@ -58,7 +55,13 @@ class CallValidator : public QRegularExpressionValidator {
 
 CallsignRunWindow::CallsignRunWindow(ProgressKeeper& progress, std::function<Sound()> sound,
                                      std::function<bool()> busy, QWidget* parent)
-    : QDialog(parent), progress_(progress), sound_(std::move(sound)), busy_(std::move(busy)) {
+    : QDialog(parent),
+      progress_(progress),
+      sound_(std::move(sound)),
+      busy_(std::move(busy)),
+      player_({[this](bool) { ShowState(); },
+               [this](const std::string& text) { ShowWarningDialog(text); },
+               [this](const std::string& text) { ShowMessage(text); }}) {
   ReadAsWindow(this);  // the figures are not read again with each result announced
   setWindowTitle(tr("Позывные"));
   setWindowModality(Qt::ApplicationModal);
@@ -271,10 +274,6 @@ void CallsignRunWindow::Announce(const QString& message) {
   announcer_->Announce(message);
 }
 
-void CallsignRunWindow::SetStartEnabled(bool /*enabled*/) {
-  ShowState();
-}
-
 void CallsignRunWindow::ShowWarningDialog(const std::string& text) {
   QMessageBox::warning(this, QStringLiteral("Warning"), QString::fromStdString(text),
                        QMessageBox::Ok);
@@ -284,30 +283,6 @@ void CallsignRunWindow::ShowMessage(const std::string& text) {
   QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kApplicationTitle),
                   QString::fromStdString(text), QMessageBox::Ok, this);
   box.exec();
-}
-
-void CallsignRunWindow::ProcessMessages(bool waitForMore) {
-  QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents;
-  if (waitForMore) {
-    flags |= QEventLoop::WaitForMoreEvents;
-  }
-  QCoreApplication::processEvents(flags);
-}
-
-void CallsignRunWindow::WaitForMessages(int milliseconds) {
-  QTimer limit;
-  limit.setSingleShot(true);
-  limit.start(milliseconds);
-  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-}
-
-bool CallsignRunWindow::event(QEvent* event) {
-  if (event->type() == WaveMessageEvent::EventType()) {
-    const auto& message = static_cast<const WaveMessageEvent&>(*event);
-    RunHandler([&] { engine_.OnWaveMessage(message.Message, message.LParam); });
-    return true;
-  }
-  return QDialog::event(event);
 }
 
 // A call still sounding is stopped and the device closed before the window goes. A run left

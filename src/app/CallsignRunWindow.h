@@ -12,14 +12,11 @@
 #include <memory>
 #include <optional>
 
-#include "app/QtMessageWindow.h"
+#include "app/WindowPlayer.h"
 #include "channel/BandSettings.h"
 #include "channel/TestBand.h"
 #include "exercises/CallsignRun.h"
-#include "playback/PlaybackEngine.h"
-#include "playback/PlaybackView.h"
 #include "render/CharacterRenderer.h"
-#include "render/ToneSynthesizer.h"
 
 class QLabel;
 class QLineEdit;
@@ -31,7 +28,7 @@ class Announcer;
 class ProgressKeeper;
 class TMorseMain;
 
-class CallsignRunWindow : public QDialog, public playback::PlaybackView {
+class CallsignRunWindow : public QDialog {
   Q_OBJECT
  public:
   // What a run starts with, taken from the main window when it begins.
@@ -74,23 +71,7 @@ class CallsignRunWindow : public QDialog, public playback::PlaybackView {
   // The last thing said through the screen reader.
   const QString& LastAnnouncement() const { return announced_; }
 
-  // playback::PlaybackView
-  platform::HWND MessageHandle() override { return &messageWindow_; }
-  void SetStatusText(const std::string&) override {}
-  void SetStartEnabled(bool enabled) override;
-  void SetPauseEnabled(bool) override {}
-  void SetPauseCaption(const std::string&) override {}
-  // The echo would show the call before it is copied: nothing is shown.
-  void ClearTextWindow() override {}
-  void EchoAppend(std::string_view) override {}
-  void EchoPlaceCaret(int) override {}
-  void ShowWarningDialog(const std::string& text) override;
-  void ShowMessage(const std::string& text) override;
-  void ProcessMessages(bool waitForMore) override;
-  void WaitForMessages(int milliseconds) override;
-
  protected:
-  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void reject() override;
 
@@ -100,6 +81,8 @@ class CallsignRunWindow : public QDialog, public playback::PlaybackView {
   void Announce(const QString& message);
   void Finish();
   void GiveUp();
+  void ShowWarningDialog(const std::string& text);
+  void ShowMessage(const std::string& text);
 
   ProgressKeeper& progress_;
   std::function<Sound()> sound_;
@@ -122,11 +105,13 @@ class CallsignRunWindow : public QDialog, public playback::PlaybackView {
   Announcer* announcer_;
   QString announced_;
 
-  QtMessageWindow messageWindow_{*this};
-  render::ToneSynthesizer synth_;
+  // The current call's band, while the engine holds it: it outlives the player's engine.
+  std::unique_ptr<channel::TestBand> callBand_;
+  // The echo would show the call before it is copied: the player shows nothing of it.
+  WindowPlayer player_;
+  render::ToneSynthesizer& synth_ = player_.Synth();
   render::MorseTiming timing_;
-  std::unique_ptr<channel::TestBand> callBand_;  // the current call's, while the engine holds it
-  playback::PlaybackEngine engine_{*this, synth_};
+  playback::PlaybackEngine& engine_ = player_.Engine();
   bool sineTableHeld_ = false;
 };
 

@@ -144,11 +144,16 @@ ReactionWindow::ReactionWindow(ProgressKeeper& progress, Sources sources, QWidge
 ReactionWindow::~ReactionWindow() {
   if (hwo_ != nullptr) {
     waveOutReset(hwo_);
-    waveOutUnprepareHeader(hwo_, &tone_, kWaveHeaderBytes);
-    waveOutUnprepareHeader(hwo_, &spoken_, kWaveHeaderBytes);
-    waveOutClose(hwo_);
+    CloseDevice();
   }
   synth_.ReleaseSineTable();
+}
+
+// The device stopped (reset) and every buffer written done: the headers go, then the device.
+void ReactionWindow::CloseDevice() {
+  waveOutUnprepareHeader(hwo_, &tone_, kWaveHeaderBytes);
+  waveOutUnprepareHeader(hwo_, &spoken_, kWaveHeaderBytes);
+  waveOutClose(hwo_);
 }
 
 void ReactionWindow::Open() {
@@ -232,9 +237,7 @@ void ReactionWindow::Stop() {
     state_ = State::Closing;
     waveOutReset(hwo_);  // the done notifications of what it cuts come before the close
     if (outstanding_ == 0) {
-      waveOutUnprepareHeader(hwo_, &tone_, kWaveHeaderBytes);
-      waveOutUnprepareHeader(hwo_, &spoken_, kWaveHeaderBytes);
-      waveOutClose(hwo_);
+      CloseDevice();
     }
     return;
   }
@@ -271,9 +274,7 @@ void ReactionWindow::OnWaveMessage(UINT message, LPARAM lParam) {
       auto* header = reinterpret_cast<WAVEHDR*>(lParam);
       if (state_ == State::Closing) {
         if (outstanding_ == 0) {
-          waveOutUnprepareHeader(hwo_, &tone_, kWaveHeaderBytes);
-          waveOutUnprepareHeader(hwo_, &spoken_, kWaveHeaderBytes);
-          waveOutClose(hwo_);
+          CloseDevice();
         }
         return;
       }

@@ -95,6 +95,7 @@ class ReactionWindow : public QWidget {
 
   void StartClick();
   void Stop();
+  void CloseDevice();
   void OnWaveMessage(platform::UINT message, platform::LPARAM lParam);
   void PlayNext();
   void Play(unsigned char c, bool withSpokenName);

@@ -85,29 +85,18 @@ void AppendKeyedTone(const render::ToneSynthesizer& synth, const FistSettings& f
     position += std::max(count, 0);
     return;
   }
-  constexpr std::int32_t kEdge = render::ToneSynthesizer::kEdgeSamples;
   constexpr double kEntries = render::ToneSynthesizer::kSineTableEntries;
   const double pitch =
       static_cast<double>(synth.ToneFrequency()) / kSampleRate;  // [periods/sample]
   const double settle = std::exp(-1 / (kChirpSeconds * kSampleRate));
   double swing = std::clamp(fist.chirpHz, 0.0, kWidestChirpHz) / kSampleRate;
   double phase = startPhase;
-  const std::int32_t middleLast = count - kEdge;
   for (std::int32_t i = 1; i <= count; ++i) {
     const auto index = static_cast<std::int32_t>(phase * kEntries) &
                        (render::ToneSynthesizer::kSineTableEntries - 1);
     std::int32_t a = table[index];
     if (!fist.clicks) {
-      std::int32_t steps = 0;
-      if (i < kEdge) {
-        steps += kEdge + 1 - i;
-      }
-      if (i > middleLast) {
-        steps += i - count + kEdge + 1;
-      }
-      for (; steps > 0 && a != 0; --steps) {
-        a = render::AttenuationStep(a);
-      }
+      a = render::ShapedSample(a, i, count);
     }
     buffer[position + i - 1] = static_cast<std::int16_t>(a);
     phase += pitch + swing;

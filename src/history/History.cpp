@@ -879,20 +879,43 @@ bool HasAnswers(sqlite3* db) {
   return table.Step();
 }
 
+// Hands `row` each answer given from `from` [s since 1970] on, read as `columns`, in the order
+// `order` (empty: as the file has them). None in a file without answers.
+template <typename Row>
+void ForEachAnswerSince(sqlite3* db, std::int64_t from, std::string_view columns,
+                        std::string_view order, Row&& row) {
+  if (!HasAnswers(db)) {
+    return;
+  }
+  std::string sql = "SELECT ";
+  sql.append(columns).append(" FROM reactions WHERE answered_at >= ?");
+  if (!order.empty()) {
+    sql.append(" ").append(order);
+  }
+  Statement query(db, sql);
+  query.Bind(1, from * 1000);
+  while (query.Step()) {
+    row(query);
+  }
+}
+
+// Counts the answer in `query`, whose columns 1 and 2 are its correct and reaction_ms: the
+// reaction time of a right one goes to `times`.
+void CountAnswer(const Statement& query, int& answers, int& wrong, std::vector<int>& times) {
+  ++answers;
+  if (query.Int(1) == 0) {
+    ++wrong;
+  } else if (!query.IsNull(2)) {
+    times.push_back(query.Int32(2));
+  }
+}
+
 }  // namespace
 
 std::vector<ReactionAnswer> History::AnswersSince(std::int64_t from) const {
   std::vector<ReactionAnswer> answers;
-  if (!HasAnswers(db_)) {
-    return answers;
-  }
   const bool banded = UserVersion(db_) >= kRunBandVersion;
-  Statement query(db_, std::string("SELECT answered_at, character, pressed, correct, "
-                                   "reaction_ms, speed_wpm, ") +
-                           (banded ? "band, band_seed, snr_db" : "NULL, NULL, NULL") +
-                           " FROM reactions WHERE answered_at >= ? ORDER BY answered_at, id");
-  query.Bind(1, from * 1000);
-  while (query.Step()) {
+  const auto read = [&](const Statement& query) {
     ReactionAnswer a;
     a.answeredAt = query.Int(0);
     a.character = query.Text(1);
@@ -904,7 +927,12 @@ std::vector<ReactionAnswer> History::AnswersSince(std::int64_t from) const {
     a.speedWpm = query.Int32(5);
     ReadBand(query, 6, a.band, a.bandSeed, a.snrDb);
     answers.push_back(std::move(a));
-  }
+  };
+  ForEachAnswerSince(
+      db_, from,
+      std::string("answered_at, character, pressed, correct, reaction_ms, speed_wpm, ") +
+          (banded ? "band, band_seed, snr_db" : "NULL, NULL, NULL"),
+      "ORDER BY answered_at, id", read);
   return answers;
 }
 
@@ -936,13 +964,6 @@ std::int64_t LocalDay(std::int64_t at) {
 
 std::vector<ReactionDay> History::ReactionDaysSince(std::int64_t from) const {
   std::vector<ReactionDay> list;
-  if (!HasAnswers(db_)) {
-    return list;
-  }
-  Statement query(db_,
-                  "SELECT character, correct, reaction_ms, answered_at FROM reactions "
-                  "WHERE answered_at >= ? ORDER BY character, answered_at");
-  query.Bind(1, from * 1000);
   std::vector<int> times;
   const auto close = [&] {
     if (!list.empty()) {
@@ -950,7 +971,7 @@ std::vector<ReactionDay> History::ReactionDaysSince(std::int64_t from) const {
     }
     times.clear();
   };
-  while (query.Step()) {
+  const auto read = [&](const Statement& query) {
     const std::string character = query.Text(0);
     // Whole seconds first: a negative time must not round up into the next day.
     const std::int64_t at = query.Int(3);
@@ -960,34 +981,20 @@ std::vector<ReactionDay> History::ReactionDaysSince(std::int64_t from) const {
       list.push_back(ReactionDay{character, day, 0, 0, std::nullopt});
     }
     ReactionDay& d = list.back();
-    ++d.answers;
-    if (query.Int(1) == 0) {
-      ++d.wrong;
-    } else if (!query.IsNull(2)) {
-      times.push_back(query.Int32(2));
-    }
-  }
+    CountAnswer(query, d.answers, d.wrong, times);
+  };
+  ForEachAnswerSince(db_, from, "character, correct, reaction_ms, answered_at",
+                     "ORDER BY character, answered_at", read);
   close();
   return list;
 }
 
 std::vector<ReactionTotals> History::ReactionTotalsSince(std::int64_t from) const {
   std::map<std::string, std::pair<ReactionTotals, std::vector<int>>> by;
-  if (!HasAnswers(db_)) {
-    return {};
-  }
-  Statement query(db_,
-                  "SELECT character, correct, reaction_ms FROM reactions WHERE answered_at >= ?");
-  query.Bind(1, from * 1000);
-  while (query.Step()) {
+  ForEachAnswerSince(db_, from, "character, correct, reaction_ms", "", [&](const Statement& query) {
     auto& [totals, times] = by[query.Text(0)];
-    ++totals.answers;
-    if (query.Int(1) == 0) {
-      ++totals.wrong;
-    } else if (!query.IsNull(2)) {
-      times.push_back(query.Int32(2));
-    }
-  }
+    CountAnswer(query, totals.answers, totals.wrong, times);
+  });
   std::vector<ReactionTotals> list;
   for (auto& [character, entry] : by) {
     auto& [totals, times] = entry;

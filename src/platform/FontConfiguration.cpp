@@ -7,21 +7,13 @@
 namespace vardoke::platform {
 
 void PrepareFontConfiguration() {
-  struct Holder {
-    std::thread thread;
-    ~Holder() {
-      if (thread.joinable()) {
-        thread.join();
-      }
-    }
-  };
-  static Holder holder;
-  if (holder.thread.joinable()) {
+  static std::jthread thread;  // joined at exit
+  if (thread.joinable()) {
     return;
   }
   // FcInit loads the configuration and the font caches into the library's current configuration,
   // the one Qt's font database then lists.
-  holder.thread = std::thread([] { FcInit(); });
+  thread = std::jthread([] { FcInit(); });
 }
 
 }  // namespace vardoke::platform

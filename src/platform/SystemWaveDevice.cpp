@@ -60,23 +60,15 @@ SystemOutput& SystemOutputDevice() {
 }
 
 void PrepareSoundOutput() {
-  // The devices are made here, before the thread's holder, so that at exit the holder (which
-  // waits for the thread) goes first and the devices outlive the thread.
+  // The devices are made here, before the thread, so that at exit the thread is joined first
+  // and the devices outlive it.
   PulseOutput& pulse = PulseOutputDevice();
   PortAudioWaveDevice& portAudio = PortAudioWaveDevice::Instance();
-  struct Holder {
-    std::thread thread;
-    ~Holder() {
-      if (thread.joinable()) {
-        thread.join();
-      }
-    }
-  };
-  static Holder holder;
-  if (holder.thread.joinable()) {
+  static std::jthread thread;  // joined at exit
+  if (thread.joinable()) {
     return;
   }
-  holder.thread = std::thread([&pulse, &portAudio] {
+  thread = std::jthread([&pulse, &portAudio] {
     if (pulse.WaitForServer(PulseOutput::kOpenDeadline) == PulseOutput::Server::Unreachable) {
       portAudio.Prepare();
     }

@@ -69,18 +69,7 @@ std::uint32_t RenderTone(const std::int16_t* table, std::uint32_t step, std::int
       }
       continue;
     }
-    std::int32_t a = table[phase >> kIndexShift];
-    std::int32_t steps = 0;
-    if (i < kEdge) {
-      steps += kEdge + 1 - i;
-    }
-    if (i > middleLast) {
-      steps += i - count + kEdge + 1;
-    }
-    for (; steps > 0 && a != 0; --steps) {
-      a = AttenuationStep(a);
-    }
-    out[i - 1] = static_cast<std::int16_t>(a);
+    out[i - 1] = static_cast<std::int16_t>(ShapedSample(table[phase >> kIndexShift], i, count));
     phase = (phase + step) & kPhaseMask;
     ++i;
   }

@@ -59,4 +59,22 @@ class ToneSynthesizer {
   Cache* cache_ = nullptr;  // optional speed-up state, owned
 };
 
+// Sample i (1-based) of a tone `count` samples long, whose unshaped value is `a`: within
+// kEdgeSamples of an end it takes one AttenuationStep for each sample it lies nearer that end
+// (the steps of both ends in a tone shorter than two edges).
+constexpr std::int32_t ShapedSample(std::int32_t a, std::int32_t i, std::int32_t count) {
+  constexpr std::int32_t kEdge = ToneSynthesizer::kEdgeSamples;
+  std::int32_t steps = 0;
+  if (i < kEdge) {
+    steps += kEdge + 1 - i;
+  }
+  if (i > count - kEdge) {
+    steps += i - count + kEdge + 1;
+  }
+  for (; steps > 0 && a != 0; --steps) {
+    a = AttenuationStep(a);
+  }
+  return a;
+}
+
 }  // namespace vardoke::render

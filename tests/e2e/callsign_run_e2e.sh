@@ -12,18 +12,14 @@
 # history file with each of its calls.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=tests/support/e2e_session.sh
+source "$root/tests/support/e2e_session.sh"
 
 # The main window's speed, pitch and level positions the run takes.
 start_wpm=20 pitch=7 volume=1
 if [ "${1:-}" != "--inner" ]; then
   vardoke2=$1 check=$2 work=$3
-  rm -rf "$work"
-  mkdir -p "$work/config/vardoke2" "$work/data"
-  cat >"$work/config/vardoke2/registry.reg" <<REG
-Windows Registry Editor Version 5.00
-
-[HKEY_CURRENT_USER\\Software\\Quenwick\\Vardoke]
+  e2e_workdir "$work" <<REG
 "Speed"=dword:$(printf '%08x' $start_wpm)
 "Pitch"=dword:$(printf '%08x' $pitch)
 "Volume"=dword:$(printf '%08x' $volume)
@@ -33,32 +29,11 @@ REG
 fi
 shift
 vardoke2=$1 check=$2 work=$3
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" QT_QPA_PLATFORM=xcb
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
-read_ui() { /usr/bin/python3 "$here/atspi_read.py" "$@"; }
-fail() { echo "FAIL: $*" >&2; import -window root "$work/failure.png" 2>/dev/null || true; exit 1; }
-wait_for() {
-  local deadline=$((SECONDS + $1)); shift
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.1
-  done
-}
+e2e_environment --a11y
 
-/usr/libexec/at-spi-bus-launcher --launch-immediately &
-bus=$!
-"$vardoke2" >"$work/stdout.log" 2>"$work/stderr.log" &
-app=$!
-trap 'kill $app $bus 2>/dev/null || true' EXIT
-
-win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vardoke2 - ' | head -n1) ||
-  fail "the main window did not appear"
-wait_for 20 read_ui ready || fail "the trainer is not on the accessibility bus"
-windows() { [ "$(xdotool search --onlyvisible --pid $app 2>/dev/null | wc -l)" -eq "$1" ]; }
-xdotool windowfocus --sync "$win"
-wait_for 10 windows 2 || fail "no splash came up"
-wait_for 10 windows 1 || fail "the splash did not go"
-xdotool windowfocus --sync "$win"
+e2e_start "$vardoke2"
+e2e_main_window
+e2e_past_splash
 
 xdotool key ctrl+l
 runwin=$(timeout 10 xdotool search --sync --onlyvisible --name '^Позывные$' | head -n1) ||
@@ -156,11 +131,7 @@ xdotool key Escape
 wait_for 10 windows 1 || fail "Escape did not close the run window"
 xdotool windowfocus --sync "$win"
 xdotool key ctrl+q
-for _ in $(seq 100); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
-kill -0 $app 2>/dev/null && fail "the trainer did not end after Ctrl+Q"
-wait $app || fail "the trainer exited with status $?"
-trap - EXIT
-kill $bus 2>/dev/null || true
+e2e_wait_end Ctrl+Q
 db=$work/data/vardoke2/history.sqlite
 run=$(sqlite3 "$db" "SELECT start_wpm, top_wpm, score, pitch_hz FROM callsign_runs")
 [ "$run" = "$start_wpm|$top|$score|$((pitch * 100))" ] || fail "the history holds the run '$run'"

@@ -9,18 +9,12 @@
 # read over the bus, and the history, must have exactly that field wrong.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=tests/support/x11_wait.sh
-source "$root/tests/support/x11_wait.sh"
+# shellcheck source=tests/support/e2e_session.sh
+source "$root/tests/support/e2e_session.sh"
 
 if [ "${1:-}" != "--inner" ]; then
   vardoke2=$1 check=$2 work=$3
-  rm -rf "$work"
-  mkdir -p "$work/config/vardoke2" "$work/data"
-  cat >"$work/config/vardoke2/registry.reg" <<'REG'
-Windows Registry Editor Version 5.00
-
-[HKEY_CURRENT_USER\Software\Quenwick\Vardoke]
+  e2e_workdir "$work" <<'REG'
 "Speed"=dword:00000028
 "Spacing"=dword:00000000
 "Test"=dword:00000000
@@ -39,37 +33,15 @@ REG
 fi
 shift
 vardoke2=$1 check=$2 work=$3
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" QT_QPA_PLATFORM=xcb
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
+e2e_environment --a11y
 history="$work/data/vardoke2/history.sqlite"
-read_ui() { /usr/bin/python3 "$here/atspi_read.py" "$@"; }
-fail() { echo "FAIL: $*" >&2; import -window root "$work/failure.png" 2>/dev/null || true; exit 1; }
-# wait_for SECONDS COMMAND...: until COMMAND succeeds, polling every 0.1 s.
-wait_for() {
-  local deadline=$((SECONDS + $1)); shift
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.1
-  done
-}
 
-/usr/libexec/at-spi-bus-launcher --launch-immediately &
-bus=$!
-"$vardoke2" >"$work/stdout.log" 2>"$work/stderr.log" &
-app=$!
-trap 'kill $app $bus 2>/dev/null || true' EXIT
-
-win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vardoke2 - ' | head -n1) ||
-  fail "the main window did not appear"
+e2e_start "$vardoke2"
+e2e_main_window
 caption=$(xdotool getwindowname "$win")
 [[ $caption == *" - exercise: contest RST + serial (English)" ]] ||
   fail "the caption does not name the exercise: '$caption'"
-wait_for 20 read_ui ready || fail "the trainer is not on the accessibility bus"
-windows() { [ "$(xdotool search --onlyvisible --pid $app 2>/dev/null | wc -l)" -eq "$1" ]; }
-xdotool windowfocus --sync "$win"
-wait_for 10 windows 2 || fail "no splash came up"
-wait_for 10 windows 1 || fail "the splash did not go"
-xdotool windowfocus --sync "$win"
+e2e_past_splash
 started() { [ "$(read_ui status)" != "" ]; }
 xdotool key F5
 wait_for 5 started || { xdotool key F5 && wait_for 10 started; } || fail "F5 did not start a test"
@@ -136,9 +108,5 @@ wrong=$(sqlite3 "$history" "SELECT item, station, copied FROM test_items WHERE c
 xdotool key Escape
 xdotool windowfocus --sync "$win"
 click_client "$win" 500 214
-for _ in $(seq 100); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
-kill -0 $app 2>/dev/null && fail "the trainer did not end after Exit"
-wait $app || fail "the trainer exited with status $?"
-trap - EXIT
-kill $bus 2>/dev/null || true
+e2e_wait_end Exit
 echo "exchange scored field by field: $(grep '^Полей' <<<"$result")"

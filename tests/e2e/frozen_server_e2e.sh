@@ -28,7 +28,6 @@
 # the process gone) in WORKDIR/figures.txt; the limits below only catch a hang.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 if [ "$1" != "--inner" ]; then
   scenario=$1 vardoke2=$2 check=$3 work=$4
@@ -59,8 +58,8 @@ fi
 shift
 scenario=$1 vardoke2=$2 check=$3 work=$4
 
-# shellcheck source=tests/support/x11_wait.sh
-source "$root/tests/support/x11_wait.sh"
+# shellcheck source=tests/support/e2e_session.sh
+source "$root/tests/support/e2e_session.sh"
 # shellcheck source=tests/support/pulse_server.sh
 source "$root/tests/support/pulse_server.sh"
 export XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb
@@ -73,7 +72,6 @@ case "$scenario" in
 esac
 
 fail() { echo "FAIL ($scenario): $*" >&2; import -window root "$work/failure.png" 2>/dev/null || true; exit 1; }
-read_ui() { /usr/bin/python3 "$here/atspi_read.py" "$@"; }
 now_ms() { date +%s%3N; }
 figure() { echo "$1 $2 ms" >>"$work/figures.txt"; }
 
@@ -109,14 +107,6 @@ warning_gone() { ! warning_up; }
 echo_shown() { [ -n "$(read_ui echo | tr -d ' \n')" ]; }
 trainer_streams_gone() { [ -z "$(pactl list short sink-inputs 2>/dev/null)" ]; }
 playing() { [ -n "$(pactl list short sink-inputs 2>/dev/null)" ]; }
-# wait_for SECONDS COMMAND...: until COMMAND succeeds, polling.
-wait_for() {
-  local deadline=$((SECONDS + $1)); shift
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.1
-  done
-}
 # answering_until SECONDS COMMAND...: as wait_for, and between two looks the window must answer
 # a screen reader's question within 1.5 s: a window thread that waits on the frozen server
 # answers nothing until the server thaws.

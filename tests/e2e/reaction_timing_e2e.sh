@@ -9,15 +9,12 @@
 # what it can get wrong: reaction_keys.cpp.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+# shellcheck source=tests/support/e2e_session.sh
+source "$root/tests/support/e2e_session.sh"
 
 if [ "${1:-}" != "--inner" ]; then
   vardoke2=$1 keys=$2 work=$3 trials=${4:-200}
-  rm -rf "$work"
-  mkdir -p "$work/config/vardoke2" "$work/data"
-  cat >"$work/config/vardoke2/registry.reg" <<'REG'
-Windows Registry Editor Version 5.00
-
-[HKEY_CURRENT_USER\Software\Quenwick\Vardoke]
+  e2e_workdir "$work" <<'REG'
 "Speed"=dword:0000001e
 "Spacing"=dword:00000000
 "Test"=dword:00000000
@@ -33,10 +30,7 @@ REG
 fi
 shift
 vardoke2=$1 keys=$2 work=$3 trials=$4
-# shellcheck source=tests/support/x11_wait.sh
-source "$root/tests/support/x11_wait.sh"
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" QT_QPA_PLATFORM=xcb
-fail() { echo "FAIL: $*" >&2; import -window root "$work/failure.png" 2>/dev/null || true; exit 1; }
+e2e_environment
 characters=KMRSUAPTLOWI  # the drill's typed list as it opens
 
 "$vardoke2" >"$work/stdout.log" 2>"$work/stderr.log" &
@@ -68,7 +62,4 @@ sleep 0.3
 cat "$work/keys.log"
 xdotool key F5
 kill -TERM $app
-for _ in $(seq 100); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
-kill -0 $app 2>/dev/null && fail "the trainer did not end"
-wait $app || fail "the trainer exited with status $?"
-trap - EXIT
+e2e_wait_end
