@@ -193,7 +193,7 @@ void BindBand(Statement& statement, int first, const std::optional<std::string>&
 }
 
 // Reads what BindBand wrote, from column `first` on.
-void ReadBand(Statement& statement, int first, std::optional<std::string>& band,
+void ReadBand(const Statement& statement, int first, std::optional<std::string>& band,
               std::optional<std::uint64_t>& seed, std::optional<double>& snrDb) {
   if (!statement.IsNull(first)) {
     band = statement.Text(first);
