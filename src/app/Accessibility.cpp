@@ -45,7 +45,6 @@ struct SliderUnits {
   int scale;
   int offset;
   QString (*text)(int value);
-  int page;  // [positions] PageUp and PageDown move: a tick mark's way where there are many
 };
 
 QString SpacingText(int value) {
@@ -60,13 +59,13 @@ QString SpacingText(int value) {
 
 constexpr SliderUnits kSliderUnits[] = {
     {QT_TRANSLATE_NOOP("vardoke::app::WindowAccessibility", "Скорость"), 1, 0,
-     [](int v) { return WindowAccessibility::tr("Скорость %1 wpm").arg(v); }, 5},
-    {QT_TRANSLATE_NOOP("vardoke::app::WindowAccessibility", "Пауза знака"), 1, 0, SpacingText, 1},
+     [](int v) { return WindowAccessibility::tr("Скорость %1 wpm").arg(v); }},
+    {QT_TRANSLATE_NOOP("vardoke::app::WindowAccessibility", "Пауза знака"), 1, 0, SpacingText},
     {QT_TRANSLATE_NOOP("vardoke::app::WindowAccessibility", "Тон"), 100, 0,
-     [](int v) { return WindowAccessibility::tr("Тон %1 Гц").arg(v); }, 2},
+     [](int v) { return WindowAccessibility::tr("Тон %1 Гц").arg(v); }},
     // Position 0, at the top, is the loudest: level 8.
     {QT_TRANSLATE_NOOP("vardoke::app::WindowAccessibility", "Уровень"), -1, 8,
-     [](int v) { return WindowAccessibility::tr("Уровень %1").arg(v); }, 1},
+     [](int v) { return WindowAccessibility::tr("Уровень %1").arg(v); }},
 };
 
 constexpr const char* kUnitsProperty = "vardokeSliderUnits";
@@ -677,7 +676,6 @@ WindowAccessibility::WindowAccessibility(const AccessibleControls& controls, QWi
                               controls.levelBox};
   for (std::size_t i = 0; i < std::size(sliders); ++i) {
     sliders[i]->setProperty(kUnitsProperty, static_cast<unsigned>(i));
-    sliders[i]->setPageStep(kSliderUnits[i].page);
     // Qt keeps the interface it made for the slider's first value change, before it had units.
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(sliders[i]);
     if (made != nullptr && dynamic_cast<UnitSliderAccessible*>(made) == nullptr) {
