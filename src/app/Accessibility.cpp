@@ -564,12 +564,9 @@ void SendNameAsText(QAccessibleInterface* iface) {
   bus.send(signal);
 }
 
-void UpdateAccessibility(QAccessibleEvent* event) {
-  if (event->type() == QAccessible::NameChanged && event->object() != nullptr &&
-      event->object()->property(kNameAsTextProperty).isValid()) {
-    SendNameAsText(event->accessibleInterface());
-    return;
-  }
+void UpdateAccessibility(QAccessibleEvent* event);
+
+void SendTheQtWay(QAccessibleEvent* event) {
   if (qtUpdateHandler != nullptr) {
     qtUpdateHandler(event);
     return;
@@ -578,6 +575,24 @@ void UpdateAccessibility(QAccessibleEvent* event) {
   QAccessible::installUpdateHandler(nullptr);
   QAccessible::updateAccessibility(event);
   QAccessible::installUpdateHandler(UpdateAccessibility);
+}
+
+void UpdateAccessibility(QAccessibleEvent* event) {
+  QObject* object = event->object();
+  if (event->type() == QAccessible::NameChanged && object != nullptr &&
+      object->property(kNameAsTextProperty).isValid()) {
+    SendNameAsText(event->accessibleInterface());
+    return;
+  }
+  SendTheQtWay(event);
+  // Orca 43 speaks a track bar's new value as the bare number, the slider having no value text
+  // in Qt 6.4. Its name carries the value with the unit, and Orca speaks a new name of the
+  // focused control: the name follows each value change and is what is heard last
+  // ("Скорость 13 wpm"), the Braille line already redrawn by the value change.
+  if (event->type() == QAccessible::ValueChanged && object != nullptr &&
+      object->property(kUnitsProperty).isValid()) {
+    SendNameAsText(event->accessibleInterface());
+  }
 }
 
 void SendNameChanged(QObject* object) {
@@ -682,9 +697,10 @@ WindowAccessibility::WindowAccessibility(const AccessibleControls& controls, QWi
       QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
     }
     boxes[i]->setAccessibleName(WindowAccessibility::tr(kSliderUnits[i].name));
-    // The name carries the value; no name change is sent as the value moves. Qt 6.4 sends the
-    // slider itself as the new name, which Orca 43 cannot speak ("bad content sent to speak()"),
-    // and Orca reads the name afresh for the Braille line at each value change anyway.
+    // The name carries the value; each value change sends it as text (UpdateAccessibility), not
+    // as Qt 6.4 would, with the slider itself as the new name, which Orca 43 cannot speak ("bad
+    // content sent to speak()").
+    sliders[i]->setProperty(kNameAsTextProperty, SliderValueText(*sliders[i]));
   }
 
   announcer_ = new Announcer(window);
