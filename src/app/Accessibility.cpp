@@ -537,16 +537,7 @@ QDBusConnection AccessibilityBus() {
 // objects marked so, the new name goes out as the text it is, the way AT-SPI defines the event.
 QAccessible::UpdateHandler qtUpdateHandler = nullptr;
 
-void SendNameAsText(QAccessibleInterface* iface) {
-  if (iface == nullptr) {
-    return;
-  }
-  // A caption change comes before the name that follows it: the old name is not sent again.
-  const QString name = iface->text(QAccessible::Name);
-  if (iface->object()->property(kNameAsTextProperty).toString() == name) {
-    return;
-  }
-  iface->object()->setProperty(kNameAsTextProperty, name);
+void SendNameOnBus(QAccessibleInterface* iface, const QString& name) {
   QDBusConnection bus = AccessibilityBus();
   if (!bus.isConnected()) {
     return;
@@ -562,6 +553,19 @@ void SendNameAsText(QAccessibleInterface* iface) {
   signal << QStringLiteral("accessible-name") << 0 << 0 << QVariant::fromValue(QDBusVariant(name))
          << QVariant::fromValue(application);
   bus.send(signal);
+}
+
+void SendNameAsText(QAccessibleInterface* iface) {
+  if (iface == nullptr) {
+    return;
+  }
+  // A caption change comes before the name that follows it: the old name is not sent again.
+  const QString name = iface->text(QAccessible::Name);
+  if (iface->object()->property(kNameAsTextProperty).toString() == name) {
+    return;
+  }
+  iface->object()->setProperty(kNameAsTextProperty, name);
+  SendNameOnBus(iface, name);
 }
 
 void UpdateAccessibility(QAccessibleEvent* event);
@@ -588,10 +592,14 @@ void UpdateAccessibility(QAccessibleEvent* event) {
   // Orca 43 speaks a track bar's new value as the bare number, the slider having no value text
   // in Qt 6.4. Its name carries the value with the unit, and Orca speaks a new name of the
   // focused control: the name follows each value change and is what is heard last
-  // ("Скорость 13 wpm"), the Braille line already redrawn by the value change.
+  // ("Скорость 13 wpm"), the Braille line already redrawn by the value change. Each value has a
+  // name of its own, so every change sends it, even one back to the name last sent before the
+  // screen reader came (while none listens, nothing is sent and this handler is not called).
   if (event->type() == QAccessible::ValueChanged && object != nullptr &&
-      object->property(kUnitsProperty).isValid()) {
-    SendNameAsText(event->accessibleInterface());
+      object->property(kUnitsProperty).isValid() && event->accessibleInterface() != nullptr) {
+    const QString name = event->accessibleInterface()->text(QAccessible::Name);
+    object->setProperty(kNameAsTextProperty, name);
+    SendNameOnBus(event->accessibleInterface(), name);
   }
 }
 
@@ -700,7 +708,7 @@ WindowAccessibility::WindowAccessibility(const AccessibleControls& controls, QWi
     // The name carries the value; each value change sends it as text (UpdateAccessibility), not
     // as Qt 6.4 would, with the slider itself as the new name, which Orca 43 cannot speak ("bad
     // content sent to speak()").
-    sliders[i]->setProperty(kNameAsTextProperty, SliderValueText(*sliders[i]));
+    sliders[i]->setProperty(kNameAsTextProperty, QString());
   }
 
   announcer_ = new Announcer(window);
