@@ -45,7 +45,6 @@ struct SliderUnits {
   int scale;
   int offset;
   QString (*text)(int value);
-  int page;  // [positions] PageUp and PageDown move: a tick mark's way where there are many
 };
 
 QString SpacingText(int value) {
@@ -60,13 +59,13 @@ QString SpacingText(int value) {
 
 constexpr SliderUnits kSliderUnits[] = {
     {QT_TRANSLATE_NOOP("vardoke::app::WindowAccessibility", "Скорость"), 1, 0,
-     [](int v) { return WindowAccessibility::tr("Скорость %1 wpm").arg(v); }, 5},
-    {QT_TRANSLATE_NOOP("vardoke::app::WindowAccessibility", "Пауза знака"), 1, 0, SpacingText, 1},
+     [](int v) { return WindowAccessibility::tr("Скорость %1 wpm").arg(v); }},
+    {QT_TRANSLATE_NOOP("vardoke::app::WindowAccessibility", "Пауза знака"), 1, 0, SpacingText},
     {QT_TRANSLATE_NOOP("vardoke::app::WindowAccessibility", "Тон"), 100, 0,
-     [](int v) { return WindowAccessibility::tr("Тон %1 Гц").arg(v); }, 2},
+     [](int v) { return WindowAccessibility::tr("Тон %1 Гц").arg(v); }},
     // Position 0, at the top, is the loudest: level 8.
     {QT_TRANSLATE_NOOP("vardoke::app::WindowAccessibility", "Уровень"), -1, 8,
-     [](int v) { return WindowAccessibility::tr("Уровень %1").arg(v); }, 1},
+     [](int v) { return WindowAccessibility::tr("Уровень %1").arg(v); }},
 };
 
 constexpr const char* kUnitsProperty = "vardokeSliderUnits";
@@ -538,16 +537,7 @@ QDBusConnection AccessibilityBus() {
 // objects marked so, the new name goes out as the text it is, the way AT-SPI defines the event.
 QAccessible::UpdateHandler qtUpdateHandler = nullptr;
 
-void SendNameAsText(QAccessibleInterface* iface) {
-  if (iface == nullptr) {
-    return;
-  }
-  // A caption change comes before the name that follows it: the old name is not sent again.
-  const QString name = iface->text(QAccessible::Name);
-  if (iface->object()->property(kNameAsTextProperty).toString() == name) {
-    return;
-  }
-  iface->object()->setProperty(kNameAsTextProperty, name);
+void SendNameOnBus(QAccessibleInterface* iface, const QString& name) {
   QDBusConnection bus = AccessibilityBus();
   if (!bus.isConnected()) {
     return;
@@ -565,12 +555,22 @@ void SendNameAsText(QAccessibleInterface* iface) {
   bus.send(signal);
 }
 
-void UpdateAccessibility(QAccessibleEvent* event) {
-  if (event->type() == QAccessible::NameChanged && event->object() != nullptr &&
-      event->object()->property(kNameAsTextProperty).isValid()) {
-    SendNameAsText(event->accessibleInterface());
+void SendNameAsText(QAccessibleInterface* iface) {
+  if (iface == nullptr) {
     return;
   }
+  // A caption change comes before the name that follows it: the old name is not sent again.
+  const QString name = iface->text(QAccessible::Name);
+  if (iface->object()->property(kNameAsTextProperty).toString() == name) {
+    return;
+  }
+  iface->object()->setProperty(kNameAsTextProperty, name);
+  SendNameOnBus(iface, name);
+}
+
+void UpdateAccessibility(QAccessibleEvent* event);
+
+void SendTheQtWay(QAccessibleEvent* event) {
   if (qtUpdateHandler != nullptr) {
     qtUpdateHandler(event);
     return;
@@ -579,6 +579,28 @@ void UpdateAccessibility(QAccessibleEvent* event) {
   QAccessible::installUpdateHandler(nullptr);
   QAccessible::updateAccessibility(event);
   QAccessible::installUpdateHandler(UpdateAccessibility);
+}
+
+void UpdateAccessibility(QAccessibleEvent* event) {
+  QObject* object = event->object();
+  if (event->type() == QAccessible::NameChanged && object != nullptr &&
+      object->property(kNameAsTextProperty).isValid()) {
+    SendNameAsText(event->accessibleInterface());
+    return;
+  }
+  SendTheQtWay(event);
+  // Orca 43 speaks a track bar's new value as the bare number, the slider having no value text
+  // in Qt 6.4. Its name carries the value with the unit, and Orca speaks a new name of the
+  // focused control: the name follows each value change and is what is heard last
+  // ("Скорость 13 wpm"), the Braille line already redrawn by the value change. Each value has a
+  // name of its own, so every change sends it, even one back to the name last sent before the
+  // screen reader came (while none listens, nothing is sent and this handler is not called).
+  if (event->type() == QAccessible::ValueChanged && object != nullptr &&
+      object->property(kUnitsProperty).isValid() && event->accessibleInterface() != nullptr) {
+    const QString name = event->accessibleInterface()->text(QAccessible::Name);
+    object->setProperty(kNameAsTextProperty, name);
+    SendNameOnBus(event->accessibleInterface(), name);
+  }
 }
 
 void SendNameChanged(QObject* object) {
@@ -677,16 +699,16 @@ WindowAccessibility::WindowAccessibility(const AccessibleControls& controls, QWi
                               controls.levelBox};
   for (std::size_t i = 0; i < std::size(sliders); ++i) {
     sliders[i]->setProperty(kUnitsProperty, static_cast<unsigned>(i));
-    sliders[i]->setPageStep(kSliderUnits[i].page);
     // Qt keeps the interface it made for the slider's first value change, before it had units.
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(sliders[i]);
     if (made != nullptr && dynamic_cast<UnitSliderAccessible*>(made) == nullptr) {
       QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
     }
     boxes[i]->setAccessibleName(WindowAccessibility::tr(kSliderUnits[i].name));
-    // The name carries the value; no name change is sent as the value moves. Qt 6.4 sends the
-    // slider itself as the new name, which Orca 43 cannot speak ("bad content sent to speak()"),
-    // and Orca reads the name afresh for the Braille line at each value change anyway.
+    // The name carries the value; each value change sends it as text (UpdateAccessibility), not
+    // as Qt 6.4 would, with the slider itself as the new name, which Orca 43 cannot speak ("bad
+    // content sent to speak()").
+    sliders[i]->setProperty(kNameAsTextProperty, QString());
   }
 
   announcer_ = new Announcer(window);

@@ -23,6 +23,7 @@
 #include "app/ErrorHandling.h"
 #include "app/ExerciseMenu.h"
 #include "app/InterfaceLanguage.h"
+#include "app/LargeStep.h"
 #include "app/LessonCheck.h"
 #include "app/ReactionWindow.h"
 #include "app/SettingsDialog.h"
@@ -141,6 +142,7 @@ QSlider* MakeTrackBar(QWidget* parent, int left, int minimum, int maximum, int p
   bar->setTickInterval(tickInterval);
   bar->setInvertedAppearance(true);
   bar->setInvertedControls(true);
+  AddLargeStep(*bar, tickInterval);  // Ctrl+PageUp, Ctrl+PageDown: a tick mark's way
   return bar;
 }
 

@@ -144,31 +144,66 @@ TEST_F(MainFormTest, TrackBarsHaveTheirMinimumAtTheTop) {
   TMorseMain w;
   struct Bar {
     QSlider* bar;
-    int minimum, maximum, tick, page;
+    int minimum, maximum, tick;
   };
-  for (const Bar& b : {Bar{w.SpeedTrackBar, 5, 80, 5, 5}, Bar{w.SpacingTrackBar, 0, 7, 1, 1},
-                       Bar{w.PitchTrackBar, 4, 16, 2, 2}, Bar{w.VolTrackBar, 0, 8, 1, 1}}) {
+  for (const Bar& b : {Bar{w.SpeedTrackBar, 5, 80, 5}, Bar{w.SpacingTrackBar, 0, 7, 1},
+                       Bar{w.PitchTrackBar, 4, 16, 2}, Bar{w.VolTrackBar, 0, 8, 1}}) {
     EXPECT_EQ(b.bar->minimum(), b.minimum);
     EXPECT_EQ(b.bar->maximum(), b.maximum);
     EXPECT_EQ(b.bar->tickInterval(), b.tick);
-    EXPECT_EQ(b.bar->pageStep(), b.page);  // a tick mark's way: 5 wpm, 200 Hz
+    EXPECT_EQ(b.bar->pageStep(), 1);
     EXPECT_EQ(b.bar->tickPosition(), QSlider::TicksRight);
     EXPECT_EQ(b.bar->orientation(), Qt::Vertical);
     EXPECT_TRUE(b.bar->invertedAppearance());  // minimum drawn at the top
   }
-  // Down moves the thumb down, toward the larger values; PageDown by a page.
+  // Down moves the thumb down, toward the larger values; PageDown by one.
   QTest::keyClick(w.SpeedTrackBar, Qt::Key_Down);
   EXPECT_EQ(w.SpeedTrackBar->value(), 13);
   QTest::keyClick(w.SpeedTrackBar, Qt::Key_PageDown);
-  EXPECT_EQ(w.SpeedTrackBar->value(), 18);
+  EXPECT_EQ(w.SpeedTrackBar->value(), 14);
   QTest::keyClick(w.SpeedTrackBar, Qt::Key_Up);
-  EXPECT_EQ(w.SpeedTrackBar->value(), 17);
-  QTest::keyClick(w.SpeedTrackBar, Qt::Key_PageUp);
-  EXPECT_EQ(w.SpeedTrackBar->value(), 12);
-  QTest::keyClick(w.SpeedTrackBar, Qt::Key_Down);
   EXPECT_EQ(w.SpeedTrackBar->value(), 13);
   EXPECT_EQ(Utf8(w.windowTitle()), "Vardoke2 - 13 wpm Normal spacing");
   EXPECT_EQ(w.Engine().Test().Timing.DotSamples, 9600 / 13);
+}
+
+// Ctrl+PageDown and Ctrl+PageUp go the way PageDown and PageUp go, a tick mark's way at a time
+// (5 wpm, 200 Hz, one step of the spacing and the level), and stop at the ends; the handlers
+// follow as for any other move.
+TEST_F(MainFormTest, CtrlPageKeysMoveTheTrackBarsATickMarkAtATime) {
+  TMorseMain w;
+  struct Press {
+    QSlider* bar;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    int from, to;
+  };
+  const auto ctrl = Qt::ControlModifier;
+  const Press presses[] = {
+      {w.SpeedTrackBar, Qt::Key_PageDown, ctrl, 12, 17},
+      {w.SpeedTrackBar, Qt::Key_PageUp, ctrl, 17, 12},
+      {w.SpeedTrackBar, Qt::Key_PageDown, ctrl | Qt::KeypadModifier, 12, 17},
+      {w.SpeedTrackBar, Qt::Key_PageDown, ctrl, 78, 80},
+      {w.SpeedTrackBar, Qt::Key_PageUp, ctrl, 7, 5},
+      {w.PitchTrackBar, Qt::Key_PageDown, ctrl, 8, 10},
+      {w.PitchTrackBar, Qt::Key_PageUp, ctrl, 5, 4},
+      {w.SpacingTrackBar, Qt::Key_PageDown, ctrl, 0, 1},
+      {w.VolTrackBar, Qt::Key_PageUp, ctrl, 1, 0},  // up to the loudest
+      {w.VolTrackBar, Qt::Key_PageDown, ctrl, 8, 8},
+  };
+  for (const Press& p : presses) {
+    SCOPED_TRACE(::testing::Message() << "press " << (&p - presses));
+    p.bar->setValue(p.from);
+    QTest::keyClick(p.bar, static_cast<Qt::Key>(p.key), p.modifiers);
+    EXPECT_EQ(p.bar->value(), p.to);
+  }
+  w.SpeedTrackBar->setValue(12);
+  QTest::keyClick(w.SpeedTrackBar, Qt::Key_PageDown, ctrl);
+  EXPECT_EQ(Utf8(w.windowTitle()), "Vardoke2 - 17 wpm Increased spacing");  // spacing 1 above
+  EXPECT_EQ(w.Engine().Test().Timing.DotSamples, 9600 / 17);
+  w.PitchTrackBar->setValue(10);
+  QTest::keyClick(w.PitchTrackBar, Qt::Key_PageDown, ctrl);
+  EXPECT_EQ(Utf8(w.PitchTrackBar->toolTip()), "1200 Hz");
 }
 
 TEST_F(MainFormTest, TabOrder) {

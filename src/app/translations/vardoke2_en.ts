@@ -683,7 +683,7 @@ Alt+Т, Alt+Е, Alt+Р — меню «Тест», «Сервис», «Справ
 Alt+С, Alt+П — Старт и Пауза
 Буквы с Ctrl и Alt действуют в любой раскладке на своей клавише: Ctrl+K — клавиша K (Л), Alt+Т — клавиша Т (N)
 Tab, Shift+Tab — к следующему и предыдущему элементу окна
-Стрелки вверх и вниз — движок скорости, паузы, тона или уровня; PageUp, PageDown — на 5 wpm или 200 Гц
+Стрелки вверх и вниз, PageUp, PageDown — движок скорости, паузы, тона или уровня на шаг (1 wpm, 100 Гц); Ctrl+PageUp, Ctrl+PageDown — на 5 wpm или 200 Гц
 Движок идёт туда, куда указывает стрелка: вниз — быстрее, длиннее пауза, выше тон, но тише, потому что громкий уровень вверху, как у регулятора громкости
 
 Руководство пользователя: man vardoke2</source>
@@ -703,7 +703,7 @@ Alt+T, Alt+O, Alt+H — the menus “Test”, “Tools”, “Help”
 Alt+S, Alt+P — Start and Pause
 Letters with Ctrl and Alt work in any layout on their own key: Ctrl+K is the K key and Alt+T the T key, whatever letter the layout puts on them
 Tab, Shift+Tab — to the next and the previous control
-Up and Down arrows — the speed, pause, tone or level slider; PageUp, PageDown — by 5 wpm or 200 Hz
+Up and Down arrows, PageUp, PageDown — the speed, pause, tone or level slider by one step (1 wpm, 100 Hz); Ctrl+PageUp, Ctrl+PageDown — by 5 wpm or 200 Hz
 A slider&apos;s thumb goes where the arrow points: down is faster, a longer pause, a higher tone, but quieter, since the loud end of the level is at the top, as on a volume control
 
 User&apos;s manual: man vardoke2</translation>

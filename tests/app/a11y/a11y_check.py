@@ -619,6 +619,7 @@ def scenario_orca(program, work):
         time.sleep(0.5)
         bad = [line for line in orca.lines()[mark:] if "bad content" in line]
         check(not bad, "Orca could not speak what the level's change sent: %r" % bad)
+        check_track_bars_say_their_units(p, orca)
         check_controls_read_their_values(p, orca)
         check_menu_toggles_read_their_state(p, orca)
         check(p.process.poll() is None, "the program ended")
@@ -627,13 +628,57 @@ def scenario_orca(program, work):
         p.kill()
         orca.stop()
     print("Orca spoke and brailled the start, pause, continue and end of a test, its groups "
-          "spelled, the toggle, the score of a copy check and its lines, a level, the splash, "
+          "spelled, the toggle, the score of a copy check and its lines, a level, the speed and "
+          "the pitch with their units, the splash, "
           "the group count's label, the test types, the course dialog's values and summaries, "
           "and the statistics' rates")
 
 
 # A character's error rate as the statistics describe it: "3: 100 %", "0: 50,5 %".
 SPOKEN_RATE = r"\S+: \d+(,[1-9])? %"
+
+
+# Track bar, its name as the focus reaches it, then each key with what is said after it. The
+# speed starts at 60 wpm (the scenario's settings), the pitch at 800 Hz, the spacing at its
+# normal 0, and the level at 7 (set before); each ends where it started.
+TRACK_BAR_KEYS = [
+    ("Скорость", "Скорость 60 wpm", [("Down", "Скорость 61 wpm"), ("Up", "Скорость 60 wpm"),
+                                     ("ctrl+Next", "Скорость 65 wpm"),
+                                     ("ctrl+Prior", "Скорость 60 wpm")]),
+    ("Тон", "Тон 800 Гц", [("Down", "Тон 900 Гц"), ("Up", "Тон 800 Гц"),
+                           ("ctrl+Next", "Тон 1000 Гц"), ("ctrl+Prior", "Тон 800 Гц")]),
+    ("Пауза знака", "Пауза знака: обычная", [("Down", "Пауза знака: увеличенная, 1"),
+                                             ("ctrl+Next", "Пауза знака: увеличенная, 2"),
+                                             ("Up", "Пауза знака: увеличенная, 1"),
+                                             ("ctrl+Prior", "Пауза знака: обычная")]),
+    ("Уровень", "Уровень 7", [("ctrl+Prior", "Уровень 8"), ("Down", "Уровень 7")]),
+]
+
+
+def check_track_bars_say_their_units(p, orca):
+    """Each change of a track bar is said with its unit, once and last: Orca 43 says the bare
+    number for a slider's new value, and the name with the unit comes after it."""
+    for bar, name, keys in TRACK_BAR_KEYS:
+        mark = orca.mark()
+        p.find(pyatspi.ROLE_SLIDER, bar).queryComponent().grabFocus()
+        wait_for("Orca to speak the %s track bar" % bar,
+                 lambda: orca.said_since(mark, name + " slider"))
+        time.sleep(0.5)
+        # One key at a time, each change heard before the next: Orca drops fast repeats.
+        for key, expected in keys:
+            mark = orca.mark()
+            xdotool("key", key)
+            wait_for("%s on %s to be spoken as %r" % (key, bar, expected), lambda: any(
+                kind == "SPEECH OUTPUT" and said.rstrip(".") == expected
+                for kind, said in orca.output(mark)), timeout=5)
+            wait_for("%s on %s to be brailled as %r" % (key, bar, expected),
+                     lambda: orca.brailled_since(mark, expected), timeout=5)
+            time.sleep(0.5)
+            said = [t.rstrip(".") for k, t in orca.output(mark) if k == "SPEECH OUTPUT"]
+            check(said[-1] == expected and said.count(expected) == 1,
+                  "%s on %s was spoken as %r" % (key, bar, said))
+            bad = [line for line in orca.lines()[mark:] if "bad content" in line]
+            check(not bad, "Orca could not speak what %s on %s sent: %r" % (key, bar, bad))
 
 
 def check_controls_read_their_values(p, orca):
