@@ -159,14 +159,15 @@ bool SameToken(const Token& a, const Token& b) {
 
 // Equally good alignments can place a run of missed (or extra) characters across a group
 // boundary, taking a character of the skipped group for one of its neighbour that sounds the
-// same. Slides each such run back, one pair at a time, while it starts inside a group and the
-// pair before it can move to the run's last character: the count of errors stays, the skipped
-// group comes out whole.
+// same ("AS I IF" copied "AS IF": " I" missed, IF copied as F). Slides each such run back, one
+// pair at a time, while it starts or ends inside a group and the pair before it can move to the
+// run's last character: the count of errors stays, the skipped group comes out whole.
 void SlideRunsToGroups(std::vector<Pair>& pairs, const std::vector<Token>& s,
                        const std::vector<Token>& c) {
+  // Whether the tokens at `at` and before it are of one group.
   const auto insideGroup = [](const std::vector<Token>& t, std::ptrdiff_t at) {
-    return at > 0 && !t[static_cast<std::size_t>(at)].space &&
-           !t[static_cast<std::size_t>(at - 1)].space;
+    return at > 0 && static_cast<std::size_t>(at) < t.size() &&
+           !t[static_cast<std::size_t>(at)].space && !t[static_cast<std::size_t>(at - 1)].space;
   };
   for (int side = 0; side < 2; ++side) {
     const bool missed = side == 0;
@@ -186,7 +187,7 @@ void SlideRunsToGroups(std::vector<Pair>& pairs, const std::vector<Token>& s,
       }
       std::size_t start = k;
       while (start > 0 && pairs[start - 1].sent >= 0 && pairs[start - 1].copy >= 0 &&
-             insideGroup(t, index(pairs[start]))) {
+             (insideGroup(t, index(pairs[start])) || insideGroup(t, index(pairs[end - 1]) + 1))) {
         Pair& before = pairs[start - 1];
         Pair& last = pairs[end - 1];
         const Token& from = t[static_cast<std::size_t>(index(before))];
@@ -254,8 +255,8 @@ std::optional<CopyScore> ScoreCopy(std::string_view sentCp1251, std::string_view
   const std::string_view sent = ScoredPart(sentCp1251);
   const std::vector<Token> s = SentTokens(sent);
   std::vector<Token> c = CopyTokens(copyUtf8);
-  c.erase(c.begin(), c.begin() + static_cast<std::ptrdiff_t>(PreambleCopyLength(
-                                     s, c, sent.size() != sentCp1251.size())));
+  c.erase(c.begin(), c.begin() + static_cast<std::ptrdiff_t>(
+                                     PreambleCopyLength(s, c, sent.size() != sentCp1251.size())));
   CopyScore score;
   for (const char ch : sent) {
     score.soundSamples += render::CharacterSamples(timing, static_cast<unsigned char>(ch));

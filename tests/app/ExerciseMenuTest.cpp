@@ -201,9 +201,16 @@ TEST_F(ExerciseMenuTest, AWordTestIsScoredWordByWord) {
   const QStringList words =
       QString::fromStdString(text::Cp1251ToUtf8(sent)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
   ASSERT_EQ(words.size(), 10);
+  // The word left out differs from both its neighbours: a word sent twice running can fairly be
+  // missed in either place.
+  qsizetype skipped = 4;
+  while (skipped < 8 &&
+         (words[skipped] == words[skipped - 1] || words[skipped] == words[skipped + 1])) {
+    ++skipped;
+  }
   QStringList typed;
   for (qsizetype k = 0; k < words.size(); ++k) {
-    if (k == 6) {
+    if (k == skipped) {
       continue;
     }
     QString word = words[k];
@@ -225,7 +232,8 @@ TEST_F(ExerciseMenuTest, AWordTestIsScoredWordByWord) {
   for (std::size_t k = 0; k < 10; ++k) {
     EXPECT_EQ(stored[0].items[k].item, "word");
     EXPECT_EQ(stored[0].items[k].sent, words[static_cast<qsizetype>(k)].toStdString());
-    EXPECT_EQ(stored[0].items[k].right, k != 2 && k != 6) << k;
+    EXPECT_EQ(stored[0].items[k].right, k != 2 && k != static_cast<std::size_t>(skipped))
+        << k << " in " << sent << " copied as " << typed.join(QLatin1Char(' ')).toStdString();
   }
 }
 

@@ -77,8 +77,8 @@ const CopyCase kCopies[] = {
     {"the tuning preamble is not scored", "VVV  VVV  \r\n12345  ", "12345", "12345", 5, 5, 0, 0, 0},
     // A copy of the preamble in front is not scored either: whole groups of V's, six at most.
     {"the preamble copied", "VVV  VVV  \r\n12345  ", "vvv vvv 12345", "12345", 5, 5, 0, 0, 0},
-    {"the preamble copied as one group", "VVV  VVV  \r\nABCDE  ", "VVVVVV ABCDE", "ABCDE", 5, 5,
-     0, 0, 0},
+    {"the preamble copied as one group", "VVV  VVV  \r\nABCDE  ", "VVVVVV ABCDE", "ABCDE", 5, 5, 0,
+     0, 0},
     {"the preamble copied in part", "VVV  VVV  \r\n12345  ", "vvv 12345", "12345", 5, 5, 0, 0, 0},
     {"a V that begins the first group stays", "VVV  VVV  \r\nVABCD  ", "vvv vvv vabcd", "VABCD", 5,
      5, 0, 0, 0},
@@ -97,6 +97,12 @@ const CopyCase kCopies[] = {
     {"Ё and the hyphen left out", "ЕЩЁ КТО-ТО  ", "ещ ктото", "ЕЩ | КТОТО", 7, 7, 0, 0, 0},
     {"a word skipped before a Ё", "ЭТИХ ЕЩЁ  ", "ещё", "[_][_][_][_] | ЕЩЁ", 6, 2, 0, 4, 0},
     {"a Ё between two Е", "ЕЁЕ  ", "еее", "ЕЕЕ", 2, 2, 0, 0, 0},
+    // A word left out, or typed in, beside a word that begins or ends as it does: the copy is
+    // lined up by words, not by the earliest letters that match.
+    {"a word left out before one that begins with it", "AS I IF NO  ", "as if no",
+     "AS | [_] | IF | NO", 7, 6, 0, 1, 0},
+    {"a word typed in before one that begins with it", "AS IF NO  ", "as i if no",
+     "AS | {I} IF | NO", 6, 6, 0, 0, 1},
     {"another character in a silent one's place is extra", "КТО-ТО  ", "кто=то", "КТО{=}ТО", 5, 5,
      0, 0, 1},
 };
