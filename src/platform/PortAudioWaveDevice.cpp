@@ -39,6 +39,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/OnDemandLibrary.h"
 #include "platform/SoundLog.h"
 #include "platform/WaveDeviceSupport.h"
 
@@ -63,6 +64,37 @@ constexpr double kSuggestedLatency = 0.06;
 constexpr double kLongestPlayOut = 0.25;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// PortAudio and the ALSA calls made beside it, loaded when the system's sound output is first
+// wanted through PortAudio (only where no PulseAudio server answers) rather than with the program.
+struct PortAudioLibrary {
+  OnDemandLibrary alsa{"libasound.so.2", "libasound2"};
+  VARDOKE_LIBRARY_FUNCTION(alsa, snd_lib_error_set_handler);
+  VARDOKE_LIBRARY_FUNCTION(alsa, snd_strerror);
+  OnDemandLibrary portAudio{"libportaudio.so.2", "libportaudio2"};
+  VARDOKE_LIBRARY_FUNCTION(portAudio, Pa_AbortStream);
+  VARDOKE_LIBRARY_FUNCTION(portAudio, Pa_CloseStream);
+  VARDOKE_LIBRARY_FUNCTION(portAudio, Pa_GetDefaultOutputDevice);
+  VARDOKE_LIBRARY_FUNCTION(portAudio, Pa_GetStreamInfo);
+  VARDOKE_LIBRARY_FUNCTION(portAudio, Pa_GetStreamTime);
+  VARDOKE_LIBRARY_FUNCTION(portAudio, Pa_Initialize);
+  VARDOKE_LIBRARY_FUNCTION(portAudio, Pa_OpenStream);
+  VARDOKE_LIBRARY_FUNCTION(portAudio, Pa_StartStream);
+  VARDOKE_LIBRARY_FUNCTION(portAudio, Pa_Terminate);
+};
+
+// Null when either library cannot be had: the sound log says why, and the device does not open.
+const PortAudioLibrary* PortAudio() {
+  static const PortAudioLibrary* const library = []() -> const PortAudioLibrary* {
+    try {
+      return new PortAudioLibrary;  // kept until the process ends, as the libraries are
+    } catch (const LibraryUnavailable& e) {
+      SoundLog::Write("%s", e.what());
+      return nullptr;
+    }
+  }();
+  return library;
+}
+
 // ALSA reports its errors (an underrun, a server gone) through this handler rather than on
 // stderr; they go to the sound log.
 void AlsaMessage(const char* file, int line, const char* function, int err, const char* format,
@@ -73,7 +105,7 @@ void AlsaMessage(const char* file, int line, const char* function, int err, cons
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
   SoundLog::Write("ALSA %s:%d (%s) %s%s%s", file, line, function, text, err != 0 ? ": " : "",
-                  err != 0 ? snd_strerror(err) : "");
+                  err != 0 ? PortAudio()->snd_strerror(err) : "");
 }
 
 void JackMessage(const char* text) {
@@ -295,14 +327,15 @@ struct PortAudioWaveDevice::Impl {
       const double until = lastSound == s.soundAtCut ? s.cutSoundEnds : lastSound;
       const auto giveUp =
           std::chrono::steady_clock::now() + std::chrono::duration<double>(kLongestPlayOut);
-      for (double now = Pa_GetStreamTime(s.pa);
-           now < until && std::chrono::steady_clock::now() < giveUp; now = Pa_GetStreamTime(s.pa)) {
+      for (double now = PortAudio()->Pa_GetStreamTime(s.pa);
+           now < until && std::chrono::steady_clock::now() < giveUp;
+           now = PortAudio()->Pa_GetStreamTime(s.pa)) {
         const double wait = std::clamp(until - now - 0.001, 0.0002, 0.005);
         std::this_thread::sleep_for(std::chrono::duration<double>(wait));
       }
     }
-    Pa_AbortStream(s.pa);
-    Pa_CloseStream(s.pa);
+    PortAudio()->Pa_AbortStream(s.pa);
+    PortAudio()->Pa_CloseStream(s.pa);
     s.pa = nullptr;
   }
 
@@ -310,15 +343,18 @@ struct PortAudioWaveDevice::Impl {
   // own hooks; stderr stays the program's, whatever other threads print meanwhile.
   bool EnsurePortAudio() {
     if (portAudioReady && rescan) {
-      Pa_Terminate();
+      PortAudio()->Pa_Terminate();
       portAudioReady = false;
     }
     rescan = false;
     if (!portAudioReady) {
+      if (PortAudio() == nullptr) {
+        return false;
+      }
       SoundLog::RouteLibraryMessages();
-      snd_lib_error_set_handler(&AlsaMessage);
+      PortAudio()->snd_lib_error_set_handler(&AlsaMessage);
       RouteJackMessages();
-      portAudioReady = Pa_Initialize() == paNoError;
+      portAudioReady = PortAudio()->Pa_Initialize() == paNoError;
     }
     return portAudioReady;
   }
@@ -328,7 +364,7 @@ struct PortAudioWaveDevice::Impl {
     if (!EnsurePortAudio()) {
       return MMSYSERR_NODRIVER;
     }
-    const PaDeviceIndex device = Pa_GetDefaultOutputDevice();
+    const PaDeviceIndex device = PortAudio()->Pa_GetDefaultOutputDevice();
     if (device == paNoDevice) {
       return MMSYSERR_NODRIVER;
     }
@@ -337,19 +373,20 @@ struct PortAudioWaveDevice::Impl {
     params.channelCount = 1;
     params.sampleFormat = paInt16;
     params.suggestedLatency = kSuggestedLatency;
-    PaError err = Pa_OpenStream(&s.pa, nullptr, &params, kSampleRate, kFramesPerCallback,
-                                paClipOff | paDitherOff, &Stream::Callback, &s);
+    PaError err =
+        PortAudio()->Pa_OpenStream(&s.pa, nullptr, &params, kSampleRate, kFramesPerCallback,
+                                   paClipOff | paDitherOff, &Stream::Callback, &s);
     if (err != paNoError) {
       s.pa = nullptr;
       return FromPaError(err);
     }
-    err = Pa_StartStream(s.pa);
+    err = PortAudio()->Pa_StartStream(s.pa);
     if (err != paNoError) {
-      Pa_CloseStream(s.pa);
+      PortAudio()->Pa_CloseStream(s.pa);
       s.pa = nullptr;
       return FromPaError(err);
     }
-    if (const PaStreamInfo* info = Pa_GetStreamInfo(s.pa)) {
+    if (const PaStreamInfo* info = PortAudio()->Pa_GetStreamInfo(s.pa)) {
       s.outputLatency = info->outputLatency;
     }
     return MMSYSERR_NOERROR;
@@ -479,7 +516,7 @@ MMRESULT PortAudioWaveDevice::GetLatency(HWAVEOUT hwo, DWORD* milliseconds) {
 
 double PortAudioWaveDevice::StreamTime() const {
   std::lock_guard lock(impl_->mutex);
-  return impl_->stream ? Pa_GetStreamTime(impl_->stream->pa) : kNaN;
+  return impl_->stream ? PortAudio()->Pa_GetStreamTime(impl_->stream->pa) : kNaN;
 }
 
 double PortAudioWaveDevice::OutputLatency() const {

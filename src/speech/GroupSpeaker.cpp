@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/OnDemandLibrary.h"
 #include "speech/Resampler.h"
 
 namespace vardoke::speech {
@@ -31,6 +32,31 @@ constexpr int kTrimThreshold = 256;
 constexpr std::array<SpellingLanguage, 2> kLanguages = {SpellingLanguage::Russian,
                                                         SpellingLanguage::English};
 
+// espeak-ng, loaded when the voice is first wanted rather than with the program.
+struct EspeakLibrary {
+  platform::OnDemandLibrary library{"libespeak-ng.so.1", "libespeak-ng1"};
+  VARDOKE_LIBRARY_FUNCTION(library, espeak_Info);
+  VARDOKE_LIBRARY_FUNCTION(library, espeak_SetSynthCallback);
+  VARDOKE_LIBRARY_FUNCTION(library, espeak_ng_ClearErrorContext);
+  VARDOKE_LIBRARY_FUNCTION(library, espeak_ng_GetSampleRate);
+  VARDOKE_LIBRARY_FUNCTION(library, espeak_ng_GetStatusCodeMessage);
+  VARDOKE_LIBRARY_FUNCTION(library, espeak_ng_Initialize);
+  VARDOKE_LIBRARY_FUNCTION(library, espeak_ng_InitializeOutput);
+  VARDOKE_LIBRARY_FUNCTION(library, espeak_ng_InitializePath);
+  VARDOKE_LIBRARY_FUNCTION(library, espeak_ng_SetParameter);
+  VARDOKE_LIBRARY_FUNCTION(library, espeak_ng_SetVoiceByName);
+  VARDOKE_LIBRARY_FUNCTION(library, espeak_ng_Synthesize);
+};
+
+const EspeakLibrary& Espeak() {
+  try {
+    static const EspeakLibrary espeak;
+    return espeak;
+  } catch (const platform::LibraryUnavailable& e) {
+    throw SpeechUnavailable(e.what());
+  }
+}
+
 // espeak-ng hands over its samples in pieces; each synthesis collects them into the vector
 // given as its user data.
 int CollectSamples(short* samples, int count, espeak_EVENT* events) {
@@ -43,7 +69,7 @@ int CollectSamples(short* samples, int count, espeak_EVENT* events) {
 
 std::string StatusText(espeak_ng_STATUS status) {
   std::array<char, 512> text{};
-  espeak_ng_GetStatusCodeMessage(status, text.data(), text.size());
+  Espeak().espeak_ng_GetStatusCodeMessage(status, text.data(), text.size());
   return std::string(text.data());
 }
 
@@ -57,12 +83,12 @@ std::string loadedFolder;
 std::string ChooseDataFolder(const std::string& dataDir) {
   if (!dataDir.empty()) {
     // espeak-ng would fall back on its own folder when this one does not exist.
-    espeak_ng_InitializePath(dataDir.c_str());
+    Espeak().espeak_ng_InitializePath(dataDir.c_str());
     return dataDir;
   }
-  espeak_ng_InitializePath(nullptr);
+  Espeak().espeak_ng_InitializePath(nullptr);
   const char* folder = nullptr;
-  espeak_Info(&folder);
+  Espeak().espeak_Info(&folder);
   return folder != nullptr ? std::string(folder) : dataDir;
 }
 
@@ -81,17 +107,18 @@ void LoadEspeak(const std::string& folder) {
     return;
   }
   espeak_ng_ERROR_CONTEXT context = nullptr;
-  const espeak_ng_STATUS status = espeak_ng_Initialize(&context);
-  espeak_ng_ClearErrorContext(&context);
+  const espeak_ng_STATUS status = Espeak().espeak_ng_Initialize(&context);
+  Espeak().espeak_ng_ClearErrorContext(&context);
   if (status != ENS_OK) {
     throw SpeechUnavailable("Speech data in " + folder +
                             " cannot be loaded: " + StatusText(status) + ".");
   }
-  const espeak_ng_STATUS output = espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr);
+  const espeak_ng_STATUS output =
+      Espeak().espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr);
   if (output != ENS_OK) {
     throw SpeechUnavailable("Speech cannot be synthesized: " + StatusText(output) + ".");
   }
-  espeak_SetSynthCallback(CollectSamples);
+  Espeak().espeak_SetSynthCallback(CollectSamples);
   espeakLoaded = true;
   loadedFolder = folder;
 }
@@ -119,7 +146,7 @@ struct GroupSpeaker::Clips {
 };
 
 GroupSpeaker::GroupSpeaker() : clips_(std::make_unique<Clips>()) {
-  const Resampler resampler(espeak_ng_GetSampleRate(), kSpeechSampleRate);
+  const Resampler resampler(Espeak().espeak_ng_GetSampleRate(), kSpeechSampleRate);
   std::map<std::pair<Voice, std::string_view>, std::size_t> said;
   std::optional<Voice> current;
   for (std::size_t language = 0; language < kLanguages.size(); ++language) {
@@ -133,17 +160,17 @@ GroupSpeaker::GroupSpeaker() : clips_(std::make_unique<Clips>()) {
       if (found == said.end()) {
         if (current != spelling->voice) {
           const std::string name(VoiceName(spelling->voice));
-          const espeak_ng_STATUS status = espeak_ng_SetVoiceByName(name.c_str());
+          const espeak_ng_STATUS status = Espeak().espeak_ng_SetVoiceByName(name.c_str());
           if (status != ENS_OK) {
             throw SpeechUnavailable("The speech voice \"" + name +
                                     "\" cannot be loaded: " + StatusText(status) + ".");
           }
-          espeak_ng_SetParameter(espeakRATE, kSpeechRateWpm, 0);
+          Espeak().espeak_ng_SetParameter(espeakRATE, kSpeechRateWpm, 0);
           current = spelling->voice;
         }
         const std::string text(spelling->text);
         std::vector<std::int16_t> raw;
-        const espeak_ng_STATUS status = espeak_ng_Synthesize(
+        const espeak_ng_STATUS status = Espeak().espeak_ng_Synthesize(
             text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &raw);
         std::vector<std::int16_t> clip = Trimmed(resampler.Convert(raw));
         if (status != ENS_OK || clip.empty()) {
