@@ -366,7 +366,7 @@ History::Opened History::Open(const std::string& path, Waiting waiting) {
   }
   if (c == nullptr || rc != SQLITE_OK) {
     // Not damaged: the file stays as it is, read-only when it can still be read.
-    Notice why = FaultNotice(rc, path, c != nullptr ? sqlite3_errmsg(c->db) : "");
+    Notice why = FaultNotice(rc, path, c != nullptr ? Sql().sqlite3_errmsg(c->db) : "");
     if (why.kind == Notice::Kind::DatabaseError) {
       why.kind = Notice::Kind::NotSavedDatabaseError;
     }
@@ -404,7 +404,7 @@ History::Opened History::Open(const std::string& path, Waiting waiting) {
     notices.push_back({Notice::Kind::FolderReadOnly, folder, {}});
   }
   // The pair is the file's own: closing may fold the log in again.
-  sqlite3_db_config(c->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  Sql().sqlite3_db_config(c->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   opened.history.reset(new History(std::move(c), path, readOnly));
   opened.history->newerVersion_ = newer;
   return finish();
@@ -443,7 +443,8 @@ History::Opened History::OpenToRead(const std::string& path, Waiting waiting) {
     }
   }
   if (c == nullptr || rc != SQLITE_OK) {
-    opened.notices.push_back(FaultNotice(rc, path, c != nullptr ? sqlite3_errmsg(c->db) : ""));
+    opened.notices.push_back(
+        FaultNotice(rc, path, c != nullptr ? Sql().sqlite3_errmsg(c->db) : ""));
     opened.message = Describe(opened.notices);
     return opened;
   }
@@ -529,7 +530,7 @@ std::int64_t History::Write(std::int64_t id, const TestRecord& r) {
   }
   insert.Bind(21, std::int64_t{r.staircase ? 1 : 0});
   insert.Step();
-  const std::int64_t testId = id != 0 ? id : sqlite3_last_insert_rowid(db_);
+  const std::int64_t testId = id != 0 ? id : Sql().sqlite3_last_insert_rowid(db_);
   Statement character(db_,
                       "INSERT INTO test_characters (test_id, character, sent, wrong) "
                       "VALUES (?, ?, ?, ?)");
@@ -579,7 +580,7 @@ std::int64_t History::AddCallsignRun(const CallsignRunRecord& r) {
       .Bind(6, std::int64_t{r.pitchHz});
   BindBand(insert, 7, r.band, r.bandSeed, r.snrDb);
   insert.Step();
-  const std::int64_t runId = sqlite3_last_insert_rowid(db_);
+  const std::int64_t runId = Sql().sqlite3_last_insert_rowid(db_);
   Statement call(db_,
                  "INSERT INTO callsign_run_calls (run_id, position, call, copied, speed_wpm, "
                  "repeats, errors, points) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
@@ -868,7 +869,7 @@ std::int64_t History::AddAnswer(const ReactionAnswer& a) {
   insert.Bind(6, std::int64_t{a.speedWpm});
   BindBand(insert, 7, a.band, a.bandSeed, a.snrDb);
   insert.Step();
-  return sqlite3_last_insert_rowid(db_);
+  return Sql().sqlite3_last_insert_rowid(db_);
 }
 
 namespace {

@@ -70,23 +70,23 @@ std::int64_t CopyRows(sqlite3* from, sqlite3* to, const std::string& select,
   sqlite3_stmt* in = nullptr;
   sqlite3_stmt* out = nullptr;
   std::int64_t copied = 0;
-  if (sqlite3_prepare_v2(from, select.c_str(), -1, &in, nullptr) == SQLITE_OK &&
-      sqlite3_prepare_v2(to, insert.c_str(), -1, &out, nullptr) == SQLITE_OK) {
+  if (Sql().sqlite3_prepare_v2(from, select.c_str(), -1, &in, nullptr) == SQLITE_OK &&
+      Sql().sqlite3_prepare_v2(to, insert.c_str(), -1, &out, nullptr) == SQLITE_OK) {
     constexpr std::int64_t kLast = std::numeric_limits<std::int64_t>::max();
-    const int columns = sqlite3_column_count(in);
+    const int columns = Sql().sqlite3_column_count(in);
     std::int64_t next = std::numeric_limits<std::int64_t>::min();
     int misses = 0;
     std::int64_t step = 1;
     for (;;) {
-      sqlite3_reset(in);
+      Sql().sqlite3_reset(in);
       if (byRowid) {
-        sqlite3_bind_int64(in, 1, next);
+        Sql().sqlite3_bind_int64(in, 1, next);
       }
       int rc = SQLITE_ROW;
       bool last = false;
-      while (!last && (rc = sqlite3_step(in)) == SQLITE_ROW) {
+      while (!last && (rc = Sql().sqlite3_step(in)) == SQLITE_ROW) {
         if (byRowid) {
-          const std::int64_t rowid = sqlite3_column_int64(in, 0);
+          const std::int64_t rowid = Sql().sqlite3_column_int64(in, 0);
           if (rowid < next) {
             continue;  // out of order: read from a damaged page
           }
@@ -96,13 +96,13 @@ std::int64_t CopyRows(sqlite3* from, sqlite3* to, const std::string& select,
           step = 1;
         }
         for (int i = 1; i < columns; ++i) {
-          sqlite3_bind_value(out, i, sqlite3_column_value(in, i));
+          Sql().sqlite3_bind_value(out, i, Sql().sqlite3_column_value(in, i));
         }
         // A row that breaks a constraint (read from a damaged page) is ignored, not written.
-        if (sqlite3_step(out) == SQLITE_DONE && sqlite3_changes(to) > 0) {
+        if (Sql().sqlite3_step(out) == SQLITE_DONE && Sql().sqlite3_changes(to) > 0) {
           ++copied;
         }
-        sqlite3_reset(out);
+        Sql().sqlite3_reset(out);
       }
       if (!byRowid || last || rc == SQLITE_DONE || !IsDamage(rc)) {
         break;
@@ -120,8 +120,8 @@ std::int64_t CopyRows(sqlite3* from, sqlite3* to, const std::string& select,
       next += step;
     }
   }
-  sqlite3_finalize(in);
-  sqlite3_finalize(out);
+  Sql().sqlite3_finalize(in);
+  Sql().sqlite3_finalize(out);
   return copied;
 }
 
@@ -248,13 +248,13 @@ std::int64_t CopyReadable(sqlite3* from, sqlite3* to) {
              table.rowid, table.refers.empty()});
   }
   std::vector<std::string> filled;
-  sqlite3_set_authorizer(to, NoteTriggerWrites, &filled);
+  Sql().sqlite3_set_authorizer(to, NoteTriggerWrites, &filled);
   for (const Copy& copy : copies) {
     sqlite3_stmt* probe = nullptr;
-    sqlite3_prepare_v2(to, copy.insert.c_str(), -1, &probe, nullptr);
-    sqlite3_finalize(probe);
+    Sql().sqlite3_prepare_v2(to, copy.insert.c_str(), -1, &probe, nullptr);
+    Sql().sqlite3_finalize(probe);
   }
-  sqlite3_set_authorizer(to, nullptr, nullptr);
+  Sql().sqlite3_set_authorizer(to, nullptr, nullptr);
   std::int64_t results = 0;
   for (const Copy& copy : copies) {
     if (std::find(filled.begin(), filled.end(), copy.table) == filled.end()) {

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -37,22 +38,49 @@ bool FolderWritable(const std::string& path) {
   return access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
 }
 
+// Why SQLite could not be loaded at the last try; empty once it is.
+std::mutex loadFailureMutex;
+std::string loadFailure;
+
+std::string LoadFailure() {
+  const std::lock_guard lock(loadFailureMutex);
+  return loadFailure;
+}
+
 }  // namespace
+
+const SqliteLibrary& Sql() {
+  static const SqliteLibrary library;
+  return library;
+}
 
 std::unique_ptr<Connection> Connect(const std::string& name, int flags,
                                     const History::Waiting& waiting, int* rc) {
+  try {
+    Sql();
+    const std::lock_guard lock(loadFailureMutex);
+    loadFailure.clear();
+  } catch (const platform::LibraryUnavailable& e) {
+    // Told as a database error, in the library's own words (FaultNotice).
+    const std::lock_guard lock(loadFailureMutex);
+    loadFailure = e.what();
+    if (rc != nullptr) {
+      *rc = SQLITE_ERROR;
+    }
+    return nullptr;
+  }
   auto c = std::make_unique<Connection>();
   c->waiting = waiting;
-  const int opened = sqlite3_open_v2(name.c_str(), &c->db, flags, nullptr);
+  const int opened = Sql().sqlite3_open_v2(name.c_str(), &c->db, flags, nullptr);
   if (rc != nullptr) {
-    *rc = opened == SQLITE_OK || c->db == nullptr ? opened : sqlite3_extended_errcode(c->db);
+    *rc = opened == SQLITE_OK || c->db == nullptr ? opened : Sql().sqlite3_extended_errcode(c->db);
   }
   if (opened != SQLITE_OK) {
     return nullptr;
   }
-  sqlite3_extended_result_codes(c->db, 1);
-  sqlite3_busy_handler(c->db, WaitForLock, c.get());
-  sqlite3_db_config(c->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  Sql().sqlite3_extended_result_codes(c->db, 1);
+  Sql().sqlite3_busy_handler(c->db, WaitForLock, c.get());
+  Sql().sqlite3_db_config(c->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   return c;
 }
 
@@ -101,52 +129,53 @@ Notice FaultNotice(int code, const std::string& path, const std::string& words) 
     default:
       break;
   }
-  return {Notice::Kind::DatabaseError, {}, words};
+  return {Notice::Kind::DatabaseError, {}, words.empty() ? LoadFailure() : words};
 }
 
 HistoryError Failure(sqlite3* db) {
   if (db == nullptr) {
     return HistoryError(Notice{Notice::Kind::DatabaseError, {}, {}}, SQLITE_NOMEM);
   }
-  int code = sqlite3_extended_errcode(db);
+  int code = Sql().sqlite3_extended_errcode(db);
   // SQLite tells a full disk met while growing the log's index as an I/O error.
-  if ((code & 0xff) == SQLITE_IOERR && sqlite3_system_errno(db) == ENOSPC) {
+  if ((code & 0xff) == SQLITE_IOERR && Sql().sqlite3_system_errno(db) == ENOSPC) {
     code = SQLITE_FULL;
   }
-  const char* file = sqlite3_db_filename(db, "main");
-  return HistoryError(FaultNotice(code, file != nullptr ? file : "", sqlite3_errmsg(db)), code);
+  const char* file = Sql().sqlite3_db_filename(db, "main");
+  return HistoryError(FaultNotice(code, file != nullptr ? file : "", Sql().sqlite3_errmsg(db)),
+                      code);
 }
 
 Statement::Statement(sqlite3* db, std::string_view sql) : db_(db) {
-  if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
+  if (Sql().sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
       SQLITE_OK) {
     throw Failure(db);
   }
 }
 
 Statement& Statement::Bind(int index, std::int64_t value) {
-  Check(sqlite3_bind_int64(stmt_, index, value));
+  Check(Sql().sqlite3_bind_int64(stmt_, index, value));
   return *this;
 }
 
 Statement& Statement::Bind(int index, double value) {
-  Check(sqlite3_bind_double(stmt_, index, value));
+  Check(Sql().sqlite3_bind_double(stmt_, index, value));
   return *this;
 }
 
 Statement& Statement::Bind(int index, const std::string& value) {
-  Check(sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()),
-                          SQLITE_TRANSIENT));
+  Check(Sql().sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()),
+                                SQLITE_TRANSIENT));
   return *this;
 }
 
 Statement& Statement::BindNull(int index) {
-  Check(sqlite3_bind_null(stmt_, index));
+  Check(Sql().sqlite3_bind_null(stmt_, index));
   return *this;
 }
 
 bool Statement::Step() {
-  const int rc = sqlite3_step(stmt_);
+  const int rc = Sql().sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) {
     return true;
   }
@@ -157,15 +186,15 @@ bool Statement::Step() {
 }
 
 void Statement::Reset() {
-  sqlite3_reset(stmt_);
-  sqlite3_clear_bindings(stmt_);
+  Sql().sqlite3_reset(stmt_);
+  Sql().sqlite3_clear_bindings(stmt_);
 }
 
 std::string Statement::Text(int column) const {
-  const auto* text = sqlite3_column_text(stmt_, column);
+  const auto* text = Sql().sqlite3_column_text(stmt_, column);
   return text != nullptr
              ? std::string(reinterpret_cast<const char*>(text),
-                           static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
+                           static_cast<std::size_t>(Sql().sqlite3_column_bytes(stmt_, column)))
              : std::string();
 }
 
@@ -177,7 +206,7 @@ void Statement::Check(int rc) {
 
 void Exec(sqlite3* db, std::string_view sql) {
   const std::string text(sql);
-  if (sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+  if (Sql().sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
     throw Failure(db);
   }
 }

@@ -12,14 +12,55 @@
 #include <string_view>
 
 #include "history/History.h"
+#include "platform/OnDemandLibrary.h"
 
 namespace vardoke::history {
+
+// SQLite, opened by the history's first connection rather than by the loader at every start.
+struct SqliteLibrary {
+  platform::OnDemandLibrary library{"libsqlite3.so.0", "libsqlite3-0"};
+  VARDOKE_LIBRARY_FUNCTION(library, sqlite3_bind_double);
+  VARDOKE_LIBRARY_FUNCTION(library, sqlite3_bind_int64);
+  VARDOKE_LIBRARY_FUNCTION(library, sqlite3_bind_null);
+  VARDOKE_LIBRARY_FUNCTION(library, sqlite3_bind_text);
+  VARDOKE_LIBRARY_FUNCTION(library, sqlite3_bind_value);
+  VARDOKE_LIBRARY_FUNCTION(library, sqlite3_busy_handler);
+  VARDOKE_LIBRARY_FUNCTION(library, sqlite3_changes);
+  VARDOKE_LIBRARY_FUNCTION(library, sqlite3_clear_bindings);
+  VARDOKE_LIBRARY_FUNCTION(library, sqlite3_close);
+  VARDOKE_LIBRARY_FUNCTION(library, sqlite3_column_bytes);
+  VARDOKE_LIBRARY_FUNCTION(library, sqlite3_column_count);
+  VARDOKE_LIBRARY_FUNCTION(library, sqlite3_column_double);
+  VARDOKE_LIBRARY_FUNCTION(library, sqlite3_column_int);
+  VARDOKE_LIBRARY_FUNCTION(library, sqlite3_column_int64);
+  VARDOKE_LIBRARY_FUNCTION(library, sqlite3_column_text);
+  VARDOKE_LIBRARY_FUNCTION(library, sqlite3_column_type);
+  VARDOKE_LIBRARY_FUNCTION(library, sqlite3_column_value);
+  VARDOKE_LIBRARY_FUNCTION(library, sqlite3_db_config);
+  VARDOKE_LIBRARY_FUNCTION(library, sqlite3_db_filename);
+  VARDOKE_LIBRARY_FUNCTION(library, sqlite3_errmsg);
+  VARDOKE_LIBRARY_FUNCTION(library, sqlite3_exec);
+  VARDOKE_LIBRARY_FUNCTION(library, sqlite3_extended_errcode);
+  VARDOKE_LIBRARY_FUNCTION(library, sqlite3_extended_result_codes);
+  VARDOKE_LIBRARY_FUNCTION(library, sqlite3_finalize);
+  VARDOKE_LIBRARY_FUNCTION(library, sqlite3_last_insert_rowid);
+  VARDOKE_LIBRARY_FUNCTION(library, sqlite3_open_v2);
+  VARDOKE_LIBRARY_FUNCTION(library, sqlite3_prepare_v2);
+  VARDOKE_LIBRARY_FUNCTION(library, sqlite3_reset);
+  VARDOKE_LIBRARY_FUNCTION(library, sqlite3_set_authorizer);
+  VARDOKE_LIBRARY_FUNCTION(library, sqlite3_step);
+  VARDOKE_LIBRARY_FUNCTION(library, sqlite3_system_errno);
+};
+
+// The library. Throws platform::LibraryUnavailable while it cannot be had, which only Connect
+// meets: every other call is made on a connection it opened.
+const SqliteLibrary& Sql();
 
 // One connection. The busy wait sleeps in small steps, so that a lock given up is noticed within
 // a few milliseconds and a cancelled wait ends as soon.
 struct History::Connection {
   Connection() = default;
-  ~Connection() { sqlite3_close(db); }
+  ~Connection() { Sql().sqlite3_close(db); }
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
@@ -47,7 +88,7 @@ bool IsDamage(int code);
 class Statement {
  public:
   Statement(sqlite3* db, std::string_view sql);
-  ~Statement() { sqlite3_finalize(stmt_); }
+  ~Statement() { Sql().sqlite3_finalize(stmt_); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
@@ -58,10 +99,10 @@ class Statement {
   // True while there is a row.
   bool Step();
   void Reset();
-  std::int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
-  int Int32(int column) const { return sqlite3_column_int(stmt_, column); }
-  double Real(int column) const { return sqlite3_column_double(stmt_, column); }
-  bool IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+  std::int64_t Int(int column) const { return Sql().sqlite3_column_int64(stmt_, column); }
+  int Int32(int column) const { return Sql().sqlite3_column_int(stmt_, column); }
+  double Real(int column) const { return Sql().sqlite3_column_double(stmt_, column); }
+  bool IsNull(int column) const { return Sql().sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
   std::string Text(int column) const;
 
  private:
@@ -81,7 +122,7 @@ class Transaction {
   explicit Transaction(sqlite3* db) : db_(db) { Exec(db_, "BEGIN IMMEDIATE"); }
   ~Transaction() {
     if (!done_) {
-      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      Sql().sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
   }
   Transaction(const Transaction&) = delete;

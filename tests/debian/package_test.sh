@@ -57,7 +57,7 @@ lintian --fail-on error,warning --display-info \
 # 4. The package's own metadata: the version, and dependencies taken from what it links.
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version)"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6widgets6 libportaudio2 libespeak-ng1 libasound2; do
+for lib in libqt6widgets6 libportaudio2 libespeak-ng1 libasound2 libsqlite3-0; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 grep -Eq 'gtest|gmock|benchmark|-dev' <<<"$depends" && fail "Depends names build packages: $depends"
