@@ -1,22 +1,12 @@
 #include "app/StatisticsWindow.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDateTimeAxis>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLineSeries>
-#include <QScatterSeries>
 #include <QScreen>
-#include <QSet>
 #include <QShortcut>
 #include <QVBoxLayout>
-#include <QValueAxis>
 #include <algorithm>
 #include <ctime>
 #include <map>
@@ -27,6 +17,7 @@
 #include "app/ErrorHandling.h"
 #include "app/InterfaceLanguage.h"
 #include "app/ProgressKeeper.h"
+#include "app/StatisticsCharts.h"
 #include "app/TestHistoryModel.h"
 #include "reaction/SlowCharacters.h"
 #include "scoring/ScoreReport.h"
@@ -57,28 +48,6 @@ QString SpokenRate(const QString& name, double percent, const std::string& decim
   return name + QStringLiteral(": ") + QString::fromStdString(number) + QStringLiteral(" %");
 }
 
-// The labels that Qt Charts draws under a time axis: `ticks` instants spread evenly from its
-// start to its end, each written in `format`.
-QStringList TimeLabels(const QDateTimeAxis& axis, int ticks, const QString& format,
-                       const QLocale& locale) {
-  const auto from = static_cast<qreal>(axis.min().toMSecsSinceEpoch());
-  const auto to = static_cast<qreal>(axis.max().toMSecsSinceEpoch());
-  QStringList labels;
-  for (int i = 0; i < ticks; ++i) {
-    const qreal at = from + i * (to - from) / (ticks - 1);
-    labels << locale.toString(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(at)), format);
-  }
-  return labels;
-}
-
-bool AllDistinct(const QStringList& labels) {
-  return QSet<QString>(labels.begin(), labels.end()).size() == labels.size();
-}
-
-// Labels the time axis so that no two of its labels are the same, and each fits below the chart:
-//  1. the date alone on 5 ticks, or on 4 or 3, which suits a span of days;
-//  2. else, when the axis lies within one calendar day, the time of day on 5 ticks;
-//  3. else the date and the time of day, which are twice as wide, on 3 ticks.
 // How a character's drill figure moved over its last days with answers, oldest first: "620 →
 // 550 → 500". `days`: the character's days, oldest first.
 constexpr std::size_t kDaysShown = 5;
@@ -90,24 +59,6 @@ QString DayByDay(const std::vector<const history::ReactionDay*>& days, Figure fi
     shown << figure(*days[k]);
   }
   return shown.join(QStringLiteral(" → "));
-}
-
-void LabelTimeAxis(QDateTimeAxis& axis, const QString& dateFormat, const QLocale& locale) {
-  const QString timeOfDay = QStringLiteral("HH:mm");
-  struct Choice {
-    QString format;
-    int ticks;
-  };
-  std::vector<Choice> choices = {{dateFormat, 5}, {dateFormat, 4}, {dateFormat, 3}};
-  if (axis.min().date() == axis.max().date()) {
-    choices.push_back({timeOfDay, 5});
-  }
-  choices.push_back({dateFormat + QLatin1Char(' ') + timeOfDay, 3});
-  const auto chosen = std::find_if(choices.begin(), choices.end() - 1, [&](const Choice& c) {
-    return AllDistinct(TimeLabels(axis, c.ticks, c.format, locale));
-  });
-  axis.setFormat(chosen->format);
-  axis.setTickCount(chosen->ticks);
 }
 
 }  // namespace
@@ -183,15 +134,25 @@ StatisticsWindow::StatisticsWindow(ProgressKeeper& progress, QWidget* mainWindow
   threshold_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
   threshold_->hide();
 
-  accuracyChart_ = new QChartView(this);
-  accuracyChart_->setAccessibleName(tr("Точность по времени"));
-  accuracyChart_->setMinimumHeight(200);
-  errorChart_ = new QChartView(this);
-  errorChart_->setAccessibleName(tr("Доля ошибок по знакам"));
-  errorChart_->setMinimumHeight(200);
-  for (QChartView* view : {accuracyChart_, errorChart_}) {
-    view->setRenderHint(QPainter::Antialiasing);
-    view->setFocusPolicy(Qt::StrongFocus);  // reachable by Tab, so its description is read
+  // The charts' module is loaded here, at the window's first opening; without it the window
+  // shows all the rest and says why the charts are missing.
+  QString chartsError;
+  charts_ = LoadStatisticsCharts(&chartsError);
+  auto* chartsRow = new QHBoxLayout();
+  if (charts_ != nullptr) {
+    accuracyChart_ = charts_->NewView(this);
+    errorChart_ = charts_->NewView(this);
+    charts_->Widget(accuracyChart_)->setAccessibleName(tr("Точность по времени"));
+    charts_->Widget(errorChart_)->setAccessibleName(tr("Доля ошибок по знакам"));
+    for (QChartView* view : {accuracyChart_, errorChart_}) {
+      charts_->Widget(view)->setMinimumHeight(200);
+      chartsRow->addWidget(charts_->Widget(view), 1);
+    }
+  } else {
+    auto* missing = new QLabel(tr("Графики не показаны: %1").arg(chartsError), this);
+    missing->setWordWrap(true);
+    missing->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    chartsRow->addWidget(missing, 1);
   }
 
   weakest_ = new QLabel(this);
@@ -216,10 +177,7 @@ StatisticsWindow::StatisticsWindow(ProgressKeeper& progress, QWidget* mainWindow
   tables->addLayout(bySnr, 1);
   layout->addLayout(tables, 2);
   layout->addWidget(reactions_, 1);
-  auto* charts = new QHBoxLayout();
-  charts->addWidget(accuracyChart_, 1);
-  charts->addWidget(errorChart_, 1);
-  layout->addLayout(charts, 3);
+  layout->addLayout(chartsRow, 3);
   auto* bottom = new QHBoxLayout();
   bottom->addWidget(weakest_, 1);
   bottom->addWidget(practise_);
@@ -352,90 +310,53 @@ void StatisticsWindow::Refresh() {
   tablesRow_->setStretch(1, bySnr.empty() ? 0 : 1);
 
   // Accuracy over time.
-  auto* accuracy = new QChart();
-  accuracy->setTitle(tr("Точность, %"));
-  accuracy->legend()->hide();
-  auto* line = new QLineSeries();
-  auto* points = new QScatterSeries();  // each test marked, not only joined by a line
-  points->setMarkerSize(7);
-  // Each test, or over a long history the mean of each stretch of time: as many points as the
-  // chart has room for, each one drawn.
-  QList<QPointF> at;
-  at.reserve(static_cast<qsizetype>(accuracyPoints.size()));
-  for (const history::AccuracyPoint& p : accuracyPoints) {
-    at.append(QPointF(static_cast<qreal>(p.at) * 1000.0, p.accuracyPercent));
-  }
-  line->replace(at);
-  points->replace(at);
-  // Markers stand for single tests; the means of stretches are joined by the line alone.
-  const bool eachTest = std::all_of(accuracyPoints.begin(), accuracyPoints.end(),
+  if (charts_ != nullptr) {
+    AccuracyFigures accuracy;
+    accuracy.title = tr("Точность, %");
+    // Each test, or over a long history the mean of each stretch of time: as many points as the
+    // chart has room for, each one drawn.
+    accuracy.points.reserve(static_cast<qsizetype>(accuracyPoints.size()));
+    for (const history::AccuracyPoint& p : accuracyPoints) {
+      accuracy.points.append(QPointF(static_cast<qreal>(p.at) * 1000.0, p.accuracyPercent));
+    }
+    accuracy.eachTest = std::all_of(accuracyPoints.begin(), accuracyPoints.end(),
                                     [](const history::AccuracyPoint& p) { return p.tests == 1; });
-  points->setVisible(eachTest);
-  accuracy->addSeries(line);
-  accuracy->addSeries(points);
-  auto* time = new QDateTimeAxis();
-  time->setRange(QDateTime::fromSecsSinceEpoch(first - 3600),
-                 QDateTime::fromSecsSinceEpoch(last + 3600));
-  //: The date under the accuracy chart (QDateTime format).
-  LabelTimeAxis(*time, tr("dd.MM"), accuracy->locale());
-  auto* percent = new QValueAxis();
-  percent->setRange(0, 100);
-  percent->setLabelFormat(QStringLiteral("%d"));
-  accuracy->addAxis(time, Qt::AlignBottom);
-  accuracy->addAxis(percent, Qt::AlignLeft);
-  for (QAbstractSeries* series : std::initializer_list<QAbstractSeries*>{line, points}) {
-    series->attachAxis(time);
-    series->attachAxis(percent);
-  }
-  QChart* oldAccuracy = accuracyChart_->chart();
-  accuracyChart_->setChart(accuracy);
-  delete oldAccuracy;
-  QString accuracyText = !anyTests ? tr("Тестов за период нет.")
-                                   : tr("Тестов: %1, точность первого %2, последнего %3.")
-                                         .arg(testCount)
-                                         .arg(inPercent(firstAccuracy), inPercent(lastAccuracy));
-  accuracyChart_->setAccessibleDescription(accuracyText);
+    accuracy.fromMs = (first - 3600) * 1000;
+    accuracy.toMs = (last + 3600) * 1000;
+    //: The date under the accuracy chart (QDateTime format).
+    accuracy.dateFormat = tr("dd.MM");
+    charts_->Show(accuracyChart_, accuracy);
+    QString accuracyText = !anyTests ? tr("Тестов за период нет.")
+                                     : tr("Тестов: %1, точность первого %2, последнего %3.")
+                                           .arg(testCount)
+                                           .arg(inPercent(firstAccuracy), inPercent(lastAccuracy));
+    charts_->Widget(accuracyChart_)->setAccessibleDescription(accuracyText);
 
-  // Error rate per character, worst first.
-  auto* errors = new QChart();
-  errors->setTitle(tr("Доля ошибок по знакам, %"));
-  errors->legend()->hide();
-  auto* set = new QBarSet(tr("Ошибки"));
-  QStringList categories;
-  QStringList described;
-  // The worst twelve: as many as stand under the chart at its size, each character whole (with
-  // twenty, Qt Charts cut every one to "…").
-  const std::size_t shown = std::min<std::size_t>(totals.size(), 12);
-  for (std::size_t k = 0; k < shown; ++k) {
-    const history::CharacterCount& c = totals[k];
-    *set << 100.0 * c.ErrorRate();
-    categories << CharacterName(c.character);
-    described << SpokenRate(CharacterName(c.character), 100.0 * c.ErrorRate(), decimalSeparator);
+    // Error rate per character, worst first.
+    ErrorFigures errors;
+    errors.title = tr("Доля ошибок по знакам, %");
+    errors.barsName = tr("Ошибки");
+    QStringList described;
+    // The worst twelve: as many as stand under the chart at its size, each character whole (with
+    // twenty, Qt Charts cut every one to "…").
+    const std::size_t shown = std::min<std::size_t>(totals.size(), 12);
+    for (std::size_t k = 0; k < shown; ++k) {
+      const history::CharacterCount& c = totals[k];
+      errors.ratesPercent << 100.0 * c.ErrorRate();
+      errors.characters << CharacterName(c.character);
+      described << SpokenRate(CharacterName(c.character), 100.0 * c.ErrorRate(), decimalSeparator);
+    }
+    // A letter named with its alphabet is wider than its bar: the labels stand upright then.
+    errors.uprightLabels =
+        std::any_of(totals.begin(), totals.begin() + static_cast<std::ptrdiff_t>(shown),
+                    [](const history::CharacterCount& c) {
+                      return text::LookAlikeAlphabet(c.character).has_value();
+                    });
+    charts_->Show(errorChart_, errors);
+    charts_->Widget(errorChart_)
+        ->setAccessibleDescription(described.isEmpty() ? tr("Ошибок за период нет.")
+                                                       : described.join(QStringLiteral("; ")));
   }
-  auto* bars = new QBarSeries();
-  bars->append(set);
-  errors->addSeries(bars);
-  auto* characters = new QBarCategoryAxis();
-  characters->append(categories);
-  // A letter named with its alphabet is wider than its bar: the labels stand upright then.
-  if (std::any_of(totals.begin(), totals.begin() + static_cast<std::ptrdiff_t>(shown),
-                  [](const history::CharacterCount& c) {
-                    return text::LookAlikeAlphabet(c.character).has_value();
-                  })) {
-    characters->setLabelsAngle(-90);
-  }
-  auto* rate = new QValueAxis();
-  rate->setRange(0, 100);
-  rate->setLabelFormat(QStringLiteral("%d"));
-  errors->addAxis(characters, Qt::AlignBottom);
-  errors->addAxis(rate, Qt::AlignLeft);
-  bars->attachAxis(characters);
-  bars->attachAxis(rate);
-  QChart* oldErrors = errorChart_->chart();
-  errorChart_->setChart(errors);
-  delete oldErrors;
-  errorChart_->setAccessibleDescription(described.isEmpty() ? tr("Ошибок за период нет.")
-                                                            : described.join(QStringLiteral("; ")));
 
   // The five weakest.
   weakCharacters_.clear();

@@ -25,6 +25,7 @@ class QChartView;
 namespace vardoke::app {
 
 class ProgressKeeper;
+class StatisticsCharts;
 class TestHistoryModel;
 
 class StatisticsWindow : public QWidget {
@@ -72,6 +73,7 @@ class StatisticsWindow : public QWidget {
   QLabel* WeakestLabel() const { return weakest_; }
   QPushButton* PractiseButton() const { return practise_; }
   QLabel* MessageLabel() const { return message_; }
+  // Null when the charts' module cannot be loaded.
   QChartView* AccuracyChart() const { return accuracyChart_; }
   QChartView* ErrorChart() const { return errorChart_; }
 
@@ -88,8 +90,9 @@ class StatisticsWindow : public QWidget {
   QLabel* weakest_;
   QPushButton* practise_;
   QLabel* message_;
-  QChartView* accuracyChart_;
-  QChartView* errorChart_;
+  const StatisticsCharts* charts_;  // null when their module cannot be loaded
+  QChartView* accuracyChart_ = nullptr;
+  QChartView* errorChart_ = nullptr;
   std::vector<std::string> weakCharacters_;
   std::function<void(const std::vector<std::string>&)> onPractise_;
   std::function<int()> chosenType_;

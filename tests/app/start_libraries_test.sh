@@ -8,7 +8,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 [ -n "$needed" ] || fail "readelf found no needed libraries in $program"
 grep -q '^libQt6Widgets\.so' <<<"$needed" || fail "the check reads the wrong list: $needed"
-for late in libespeak-ng libportaudio libasound libsqlite3; do
+for late in libespeak-ng libportaudio libasound libsqlite3 libQt6Charts libQt6OpenGL; do
   if grep -q "^$late\.so" <<<"$needed"; then
     fail "$late is loaded at start: $(tr '\n' ' ' <<<"$needed")"
   fi

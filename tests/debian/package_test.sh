@@ -67,6 +67,10 @@ dpkg -x "$deb" "$work/root" || fail "dpkg -x"
 root="$work/root"
 unexpected=$(find "$root/usr/bin" -mindepth 1 ! -name vardoke2 ! -name vardoke2-export)
 [ -z "$unexpected" ] || fail "unexpected programs installed: $unexpected"
+# The statistics' charts, a module the program loads from its own library folder.
+[ -f "$root/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/vardoke2/vardoke2-charts.so" ] ||
+  fail "the charts module is not in the package"
+grep -q libqt6charts6 <<<"$depends" || fail "Depends lacks the charts module's libqt6charts6: $depends"
 
 env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$work/config" "$root/usr/bin/vardoke2" --version \
   >"$work/version.out" 2>&1 || fail "vardoke2 --version: $(cat "$work/version.out")"

@@ -1266,6 +1266,10 @@ User&apos;s manual: man vardoke2</translation>
         <extracomment>A file test in the table, named by the characters it sent.</extracomment>
         <translation>File: %1</translation>
     </message>
+    <message>
+        <source>Графики не показаны: %1</source>
+        <translation>The charts cannot be shown: %1</translation>
+    </message>
 </context>
 <context>
     <name>vardoke::app::TMorseMain</name>
