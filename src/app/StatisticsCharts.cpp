@@ -2,8 +2,9 @@
 
 #include <unistd.h>
 
-#include <iterator>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/OnDemandLibrary.h"
@@ -17,15 +18,34 @@ namespace {
 
 constexpr const char* kModuleFile = "vardoke2-charts.so";
 
-// Where the module is looked for: beside a program run from its build tree, then where the
-// program is installed.
-const char* const kModuleFolders[] = {
-#ifdef VARDOKE_BUILD_MODULE_DIR
-    VARDOKE_BUILD_MODULE_DIR,
-#endif
-    VARDOKE_MODULE_DIR};
+// The running program's file, or empty.
+std::string RunningProgram() {
+  std::error_code failed;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", failed);
+  return failed ? std::string() : exe.string();
+}
 
 }  // namespace
+
+// An installed program never looks into the folder it was built in: whoever can write there
+// later could otherwise have it load their code.
+std::vector<std::string> StatisticsModuleFolders(const std::string& program) {
+  std::vector<std::string> folders;
+#ifdef VARDOKE_BUILD_MODULE_DIR
+  // The program's path has its links resolved; the tree's may have been configured through one.
+  const std::filesystem::path tree = std::filesystem::path(VARDOKE_BUILD_MODULE_DIR).parent_path();
+  std::error_code failed;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(tree, failed);
+  const auto inside = [&program](const std::filesystem::path& root) {
+    return !root.empty() && program.starts_with(root.string() + "/");
+  };
+  if (inside(tree) || (!failed && inside(resolved))) {
+    folders.emplace_back(VARDOKE_BUILD_MODULE_DIR);
+  }
+#endif
+  folders.emplace_back(VARDOKE_MODULE_DIR);
+  return folders;
+}
 
 const StatisticsCharts* LoadStatisticsChartsFrom(const std::vector<std::string>& folders,
                                                  std::string& error) {
@@ -58,8 +78,7 @@ const StatisticsCharts* LoadStatisticsCharts(QString* error) {
   static const StatisticsCharts* charts = nullptr;
   if (charts == nullptr) {
     failure.clear();
-    charts =
-        LoadStatisticsChartsFrom({std::begin(kModuleFolders), std::end(kModuleFolders)}, failure);
+    charts = LoadStatisticsChartsFrom(StatisticsModuleFolders(RunningProgram()), failure);
   }
   if (error != nullptr) {
     *error = QString::fromStdString(failure);

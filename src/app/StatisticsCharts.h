@@ -55,6 +55,9 @@ using ChartsEntry = const StatisticsCharts* (*)(const char* version);
 // The charts, loaded at the first call; null while the module cannot be loaded, with `error`
 // saying why.
 const StatisticsCharts* LoadStatisticsCharts(QString* error);
+// The folders the module is looked in, in order, for the program at `program`: the build tree's
+// only for a program inside that tree.
+std::vector<std::string> StatisticsModuleFolders(const std::string& program);
 // The same from the first of `folders` that holds the module.
 const StatisticsCharts* LoadStatisticsChartsFrom(const std::vector<std::string>& folders,
                                                  std::string& error);

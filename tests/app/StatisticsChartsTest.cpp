@@ -34,5 +34,20 @@ TEST(StatisticsChartsTest, AModuleThatCannotBeLoadedIsNamed) {
   fs::remove_all(folder);
 }
 
+// The build tree's folder is looked in only by a program that runs from that tree: the installed
+// one looks where it is installed alone.
+TEST(StatisticsChartsTest, OnlyAProgramInTheBuildTreeLooksThere) {
+  const std::vector<std::string> here =
+      StatisticsModuleFolders(VARDOKE_TEST_BUILD_DIR "/src/app/vardoke2");
+  ASSERT_EQ(here.size(), 2u);
+  EXPECT_EQ(here.front(), VARDOKE_TEST_BUILD_DIR "/modules");
+  for (const std::string program :
+       {"/usr/bin/vardoke2", "", VARDOKE_TEST_BUILD_DIR "-other/src/app/vardoke2"}) {
+    const std::vector<std::string> installed = StatisticsModuleFolders(program);
+    ASSERT_EQ(installed.size(), 1u) << program;
+    EXPECT_EQ(installed.front().find(VARDOKE_TEST_BUILD_DIR), std::string::npos) << program;
+  }
+}
+
 }  // namespace
 }  // namespace vardoke::app
