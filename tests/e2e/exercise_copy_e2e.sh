@@ -86,8 +86,11 @@ call=$(sqlite3 "$history" "SELECT sent FROM test_items WHERE item = 'call' AND s
 [ -n "$call" ] || fail "the history holds no call of station 2"
 last=${call: -1}
 spoiled="${call:0:${#call}-1}$([ "$last" = E ] && echo T || echo E)"
-copy=$(sed "s/\(^\| \)$(sed 's/[/.]/\\&/g' <<<"$call")\( \|$\)/\1$spoiled\2/g" <<<"$sent")
-copy=$(sed "s/\(^\| \)$(sed 's/[/.]/\\&/g' <<<"$call")\( \|$\)/\1$spoiled\2/g" <<<"$copy")
+# A portable call ("DL1ABC/P") holds a slash: escaped on both sides of the substitution.
+pattern=$(sed 's/[/.]/\\&/g' <<<"$call")
+replacement=$(sed 's/[/&]/\\&/g' <<<"$spoiled")
+copy=$(sed "s/\(^\| \)$pattern\( \|$\)/\1$replacement\2/g" <<<"$sent")
+copy=$(sed "s/\(^\| \)$pattern\( \|$\)/\1$replacement\2/g" <<<"$copy")
 [ "$copy" != "$sent" ] || fail "the call $call is not in '$sent'"
 result=$(check "$copy" "$whole")
 printf '%s\n' "$result" >"$work/result.txt"

@@ -622,6 +622,7 @@ def scenario_orca(program, work):
         check_track_bars_say_their_units(p, orca)
         check_controls_read_their_values(p, orca)
         check_menu_toggles_read_their_state(p, orca)
+        check_file_dialog_gives_the_focus_back(p, orca, work)
         check(p.process.poll() is None, "the program ended")
         p.exit()
     finally:
@@ -631,7 +632,37 @@ def scenario_orca(program, work):
           "spelled, the toggle, the score of a copy check and its lines, a level, the speed and "
           "the pitch with their units, the splash, "
           "the group count's label, the test types, the course dialog's values and summaries, "
-          "and the statistics' rates")
+          "the statistics' rates, and the focus back on the file button after its dialog")
+
+
+def check_file_dialog_gives_the_focus_back(p, orca, work):
+    """A test file chosen with "Файл для теста" and Enter: Orca is back on that button, and says
+    so, when the dialog has gone."""
+    path = os.path.join(work, "orca_groups.txt")
+    with open(path, "w", encoding="ascii") as f:
+        f.write("PARIS PARIS\n")
+    xdotool("windowfocus", "--sync", p.window)
+    p.find(pyatspi.ROLE_RADIO_BUTTON, "Текст из файла").queryAction().doAction(0)
+    p.find(pyatspi.ROLE_PUSH_BUTTON, "Файл для теста").queryComponent().grabFocus()
+    wait_for("the focus on the file button", lambda: (lambda a: a is not None and
+             a.name == "Файл для теста")(focused_control(p)), timeout=5)
+    xdotool("key", "space")
+    dialog = wait_for("the file dialog", lambda: subprocess.run(
+        ["xdotool", "search", "--onlyvisible", "--name", "^Select text file for test$"],
+        capture_output=True, text=True).stdout.split("\n")[0], timeout=10)
+    xdotool("windowfocus", "--sync", dialog)
+    time.sleep(0.5)
+    xdotool("type", "--delay", "20", path)
+    time.sleep(0.5)
+    mark = orca.mark()
+    xdotool("key", "Return")
+    wait_for("the focus back on the file button after the dialog", lambda: (
+        lambda a: a is not None and a.name == "Файл для теста")(focused_control(p)), 10)
+    wait_for("Orca to speak the file button after the dialog",
+             lambda: orca.said_since(mark, "Файл для теста push button"), 10)
+    for kind, said in orca.output(mark):
+        if "Файл для теста" in said:
+            print("after the file dialog: %s: %r" % (kind, said))
 
 
 # A character's error rate as the statistics describe it: "3: 100 %", "0: 50,5 %".
