@@ -658,8 +658,10 @@ def check_file_dialog_gives_the_focus_back(p, orca, work):
     xdotool("key", "Return")
     wait_for("the focus back on the file button after the dialog", lambda: (
         lambda a: a is not None and a.name == "Файл для теста")(focused_control(p)), 10)
+    # The dialog floods Orca with events (every key typed is echoed): it may take it half a
+    # minute to work through them and reach the focus's return.
     wait_for("Orca to speak the file button after the dialog",
-             lambda: orca.said_since(mark, "Файл для теста push button"), 10)
+             lambda: orca.said_since(mark, "Файл для теста push button"), 60)
     for kind, said in orca.output(mark):
         if "Файл для теста" in said:
             print("after the file dialog: %s: %r" % (kind, said))
