@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -55,9 +56,12 @@ const StatisticsCharts* LoadStatisticsChartsFrom(const std::vector<std::string>&
       continue;
     }
     try {
-      // Never closed: Qt keeps state of its own in the libraries the module pulls in.
-      const auto* module = new platform::OnDemandLibrary(path, "vardoke2");
-      const auto entry = module->Function<const StatisticsCharts*(const char*)>(kChartsEntry);
+      // Never closed: Qt keeps state of its own in the libraries the module pulls in. Held by a
+      // list that is never destroyed, so that it stays reachable to the end.
+      static auto* const opened = new std::vector<std::unique_ptr<platform::OnDemandLibrary>>;
+      opened->push_back(std::make_unique<platform::OnDemandLibrary>(path, "vardoke2"));
+      const auto entry =
+          opened->back()->Function<const StatisticsCharts*(const char*)>(kChartsEntry);
       if (const StatisticsCharts* charts = entry(VARDOKE_VERSION)) {
         return charts;
       }
