@@ -48,8 +48,10 @@ namespace {
 
 using Samples = std::vector<std::int16_t>;
 
-Samples ReadRaw(const std::string& path) {
+// Samples from `from` on: the file may still be growing, so only whole samples are read.
+Samples ReadRawFrom(const std::string& path, std::size_t from) {
   std::ifstream in(path, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(2 * from));
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   Samples samples(bytes.size() / 2);
   for (std::size_t i = 0; i < samples.size(); ++i) {
@@ -58,6 +60,10 @@ Samples ReadRaw(const std::string& path) {
     samples[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8)));
   }
   return samples;
+}
+
+Samples ReadRaw(const std::string& path) {
+  return ReadRawFrom(path, 0);
 }
 
 void WriteRaw(const std::string& path, const Samples& samples) {
@@ -337,20 +343,6 @@ int Gapped(const std::string& expectedPath, const std::string& capturePath) {
   std::cout << "capture holds the whole test with " << gaps << " stretch(es) of silence inserted, "
             << inserted << " samples in all\n";
   return 0;
-}
-
-// Samples from `from` on: the file may still be growing, so only whole samples are read.
-Samples ReadRawFrom(const std::string& path, std::size_t from) {
-  std::ifstream in(path, std::ios::binary);
-  in.seekg(static_cast<std::streamoff>(2 * from));
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  Samples samples(bytes.size() / 2);
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    auto lo = static_cast<std::uint8_t>(bytes[2 * i]);
-    auto hi = static_cast<std::uint8_t>(bytes[2 * i + 1]);
-    samples[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8)));
-  }
-  return samples;
 }
 
 int Call(const std::string& capturePath, std::size_t from, int pitch, int volume, int wpm) {

@@ -429,25 +429,7 @@ def scenario_keys(program, work):
         wait_for("the test to end", lambda: status_is("Тест закончен"), timeout=90)
         check_keys_in_layouts(p, work)
         # The file dialog gives the focus back to the button that opened it.
-        path = os.path.join(work, "groups.txt")
-        with open(path, "w", encoding="ascii") as f:
-            f.write("PARIS PARIS\n")
-        xdotool("windowfocus", "--sync", p.window)
-        p.find(pyatspi.ROLE_RADIO_BUTTON, "Текст из файла").queryAction().doAction(0)
-        p.find(pyatspi.ROLE_PUSH_BUTTON, "Файл для теста").queryComponent().grabFocus()
-        wait_for("the focus on the file button", lambda: (lambda a: a is not None and
-                 a.name == "Файл для теста")(focused_control(p)), timeout=5)
-        xdotool("key", "space")
-        dialog = wait_for("the file dialog", lambda: subprocess.run(
-            ["xdotool", "search", "--onlyvisible", "--name", "^Select text file for test$"],
-            capture_output=True, text=True).stdout.split("\n")[0], timeout=10)
-        xdotool("windowfocus", "--sync", dialog)
-        time.sleep(0.5)
-        xdotool("type", "--delay", "20", path)
-        time.sleep(0.5)
-        xdotool("key", "Return")
-        wait_for("the focus back on the file button after the dialog", lambda: (
-            lambda a: a is not None and a.name == "Файл для теста")(focused_control(p)), 10)
+        choose_test_file(p, os.path.join(work, "groups.txt"))
 
         p.exit()
     finally:
@@ -635,10 +617,10 @@ def scenario_orca(program, work):
           "the statistics' rates, and the focus back on the file button after its dialog")
 
 
-def check_file_dialog_gives_the_focus_back(p, orca, work):
-    """A test file chosen with "Файл для теста" and Enter: Orca is back on that button, and says
-    so, when the dialog has gone."""
-    path = os.path.join(work, "orca_groups.txt")
+def choose_test_file(p, path, before_return=lambda: None):
+    """Writes a test file at `path` and chooses it as a trainee does: "Текст из файла",
+    "Файл для теста", Space, the path typed into the dialog, Enter; the focus must come back to the
+    button. `before_return` runs just before Enter."""
     with open(path, "w", encoding="ascii") as f:
         f.write("PARIS PARIS\n")
     xdotool("windowfocus", "--sync", p.window)
@@ -654,15 +636,22 @@ def check_file_dialog_gives_the_focus_back(p, orca, work):
     time.sleep(0.5)
     xdotool("type", "--delay", "20", path)
     time.sleep(0.5)
-    mark = orca.mark()
+    before_return()
     xdotool("key", "Return")
     wait_for("the focus back on the file button after the dialog", lambda: (
         lambda a: a is not None and a.name == "Файл для теста")(focused_control(p)), 10)
+
+
+def check_file_dialog_gives_the_focus_back(p, orca, work):
+    """A test file chosen with "Файл для теста" and Enter: Orca is back on that button, and says
+    so, when the dialog has gone."""
+    marks = []
+    choose_test_file(p, os.path.join(work, "orca_groups.txt"), lambda: marks.append(orca.mark()))
     # The dialog floods Orca with events (every key typed is echoed): it may take it half a
     # minute to work through them and reach the focus's return.
     wait_for("Orca to speak the file button after the dialog",
-             lambda: orca.said_since(mark, "Файл для теста push button"), 60)
-    for kind, said in orca.output(mark):
+             lambda: orca.said_since(marks[0], "Файл для теста push button"), 60)
+    for kind, said in orca.output(marks[0]):
         if "Файл для теста" in said:
             print("after the file dialog: %s: %r" % (kind, said))
 
