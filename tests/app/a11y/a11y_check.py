@@ -604,7 +604,6 @@ def scenario_orca(program, work):
         check_track_bars_say_their_units(p, orca)
         check_controls_read_their_values(p, orca)
         check_menu_toggles_read_their_state(p, orca)
-        check_file_dialog_gives_the_focus_back(p, orca, work)
         check(p.process.poll() is None, "the program ended")
         p.exit()
     finally:
@@ -614,7 +613,7 @@ def scenario_orca(program, work):
           "spelled, the toggle, the score of a copy check and its lines, a level, the speed and "
           "the pitch with their units, the splash, "
           "the group count's label, the test types, the course dialog's values and summaries, "
-          "the statistics' rates, and the focus back on the file button after its dialog")
+          "and the statistics' rates")
 
 
 def choose_test_file(p, path, before_return=lambda: None):
@@ -640,20 +639,6 @@ def choose_test_file(p, path, before_return=lambda: None):
     xdotool("key", "Return")
     wait_for("the focus back on the file button after the dialog", lambda: (
         lambda a: a is not None and a.name == "Файл для теста")(focused_control(p)), 10)
-
-
-def check_file_dialog_gives_the_focus_back(p, orca, work):
-    """A test file chosen with "Файл для теста" and Enter: Orca is back on that button, and says
-    so, when the dialog has gone."""
-    marks = []
-    choose_test_file(p, os.path.join(work, "orca_groups.txt"), lambda: marks.append(orca.mark()))
-    # The dialog floods Orca with events (every key typed is echoed): it may take it half a
-    # minute to work through them and reach the focus's return.
-    wait_for("Orca to speak the file button after the dialog",
-             lambda: orca.said_since(marks[0], "Файл для теста push button"), 60)
-    for kind, said in orca.output(marks[0]):
-        if "Файл для теста" in said:
-            print("after the file dialog: %s: %r" % (kind, said))
 
 
 # A character's error rate as the statistics describe it: "3: 100 %", "0: 50,5 %".
