@@ -477,6 +477,22 @@ class Orca:
     def mark(self):
         return len(self.lines())
 
+    def settle(self, quiet=0.4, timeout=3.0):
+        """Waits until Orca has written nothing for `quiet` seconds: it has handled every event
+        the program sent. A trainee waits for the speech to stop before the next key; Orca reads
+        a control's name when it comes to its event, so a key pressed while events are queued
+        changes what the older ones say."""
+        deadline = time.monotonic() + timeout
+        size, since = -1, time.monotonic()
+        while time.monotonic() < deadline:
+            now = os.path.getsize(self.path) if os.path.exists(self.path) else 0
+            if now != size:
+                size, since = now, time.monotonic()
+            elif time.monotonic() - since >= quiet:
+                return True
+            time.sleep(0.05)
+        return False
+
     def stop(self):
         if self.process.poll() is None:
             self.process.terminate()
@@ -525,6 +541,9 @@ def scenario_orca(program, work):
         expect("ctrl+g", "Объявление групп включено")
         # Start has the focus; once it is pressed the focus is on Pause, whose caption follows.
         expect("space", "Старт теста")
+        wait_for("Orca to speak the focus on Pause",
+                 lambda: orca.said_since(groups_from, "Пауза push button"), 5)
+        orca.settle()
         paused = orca.mark()
         expect("space", "Тест остановлен")
         # Pause is renamed Continue where the focus is: the new name is spoken and brailled.
@@ -670,9 +689,9 @@ def check_track_bars_say_their_units(p, orca):
         p.find(pyatspi.ROLE_SLIDER, bar).queryComponent().grabFocus()
         wait_for("Orca to speak the %s track bar" % bar,
                  lambda: orca.said_since(mark, name + " slider"))
-        time.sleep(0.5)
         # One key at a time, each change heard before the next: Orca drops fast repeats.
         for key, expected in keys:
+            orca.settle()
             mark = orca.mark()
             xdotool("key", key)
             wait_for("%s on %s to be spoken as %r" % (key, bar, expected), lambda: any(
