@@ -681,19 +681,38 @@ TRACK_BAR_KEYS = [
 ]
 
 
+def press_until_value_moves(slider, key, tries=3):
+    """Presses `key` on the focused track bar until its value moves. Under Orca a key goes to
+    Orca first; now and then, with Orca busy, the second key of a chord (the PageUp of
+    Ctrl+PageUp) never reaches the program, and Orca's log then shows the Ctrl alone. What the
+    program says is checked once a key has reached it."""
+    slider.clearCache()
+    before = value_of(slider)[0]
+    for _ in range(tries):
+        xdotool("key", key)
+        deadline = time.monotonic() + 3
+        while time.monotonic() < deadline:
+            slider.clearCache()
+            if value_of(slider)[0] != before:
+                return
+            time.sleep(0.05)
+    raise Failure("%s did not move the track bar from %r in %d presses" % (key, before, tries))
+
+
 def check_track_bars_say_their_units(p, orca):
     """Each change of a track bar is said with its unit, once and last: Orca 43 says the bare
     number for a slider's new value, and the name with the unit comes after it."""
     for bar, name, keys in TRACK_BAR_KEYS:
         mark = orca.mark()
-        p.find(pyatspi.ROLE_SLIDER, bar).queryComponent().grabFocus()
+        slider = p.find(pyatspi.ROLE_SLIDER, bar)
+        slider.queryComponent().grabFocus()
         wait_for("Orca to speak the %s track bar" % bar,
                  lambda: orca.said_since(mark, name + " slider"))
         # One key at a time, each change heard before the next: Orca drops fast repeats.
         for key, expected in keys:
             orca.settle()
             mark = orca.mark()
-            xdotool("key", key)
+            press_until_value_moves(slider, key)
             wait_for("%s on %s to be spoken as %r" % (key, bar, expected), lambda: any(
                 kind == "SPEECH OUTPUT" and said.rstrip(".") == expected
                 for kind, said in orca.output(mark)), timeout=5)
