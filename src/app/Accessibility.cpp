@@ -817,8 +817,16 @@ void WindowAccessibility::AfterEcho() {
   }
 }
 
+namespace {
+std::optional<bool> listeningSet;
+}  // namespace
+
+bool ScreenReaderListening() { return listeningSet.value_or(QAccessible::isActive()); }
+
+void SetScreenReaderListening(std::optional<bool> listening) { listeningSet = listening; }
+
 void Announcer::Announce(const QString& speech, const QString& braille) {
-  if (!QAccessible::isActive()) {
+  if (!ScreenReaderListening()) {
     return;
   }
   // Orca reads the notification when it gets to the event, so two at once would both read the

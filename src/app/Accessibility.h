@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTimer>
 #include <deque>
+#include <optional>
 #include <utility>
 
 class QCheckBox;
@@ -23,6 +24,13 @@ namespace vardoke::app {
 
 class EchoView;
 class TRadioGroup;
+
+// Whether a screen reader listens (QAccessible::isActive()): what is announced, and what waits
+// for an announcement to be heard, goes by it.
+bool ScreenReaderListening();
+// For tests, which run with no screen reader: `listening` stands for the answer; none gives it
+// back to QAccessible.
+void SetScreenReaderListening(std::optional<bool> listening);
 
 // Says messages through the screen reader without moving the focus, for one window: as an
 // announcement where Qt has one (6.8 and later), else as a notification that appears on the

@@ -51,6 +51,17 @@ class CallValidator : public QRegularExpressionValidator {
   }
 };
 
+// How fast the screen reader speaks: Orca through speech-dispatcher at its default rate says
+// some 170 words a minute, about 14 characters a second of Russian text. The wait takes 12, the
+// slow end, so that the default voice is never cut by the call; a faster voice only waits a
+// little longer than it needs. A Latin letter or a digit is read on its own ("дэ", "один") or in
+// a number word, and counts as 3 characters.
+constexpr int kSpeechCharactersPerSecond = 12;
+constexpr int kSpelledCharacterWeight = 3;
+// Before the voice begins: the announcer's spacing when a message has just gone out (300 ms)
+// and the reader's own start.
+constexpr int kSpeechStartMs = 500;
+
 }  // namespace
 
 CallsignRunWindow::CallsignRunWindow(ProgressKeeper& progress, std::function<Sound()> sound,
@@ -119,6 +130,9 @@ CallsignRunWindow::CallsignRunWindow(ProgressKeeper& progress, std::function<Sou
   connect(f5, &QShortcut::activated, this, guarded([this] { Begin(); }));
   auto* f6 = new QShortcut(QKeySequence(Qt::Key_F6), this);
   connect(f6, &QShortcut::activated, this, guarded([this] { RepeatCall(); }));
+  nextCall_.setSingleShot(true);
+  nextCall_.setTimerType(Qt::PreciseTimer);  // never before the announcement is over
+  connect(&nextCall_, &QTimer::timeout, this, guarded([this] { PlayCurrent(); }));
 
   engine_.AcquireResources();
   sineTableHeld_ = synth_.AcquireSineTable();
@@ -143,6 +157,7 @@ void CallsignRunWindow::Begin() {
   if (engine_.Playing()) {
     return;
   }
+  nextCall_.stop();
   if (busy_ && busy_()) {
     QMessageBox::information(this, windowTitle(), tr("Сначала остановите тест в главном окне."));
     return;
@@ -165,11 +180,11 @@ void CallsignRunWindow::Begin() {
   ShowState();
   Announce(tr("Позывные: %1 позывных. Скорость %2 wpm.").arg(run_->CallCount()).arg(run_->Wpm()));
   copy_->setFocus();
-  PlayCurrent();
+  PlayWhenHeard(announced_);
 }
 
 void CallsignRunWindow::RepeatCall() {
-  if (run_ == nullptr || run_->Finished() || engine_.Playing()) {
+  if (run_ == nullptr || run_->Finished() || engine_.Playing() || nextCall_.isActive()) {
     return;
   }
   run_->Repeat();
@@ -177,7 +192,7 @@ void CallsignRunWindow::RepeatCall() {
 }
 
 void CallsignRunWindow::Answer() {
-  if (run_ == nullptr || run_->Finished() || engine_.Playing()) {
+  if (run_ == nullptr || run_->Finished() || engine_.Playing() || nextCall_.isActive()) {
     return;  // the copy stays in the box for another Enter once the call has sounded
   }
   const exercises::CallResult result = run_->Answer(copy_->text().toStdString());
@@ -195,9 +210,35 @@ void CallsignRunWindow::Answer() {
     Finish();
     return;
   }
-  Announce(last_->text() + QStringLiteral(". ") +
-           tr("Скорость %1 wpm, очки %2.").arg(run_->Wpm()).arg(run_->Score()));
-  PlayCurrent();
+  const QString speedScore = tr("Скорость %1 wpm, очки %2.").arg(run_->Wpm()).arg(run_->Score());
+  if (!ScreenReaderListening()) {
+    Announce(last_->text() + QStringLiteral(". ") + speedScore);
+    PlayCurrent();
+    return;
+  }
+  QString said = result.Right() ? tr("Верно.") : tr("Неверно: %1.").arg(SpelledGroups(call));
+  if (run_->Answered() % kSpeedScoreEvery == 0) {
+    said += QLatin1Char(' ') + speedScore;
+  }
+  Announce(said);
+  PlayWhenHeard(said);
+}
+
+int CallsignRunWindow::SpeechMs(const QString& text) {
+  int weight = 0;
+  for (const QChar c : text) {
+    weight += c.unicode() < 0x80 && c.isLetterOrNumber() ? kSpelledCharacterWeight : 1;
+  }
+  return kSpeechStartMs + weight * 1000 / kSpeechCharactersPerSecond;
+}
+
+void CallsignRunWindow::PlayWhenHeard(const QString& said) {
+  if (!ScreenReaderListening()) {
+    PlayCurrent();
+    return;
+  }
+  nextCall_.start(SpeechMs(said));
+  ShowState();
 }
 
 void CallsignRunWindow::Finish() {
@@ -230,7 +271,7 @@ void CallsignRunWindow::Finish() {
 }
 
 void CallsignRunWindow::PlayCurrent() {
-  if (!engine_.ReadyToStart()) {
+  if (run_ == nullptr || run_->Finished() || !engine_.ReadyToStart()) {
     return;
   }
   timing_ = render::MorseTiming();
@@ -265,7 +306,7 @@ void CallsignRunWindow::ShowState() {
   speed_->setText(tr("Скорость %1 wpm").arg(wpm));
   score_->setText(tr("Очки %1").arg(run_ != nullptr ? run_->Score() : 0));
   begin_->setEnabled(!engine_.Playing());
-  repeat_->setEnabled(running && !engine_.Playing());
+  repeat_->setEnabled(running && !engine_.Playing() && !nextCall_.isActive());
   copy_->setEnabled(running);
 }
 
@@ -298,6 +339,7 @@ void CallsignRunWindow::reject() {
 }
 
 void CallsignRunWindow::GiveUp() {
+  nextCall_.stop();
   engine_.StopForClose();
   if (run_ != nullptr && !run_->Finished()) {
     run_.reset();

@@ -4,9 +4,15 @@
 // and presses Enter, or asks for it again with F6 at the cost of half its points. The speed steps
 // up or down after every call (exercises/CallsignRun.h), and the finished run goes to the
 // history. The window is modal, so the main window's test cannot sound over a call.
+//
+// While a screen reader listens, what is said after a call is short ("Верно.", or "Неверно:" and
+// the call spelled out; the speed and score with every kSpeedScoreEvery-th call), and the next
+// call waits until it has been heard (SpeechMs): the trainee must not hear the voice over the
+// call they are to copy. Without one the next call follows at once.
 
 #include <QDialog>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,6 +65,11 @@ class CallsignRunWindow : public QDialog {
   // repeat sounds as the call did, and each call is heard through noise of its own.
   static std::uint64_t CallBandSeed(std::uint64_t runSeed, int call);
 
+  // With a screen reader, the speed and score are said after every this many calls.
+  static constexpr int kSpeedScoreEvery = 10;
+  // How long the screen reader takes to say `text` [ms], from the moment it is announced.
+  static int SpeechMs(const QString& text);
+
   // Views for tests.
   const exercises::CallsignRun* Run() const { return run_.get(); }
   const playback::PlaybackEngine& Engine() const { return engine_; }
@@ -77,6 +88,9 @@ class CallsignRunWindow : public QDialog {
 
  private:
   void PlayCurrent();
+  // The current call, once `said`, just announced, has been heard with a screen reader; at
+  // once without one.
+  void PlayWhenHeard(const QString& said);
   void ShowState();
   void Announce(const QString& message);
   void Finish();
@@ -104,6 +118,7 @@ class CallsignRunWindow : public QDialog {
   QPushButton* close_;
   Announcer* announcer_;
   QString announced_;
+  QTimer nextCall_;  // the wait for an announcement to be heard before the call
 
   // The current call's band, while the engine holds it: it outlives the player's engine.
   std::unique_ptr<channel::TestBand> callBand_;

@@ -420,9 +420,13 @@ void ReactionWindow::Answered(unsigned char pressed, std::optional<std::int64_t>
   timeoutTimer_.stop();
   std::optional<reaction::milliseconds> reaction;
   if (keyNs && heardNs_) {
-    reaction = reaction::milliseconds((*keyNs - *heardNs_) / kNsPerMs);
+    // Whole milliseconds down, so that a key even a little before the heard moment is early.
+    const std::int64_t ns = *keyNs - *heardNs_;
+    reaction = reaction::milliseconds(ns >= 0 ? ns / kNsPerMs : -((kNsPerMs - 1 - ns) / kNsPerMs));
   }
-  const bool right = pressed == current_ && reaction.has_value();
+  // A key before the character was heard is no reaction (reaction/Drill.h, rule 6).
+  const bool early = reaction::Drill::Early(reaction);
+  const bool right = pressed == current_ && reaction.has_value() && !early;
   const unsigned char added = drill_->Answer(pressed, reaction);
   ++answers_;
   right_ += right ? 1 : 0;
@@ -433,7 +437,7 @@ void ReactionWindow::Answered(unsigned char pressed, std::optional<std::int64_t>
   stored.pressed =
       pressed != 0 ? text::Cp1251ToUtf8(std::string(1, static_cast<char>(pressed))) : "";
   stored.right = right;
-  if (reaction) {
+  if (reaction && !early) {
     stored.reactionMs = static_cast<int>(reaction->count());
   }
   stored.speedWpm = speed_->value();
@@ -451,6 +455,8 @@ void ReactionWindow::Answered(unsigned char pressed, std::optional<std::int64_t>
     said = tr("%1 — %2 мс").arg(Shown(current_)).arg(reaction->count());
   } else if (pressed == 0) {
     said = tr("Нет ответа: %1").arg(Shown(current_));
+  } else if (early && pressed == current_) {
+    said = tr("Рано: %1, нажато до конца знака").arg(Shown(current_));
   } else {
     said = tr("Неверно: %1, нажато %2").arg(Shown(current_), Shown(pressed));
   }
@@ -460,7 +466,7 @@ void ReactionWindow::Answered(unsigned char pressed, std::optional<std::int64_t>
   }
   announcer_->Announce(said);
   ShowStatus();
-  if (right) {
+  if (right || (early && pressed == current_)) {
     state_ = State::Pausing;
     pauseTimer_.start(pause_->value());
   } else {

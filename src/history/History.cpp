@@ -901,10 +901,12 @@ void ForEachAnswerSince(sqlite3* db, std::int64_t from, std::string_view columns
 }
 
 // Counts the answer in `query`, whose columns 1 and 2 are its correct and reaction_ms: the
-// reaction time of a right one goes to `times`.
+// reaction time of a right one goes to `times`. A right one with a time below zero, a key before
+// the character was heard kept so by earlier versions, is no reaction and counts as wrong, as
+// such a key is kept now.
 void CountAnswer(const Statement& query, int& answers, int& wrong, std::vector<int>& times) {
   ++answers;
-  if (query.Int(1) == 0) {
+  if (query.Int(1) == 0 || (!query.IsNull(2) && query.Int(2) < 0)) {
     ++wrong;
   } else if (!query.IsNull(2)) {
     times.push_back(query.Int32(2));

@@ -230,6 +230,8 @@ struct ReactionAnswer {
   std::int64_t answeredAt = 0;  // [ms] since 1970-01-01 UTC
   std::string character;        // UTF-8, the character played
   std::string pressed;          // UTF-8, the character of the key; empty when none came in time
+  // A key before the character was heard (reaction/Drill.h, rule 6) is not right and has no
+  // reaction time: the right key so is told by `pressed` equal to `character`.
   bool right = false;
   std::optional<int> reactionMs;  // from the moment the character was heard; none without a key
   int speedWpm = 0;

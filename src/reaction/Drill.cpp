@@ -168,8 +168,9 @@ unsigned char Drill::Answer(unsigned char pressed, std::optional<milliseconds> r
   if (ch == nullptr) {
     return 0;
   }
-  const bool right = pressed == current_ && reaction.has_value();
-  ch->last.push_back(Outcome{right, reaction.value_or(kNoAnswer)});
+  const bool early = Early(reaction);
+  const bool right = pressed == current_ && reaction.has_value() && !early;
+  ch->last.push_back(Outcome{right, early ? kNoAnswer : reaction.value_or(kNoAnswer)});
   if (ch->last.size() > kWindow) {
     ch->last.pop_front();
   }

@@ -21,6 +21,10 @@
 //     lets go sooner.
 //  5. What comes due by 3 or 4 goes before the weights; a pair partner before a returning
 //     character.
+//  6. A key pressed before the character's last element was heard (a reaction below zero) is an
+//     anticipation, not a recognition. The right key so is "too early": not right, its time
+//     kept out of the medians, the character not known and back as the third draw, as after a
+//     wrong answer, but no pair made. Another character's key so is a wrong answer as any.
 
 #include <chrono>
 #include <cstddef>
@@ -53,9 +57,13 @@ class Drill {
   // The character to play now; 0 when the pool is empty.
   unsigned char Next();
   // The trainee's answer to the character Next gave last: the key's character (0 for none, the
-  // timeout) and the reaction time. Returns the character added to the drill by this answer, or
-  // 0.
+  // timeout) and the reaction time, below zero for a key before the character was heard.
+  // Returns the character added to the drill by this answer, or 0.
   unsigned char Answer(unsigned char pressed, std::optional<milliseconds> reaction);
+  // Whether `reaction` is a key before the character was heard (rule 6).
+  static bool Early(std::optional<milliseconds> reaction) {
+    return reaction.has_value() && reaction->count() < 0;
+  }
 
   // The characters in the drill, in the pool's order.
   const std::string& Active() const { return active_; }

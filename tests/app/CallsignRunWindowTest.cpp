@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <algorithm>
 
 #include "AppTestSupport.h"
+#include "app/Accessibility.h"
 #include "app/MainForm.h"
 #include "channel/BandText.h"
 #include "export/TestExport.h"
@@ -176,6 +178,95 @@ TEST_F(CallsignRunWindowTest, ARunOfRightWrongAndRepeatedCallsStepsTheSpeedAndIs
   EXPECT_EQ(runs[0].calls[49].call, calls[49]);
   EXPECT_FALSE(runs[0].band.has_value());
   EXPECT_TRUE(opened.history->TestsSince(0).empty());
+}
+
+// With a screen reader, what is said after a call is short and the next call waits until it has
+// been heard: the engine starts the call (its first sample comes after that) no sooner than the
+// announcement's estimated end, and Enter or F6 in the wait take nothing. The speed and score
+// are said with every tenth call. Without a screen reader the next call follows at once and the
+// whole result is said.
+TEST_F(CallsignRunWindowTest, WithAScreenReaderTheNextCallWaitsUntilTheResultIsHeard) {
+  struct Listening {
+    Listening() { SetScreenReaderListening(true); }
+    ~Listening() { SetScreenReaderListening(std::nullopt); }
+  } listening;
+  std::vector<std::string> calls;
+  {
+    exercises::CallsignRun walk(kSeed, 20);
+    for (int i = 0; i < 11; ++i) {
+      calls.push_back(walk.CurrentCall());
+      walk.Answer(i == 1 ? "" : calls.back());
+    }
+  }
+  window_->SpeedTrackBar->setValue(20);
+  ShowActive();
+  CallsignRunWindow* run = Open();
+  ASSERT_NE(run, nullptr);
+  run->SetNextSeed(kSeed);
+  // After a key: nothing sounds until the announcement has been heard.
+  const auto waitsForTheAnnouncement = [&](const QElapsedTimer& since, const char* what) {
+    EXPECT_FALSE(run->Engine().Playing()) << what;
+    EXPECT_FALSE(device_.IsOpen()) << what;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return run->Engine().Playing(); }, 20000)) << what;
+    EXPECT_GE(since.elapsed(), CallsignRunWindow::SpeechMs(run->LastAnnouncement())) << what;
+  };
+  QElapsedTimer clock;
+  clock.start();
+  QTest::keyClick(run->CopyEdit(), Qt::Key_F5);
+  EXPECT_EQ(run->LastAnnouncement(), QStringLiteral("Позывные: 50 позывных. Скорость 20 wpm."));
+  waitsForTheAnnouncement(clock, "the first call");
+  EXPECT_EQ(Sound(*run), Expected(calls[0], 20));
+
+  const struct {
+    std::string copy;
+    QString said;
+  } cases[] = {
+      {calls[0], QStringLiteral("Верно.")},
+      {calls[1] + "Q",
+       QStringLiteral("Неверно: %1.")
+           .arg(SpelledGroups(QString::fromStdString(calls[1])))},  // the call spelled out
+  };
+  int wpm = 22;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    clock.restart();
+    Type(*run, cases[i].copy);
+    EXPECT_EQ(run->LastAnnouncement(), cases[i].said);
+    EXPECT_FALSE(run->RepeatButton()->isEnabled());
+    QTest::keyClick(run->CopyEdit(), Qt::Key_F6);
+    QTest::keyClick(run->CopyEdit(), Qt::Key_Return);  // an empty copy, not taken
+    EXPECT_EQ(run->Run()->Answered(), static_cast<int>(i) + 1);
+    waitsForTheAnnouncement(clock, cases[i].copy.c_str());
+    EXPECT_EQ(Sound(*run), Expected(calls[i + 1], wpm));
+    wpm = 20;
+  }
+  // The speed and the score with the tenth call.
+  for (std::size_t i = 2; i < 9; ++i) {
+    clock.restart();
+    Type(*run, calls[i]);
+    EXPECT_EQ(run->LastAnnouncement(), QStringLiteral("Верно."));
+    waitsForTheAnnouncement(clock, calls[i].c_str());
+    Sound(*run);
+  }
+  EXPECT_EQ(run->Run()->Answered(), 9);
+  clock.restart();
+  Type(*run, calls[9]);
+  EXPECT_EQ(run->LastAnnouncement(), QStringLiteral("Верно. Скорость %1 wpm, очки %2.")
+                                         .arg(run->Run()->Wpm())
+                                         .arg(run->Run()->Score()));
+  waitsForTheAnnouncement(clock, "the tenth call");
+  Sound(*run);
+
+  SetScreenReaderListening(false);
+  Type(*run, calls[10]);
+  EXPECT_TRUE(run->Engine().Playing());
+  EXPECT_EQ(run->LastAnnouncement(),
+            QStringLiteral("%1 — верно, очков: %2. Скорость %3 wpm, очки %4.")
+                .arg(QString::fromStdString(calls[10]))
+                .arg(run->Run()->Results().back().points)
+                .arg(run->Run()->Wpm())
+                .arg(run->Run()->Score()));
+  Sound(*run);
+  run->close();
 }
 
 // With the band on, each call is heard through it: the samples played are the export of the call

@@ -280,6 +280,68 @@ TEST_F(ReactionWindowTest, ARussianKeyAnswersTheSetsLatinLetterOnItNotYetDrawn) 
   w.close();
 }
 
+// A key before the character's last element was heard is no reaction, whether it came while
+// the character sounded or after the device reported it done: the right key so is "too early",
+// shown as such, not timed and not right, and the drill goes on after the pause; another key so
+// is a wrong answer without a time, and the character is played again. A key at the heard
+// moment itself is timed.
+TEST_F(ReactionWindowTest, AKeyBeforeTheCharacterWasHeardIsTooEarlyAndNotTimed) {
+  ReactionWindow& w = OpenDrill(QStringLiteral("sh"));
+  ASSERT_TRUE(device_.IsOpen());
+  const struct {
+    const char* what;
+    bool whileSounding;  // pressed before the done notification
+    bool rightKey;
+    std::int64_t afterHeardMs;
+    bool early;
+  } cases[] = {
+      {"while it sounds", true, true, 0, true},
+      {"a millisecond before it was heard", false, true, -1, true},
+      {"another key before it was heard", false, false, -100, true},
+      {"at the moment it was heard", false, true, 0, false},
+  };
+  for (const auto& c : cases) {
+    const unsigned char played = w.CurrentCharacter();
+    const unsigned char key = c.rightKey ? played : (played == 'S' ? 'H' : 'S');
+    const QString text = QString(QChar(key)).toLower();
+    if (c.whileSounding) {
+      Press(w, text, NowNs() - 1'000'000'000);
+      EXPECT_EQ(w.ResultLabel()->text(), QStringLiteral("…")) << c.what;
+      HearCharacter(w, 300);
+    } else {
+      const std::int64_t heard = HearCharacter(w, 300);
+      Press(w, text, heard + c.afterHeardMs * 1'000'000);
+    }
+    const QString shown = QString(QChar(played));
+    if (!c.early) {
+      EXPECT_EQ(w.ResultLabel()->text(), shown + QStringLiteral(" — 0 мс")) << c.what;
+    } else if (c.rightKey) {
+      EXPECT_EQ(w.ResultLabel()->text(),
+                QStringLiteral("Рано: %1, нажато до конца знака").arg(shown))
+          << c.what;
+    } else {
+      EXPECT_EQ(w.ResultLabel()->text(),
+                QStringLiteral("Неверно: %1, нажато %2").arg(shown).arg(QChar(key)))
+          << c.what;
+    }
+    const history::ReactionAnswer stored = Stored().back();
+    EXPECT_EQ(stored.right, !c.early) << c.what;
+    EXPECT_EQ(stored.pressed, std::string(1, static_cast<char>(key))) << c.what;
+    EXPECT_EQ(stored.reactionMs, c.early ? std::nullopt : std::optional<int>(0)) << c.what;
+    if (c.rightKey) {
+      EXPECT_EQ(device_.Outstanding(), 0u) << c.what << ": the pause, no replay";
+    } else {
+      ASSERT_EQ(device_.Outstanding(), 1u) << c.what << ": played again";
+      device_.CompleteNext();
+      QCoreApplication::processEvents();
+    }
+    AwaitNext();
+  }
+  EXPECT_TRUE(w.StatusLabel()->text().startsWith(QStringLiteral("Ответов: 4, верно: 1.")));
+  EXPECT_FALSE(w.CurrentDrill()->Known('S') || w.CurrentDrill()->Known('H'));
+  w.close();
+}
+
 TEST_F(ReactionWindowTest, EveryControlIsNamedAndTheStatisticsHideTheTableWithoutAnswers) {
   window_->Menu().ReactionAction()->trigger();
   ReactionWindow& w = window_->Reaction();

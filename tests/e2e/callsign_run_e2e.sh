@@ -6,7 +6,8 @@
 # the speed the window shows, sample for sample. The copy is typed with xdotool: mostly right,
 # some wrong (one at the top speed, one left empty), one in lower case, one asked for again with
 # F6. After every Enter the speed, the score and the last call read over the bus, and the
-# announcement the screen reader gets, must be what the run's rule makes of the answers so far:
+# announcement the screen reader gets (short: right, or wrong and the call spelled out, the speed
+# and score with every tenth call), must be what the run's rule makes of the answers so far:
 # a step of 2 wpm up after a right call and down after a wrong one, within 5..80, as many points
 # as the speed for a right call, half for one repeated. The finished run must then be in the
 # history file with each of its calls.
@@ -93,11 +94,13 @@ for n in $(seq 1 50); do
     right=$((right + 1))
     [ $wpm -gt $top ] && top=$wpm
     said_last="$call — верно, очков: $points"
+    said="Верно."
     next=$((wpm + 2))
   else
     points=0 errors=1
     [ -z "$copy" ] && errors=${#call}
     said_last="$call — принято «${copy^^}», ошибок: $errors"
+    said="Неверно: $(sed 's/./& /g; s/ $//' <<<"$call")."
     next=$((wpm - 2))
   fi
   expected_rows+=("$n|$call|${copy^^}|$wpm|$repeats|$errors|$points")
@@ -112,7 +115,7 @@ for n in $(seq 1 50); do
       fail "call $n: the speed reads '$(read_ui label Скорость)', not $wpm wpm"
     label_is "Последний позывной" "$said_last" ||
       fail "call $n: the last call reads '$(read_ui label 'Последний позывной')'"
-    said="$said_last. Скорость $wpm wpm, очки $score."
+    [ $((n % 10)) -ne 0 ] || said="$said Скорость $wpm wpm, очки $score."
     announced() { [ "$(read_ui announced 'Позывные')" = "$said" ]; }
     wait_for 5 announced ||
       fail "call $n: the screen reader was told '$(read_ui announced 'Позывные')', not '$said'"

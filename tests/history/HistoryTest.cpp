@@ -262,6 +262,31 @@ TEST_F(HistoryTest, TheDrillsAnswersGiveEachCharactersMedianReactionAndErrorRate
   EXPECT_EQ(history->AnswersSince(1002)[0].reactionMs, std::nullopt);
 }
 
+// A key before the character was heard is no reaction: kept now as not right with no time, and
+// kept by earlier versions as right with a time below zero. Either counts as wrong, and neither
+// time reaches a median, in the totals or by day.
+TEST_F(HistoryTest, AnAnswerBeforeTheCharacterWasHeardIsLeftOutOfTheMedians) {
+  auto history = OpenClean();
+  const ReactionAnswer answers[] = {
+      {1'000'000, "K", "K", true, -150, 20},  // as an earlier version kept it
+      {1'000'500, "K", "K", false, {}, 20},   // as it is kept now
+      {1'001'000, "K", "K", true, 400, 20},
+      {1'001'500, "K", "K", true, 600, 20},
+  };
+  for (const ReactionAnswer& a : answers) {
+    history->AddAnswer(a);
+  }
+  const std::vector<ReactionTotals> totals = history->ReactionTotalsSince(0);
+  ASSERT_EQ(totals.size(), 1u);
+  EXPECT_EQ(totals[0].answers, 4);
+  EXPECT_EQ(totals[0].wrong, 2);
+  EXPECT_EQ(totals[0].medianMs, 500);
+  const std::vector<ReactionDay> days = history->ReactionDaysSince(0);
+  ASSERT_EQ(days.size(), 1u);
+  EXPECT_EQ(days[0].wrong, 2);
+  EXPECT_EQ(days[0].medianMs, 500);
+}
+
 // How each character moves from day to day: its answers grouped by the local calendar day (in
 // the time zone of TZ, so the midnight between two answers an hour apart decides), the median of
 // each day's right answers and its errors, oldest day first, characters in byte order; cut by

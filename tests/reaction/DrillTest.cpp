@@ -99,6 +99,57 @@ TEST(Drill, AWrongAnswerComesBackAsTheThirdDrawAndAConfusedPairIsHeardTogether) 
   EXPECT_EQ(drill.PairedWith(c), 0) << "answered right side by side, the pair lets go";
 }
 
+// A key before the character's last element was heard is no reaction. The right key so is too
+// early: not known however often, back as the third draw, weighed as an error and not as a quick
+// answer, and no pair. Another character's key so is a wrong answer, pair and all.
+TEST(Drill, AKeyBeforeTheCharacterWasHeardIsNeverAQuickAnswer) {
+  Drill growing("KMR", 1000ms, 3);
+  AnswerAll(growing, 40, -200ms);
+  EXPECT_EQ(growing.Active(), "KM") << "anticipations never grow the set";
+  EXPECT_FALSE(growing.Known('K'));
+  EXPECT_GT(growing.Weight('K'), 4.0) << "weighed as errors";
+
+  const struct {
+    const char* what;
+    bool rightKey;
+    milliseconds reaction;
+    bool known;   // its last answers right within the target still
+    bool back;    // the third draw after it (when no pair goes first)
+    bool paired;  // with the key's character
+  } cases[] = {
+      {"early, right key", true, -1ms, false, true, false},
+      {"early, wrong key", false, -400ms, false, true, true},
+      {"on time", true, 0ms, true, false, false},
+  };
+  for (const auto& c : cases) {
+    Drill drill("ABCDEFGH", 1000ms, 7);
+    AnswerAll(drill, 200, 300ms);
+    ASSERT_EQ(drill.Active(), "ABCDEFGH");
+    const unsigned char played = drill.Next();
+    const unsigned char other = played == 'A' ? 'B' : 'A';
+    const double before = drill.Weight(played);
+    EXPECT_EQ(Drill::Early(c.reaction), c.reaction < 0ms) << c.what;
+    drill.Answer(c.rightKey ? played : other, c.reaction);
+    EXPECT_EQ(drill.Known(played), c.known) << c.what;
+    EXPECT_EQ(drill.PairedWith(played), c.paired ? other : 0) << c.what;
+    if (c.known) {
+      EXPECT_LE(drill.Weight(played), before) << c.what;
+    } else {
+      EXPECT_GT(drill.Weight(played), before + 0.3) << c.what;
+    }
+    if (!c.paired) {
+      std::string after;
+      for (int i = 0; i < 3; ++i) {
+        after += static_cast<char>(drill.Next());
+        drill.Answer(static_cast<unsigned char>(after.back()), 300ms);
+      }
+      if (c.back) {
+        EXPECT_EQ(after.back(), static_cast<char>(played)) << c.what << ": " << after;
+      }
+    }
+  }
+}
+
 // A simulated trainee: a skill per character, some known well from the start; the better the
 // skill, the fewer errors and the quicker the answer. Each answer heard with its result teaches
 // a little. The characters of a confusion pair are mistaken for each other, and are learnt

@@ -326,6 +326,14 @@
         <source>Очки %1</source>
         <translation>Score %1</translation>
     </message>
+    <message>
+        <source>Верно.</source>
+        <translation>Right.</translation>
+    </message>
+    <message>
+        <source>Неверно: %1.</source>
+        <translation>Wrong: %1.</translation>
+    </message>
 </context>
 <context>
     <name>vardoke::app::CopyCheckWindow</name>
@@ -846,6 +854,10 @@ User&apos;s manual: man vardoke2</translation>
     <message>
         <source>Время нажатия взято по приходу события: метка X-сервера не по часам машины.</source>
         <translation>The key time is taken when the event arrived: the X server’s stamp is not on this machine’s clock.</translation>
+    </message>
+    <message>
+        <source>Рано: %1, нажато до конца знака</source>
+        <translation>Too early: %1, pressed before the character ended</translation>
     </message>
 </context>
 <context>

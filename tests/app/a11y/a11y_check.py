@@ -1096,8 +1096,7 @@ def scenario_windows(program, work):
             wait_for("the copy to read %r in the %s layout" % (typed, layout),
                      lambda: copy.queryText().getText(0, -1) == typed, timeout=5)
             xdotool("key", "Return")
-            wait_announced(run, r"\S+ — принято «UA3ABC/P», ошибок: \d+\. "
-                                r"Скорость 28 wpm, очки 0\.", "the wrong call")
+            wait_announced(run, r"Неверно: \S( \S)*\.", "the wrong call")
             check_window_tree(run, "Позывные", pyatspi.ROLE_FRAME,
                               [r"Позывной 2 из 50", r"Скорость 28 wpm", r"Очки 0",
                                r"\S+ — принято «UA3ABC/P», ошибок: \d+"])
@@ -1170,13 +1169,13 @@ def scenario_orca_windows(program, work):
             repeat, pyatspi.STATE_ENABLED))[1])
         xdotool("type", "--delay", "20", "ua3abc")
         mark = orca.mark()
-        expect("Return", "Скорость 28 wpm, очки 0.")
+        expect("Return", "Неверно: ")
         # Said once, as it is: not after the word "notification", nor with the window read again.
         wait_for("the next call to sound", lambda: (repeat.clearCache(), has(
             repeat, pyatspi.STATE_ENABLED))[1])
         said = [text for kind, text in orca.output(mark) if kind == "SPEECH OUTPUT"]
         check("notification." not in said and not any("Позывные" in text for text in said) and
-              len([text for text in said if "очки 0" in text]) == 1,
+              len([text for text in said if "Неверно: " in text]) == 1,
               "Orca said, for the call answered: %r" % said)
         xdotool("key", "Escape")
         wait_for("the run window to close", lambda: top_window(p, "Позывные") is None)
@@ -1198,7 +1197,7 @@ def scenario_orca_windows(program, work):
     finally:
         p.kill()
         orca.stop()
-    print("Orca spoke and brailled the run window, the start of a run, a call's speed and score "
+    print("Orca spoke and brailled the run window, the start of a run, a wrong call's result "
           "once, and the reaction window and its stop")
 
 
