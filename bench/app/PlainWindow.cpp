@@ -98,8 +98,13 @@ int main(int argc, char** argv) {
 
   QGroupBox* speed = Box(U("Скорость(wpm)"), client, 4, 96);
   Bar(speed, 14, 5, 80, 12, 5);
-  QLabel* labels[] = {Label(U("5"), speed, 46, 20, 6), Label(U("80"), speed, 46, 104, 12),
-                      Label(U("40"), speed, 46, 60, 12), nullptr, nullptr, nullptr, nullptr,
+  QLabel* labels[] = {Label(U("5"), speed, 46, 20, 6),
+                      Label(U("80"), speed, 46, 104, 12),
+                      Label(U("40"), speed, 46, 60, 12),
+                      nullptr,
+                      nullptr,
+                      nullptr,
+                      nullptr,
                       nullptr};
   QGroupBox* spacing = Box(U("Пауза знака"), client, 100, 96);
   labels[3] = Label(U("Std."), spacing, 48, 20, 19);
