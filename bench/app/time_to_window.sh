@@ -9,6 +9,9 @@
 #
 # Then the phase table: in the same rounds, bench/app/vardoke2_phases (the trainer with its start's
 # phases marked) and the empty window with the same marks, each phase's median [ms].
+#
+# With VARDOKE_YARDSTICK=plain, the yardstick is bench/app/plain_window in place of the empty
+# window: the trainer's widgets drawn by Qt alone, so that the difference is the trainer's own.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${1:-$root/build}
@@ -22,6 +25,15 @@ mkdir -p "$work/vardoke2"
 trainer_bin=$build/src/app/vardoke2
 phases_bin=$build/bench/app/vardoke2_phases
 empty_bin=$build/bench/app/empty_window
+empty_title='Empty - '
+empty_name='empty Qt window'
+empty_column='empty window'
+if [ "${VARDOKE_YARDSTICK:-}" = plain ]; then
+  empty_bin=$build/bench/app/plain_window
+  empty_title='Plain - '
+  empty_name='plain Qt widgets'
+  empty_column='plain widgets'
+fi
 
 # time_once PROGRAM TITLE_PREFIX [PHASE_LOG]: milliseconds from exec until the window's first
 # pixels show; with PHASE_LOG, the program's phase marks go there, followed by "pixels MS". A run
@@ -56,13 +68,13 @@ phase_row() {
 for round in $(seq "$rounds"); do
   if ((round % 2)); then
     t=$(time_once "$trainer_bin" 'Vardoke2 - ')
-    e=$(time_once "$empty_bin" 'Empty - ')
+    e=$(time_once "$empty_bin" "$empty_title")
     time_once "$phases_bin" 'Vardoke2 - ' "$work/log" >/dev/null && phase_row "$work/log" >>"$work/trainer_phases"
-    time_once "$empty_bin" 'Empty - ' "$work/log" >/dev/null && phase_row "$work/log" >>"$work/empty_phases"
+    time_once "$empty_bin" "$empty_title" "$work/log" >/dev/null && phase_row "$work/log" >>"$work/empty_phases"
   else
-    e=$(time_once "$empty_bin" 'Empty - ')
+    e=$(time_once "$empty_bin" "$empty_title")
     t=$(time_once "$trainer_bin" 'Vardoke2 - ')
-    time_once "$empty_bin" 'Empty - ' "$work/log" >/dev/null && phase_row "$work/log" >>"$work/empty_phases"
+    time_once "$empty_bin" "$empty_title" "$work/log" >/dev/null && phase_row "$work/log" >>"$work/empty_phases"
     time_once "$phases_bin" 'Vardoke2 - ' "$work/log" >/dev/null && phase_row "$work/log" >>"$work/trainer_phases"
   fi
   echo "$t $e" >>"$work/pairs"
@@ -80,11 +92,11 @@ read -r rm rlo rhi <<<"$(awk -v c=1 '{ print $c }' "$work/ratios" | sort -g | aw
   m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.2f %.2f %.2f", m, v[1], v[NR] }')"
 echo "exec to first pixels over $rounds alternating rounds [ms]:"
 echo "  trainer:          median $tm ($tlo to $thi)"
-echo "  empty Qt window:  median $em ($elo to $ehi)"
+printf '  %-17s median %s (%s to %s)\n' "$empty_name:" "$em" "$elo" "$ehi"
 echo "  paired ratio:     min $rlo, median $rm, max $rhi"
 echo
 echo "phases, medians over $rounds rounds [ms]:"
-printf '  %-30s %8s %13s\n' phase trainer 'empty window'
+printf '  %-30s %8s %13s\n' phase trainer "$empty_column"
 names=('exec -> main (loader)' 'command line, sound thread' 'QApplication' 'style and language'
   'window construction' 'show' 'show -> first pixels' 'exec -> first pixels')
 for i in "${!names[@]}"; do

@@ -867,6 +867,18 @@ void TMorseMain::changeEvent(QEvent* event) {
   }
 }
 
+void TMorseMain::setVisible(bool visible) {
+  // Placed once before Qt makes the native window too: made where it is to appear, the window is
+  // not moved after it exists (the first show's placement then finds it in place), and its first
+  // paint waits for no new position from the window system.
+  if (visible && !firstShowDone_ && !testAttribute(Qt::WA_WState_Created)) {
+    ensurePolished();  // the size the window shows with, as show() settles it
+    layout()->activate();
+    PlaceOnFirstShow();
+  }
+  QMainWindow::setVisible(visible);
+}
+
 void TMorseMain::showEvent(QShowEvent* event) {
   if (!firstShowDone_ && !event->spontaneous()) {
     firstShowDone_ = true;

@@ -61,6 +61,8 @@ class TMorseMain : public QMainWindow, public playback::PlaybackView {
   explicit TMorseMain(QWidget* parent = nullptr);
   // Runs FormDestroy if the program has not run it yet.
   ~TMorseMain() override;
+  // The first show places the window before Qt makes its native window too (PlaceOnFirstShow).
+  void setVisible(bool visible) override;
 
   // The fixed client area below the menu bar, kClientWidth x kClientHeight, where the controls
   // lie; the window's size is the client area's and the menu bar's together.

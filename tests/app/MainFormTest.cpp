@@ -7,14 +7,19 @@
 
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QPlatformSurfaceEvent>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "AppTestSupport.h"
 #include "app/Splash.h"
@@ -361,6 +366,41 @@ TEST_F(MainFormTest, OpensCentredOnAFirstRun) {
   const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
   EXPECT_EQ(w.frameGeometry().center().x(), desktop.center().x()) << desktop.width();
   EXPECT_NEAR(w.frameGeometry().center().y(), desktop.center().y(), 1);
+}
+
+// The native window is made where the window opens, not moved there once it exists: moved
+// afterwards, its first paint would wait for the window system to confirm the new place. (Qt
+// may still shift it by the frame's margins where it knows them only once the window exists.)
+TEST_F(MainFormTest, NativeWindowIsMadeInItsPlace) {
+  struct CreatedAt : QObject {  // where the first native window made (the main one) was made
+    std::optional<QPoint> position;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      auto* window = qobject_cast<QWindow*>(watched);
+      if (window != nullptr && !position && event->type() == QEvent::PlatformSurface &&
+          static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+              QPlatformSurfaceEvent::SurfaceCreated) {
+        position = window->position();
+      }
+      return false;
+    }
+  };
+  for (const bool firstRun : {true, false}) {
+    if (!firstRun) {
+      WritePlacement({0, 50, 60, 552, 402});
+    }
+    CreatedAt created;
+    qApp->installEventFilter(&created);
+    TMorseMain w;
+    ShowAndDismissSplash(w);
+    qApp->removeEventFilter(&created);
+    ASSERT_TRUE(created.position.has_value());
+    const QPoint shift = *created.position - w.windowHandle()->position();
+    const QMargins frame = w.windowHandle()->frameMargins();
+    EXPECT_LE(std::abs(shift.x()), std::max(frame.left(), frame.right()))
+        << "first run " << firstRun;
+    EXPECT_LE(std::abs(shift.y()), std::max(frame.top(), frame.bottom()))
+        << "first run " << firstRun;
+  }
 }
 
 TEST_F(MainFormTest, OpensWhereTheUserLeftIt) {
