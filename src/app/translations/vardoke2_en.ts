@@ -525,6 +525,22 @@
         <source>С&amp;ледующий урок</source>
         <translation>&amp;Next lesson</translation>
     </message>
+    <message>
+        <source>Лишних позывных: %1.</source>
+        <translation>Extra calls: %1.</translation>
+    </message>
+    <message>
+        <source>, лишних позывных %1.</source>
+        <translation>, extra calls %1.</translation>
+    </message>
+    <message>
+        <source>Лишних слов: %1.</source>
+        <translation>Extra words: %1.</translation>
+    </message>
+    <message>
+        <source>, лишних слов %1.</source>
+        <translation>, extra words %1.</translation>
+    </message>
 </context>
 <context>
     <name>vardoke::app::ExerciseMenu</name>
