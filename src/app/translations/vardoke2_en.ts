@@ -1298,6 +1298,14 @@ User&apos;s manual: man vardoke2</translation>
         <source>Графики не показаны: %1</source>
         <translation>The charts cannot be shown: %1</translation>
     </message>
+    <message>
+        <source>%1 из %2</source>
+        <translation>%1 of %2</translation>
+    </message>
+    <message>
+        <source>Знаки</source>
+        <translation>Characters</translation>
+    </message>
 </context>
 <context>
     <name>vardoke::app::TMorseMain</name>
