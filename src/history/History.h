@@ -144,7 +144,7 @@ struct CharacterCount {
 struct ItemResult {
   std::string item;    // "word", "call", or the field's name ("name", "qth"...)
   int station = 0;     // of a field: 1 called CQ (or ran the contest), 2 answered; else 0
-  std::string sent;    // UTF-8
+  std::string sent;    // UTF-8; empty for a word or call typed of extra characters alone
   std::string copied;  // UTF-8, what was typed in its place
   bool right = false;
 
