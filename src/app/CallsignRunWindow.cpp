@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "app/Accessibility.h"
+#include "app/BandDialog.h"
 #include "app/ErrorHandling.h"
 #include "app/MainForm.h"
 #include "app/ProgressKeeper.h"
@@ -61,6 +62,17 @@ constexpr int kSpelledCharacterWeight = 3;
 // Before the voice begins: the announcer's spacing when a message has just gone out (300 ms)
 // and the reader's own start.
 constexpr int kSpeechStartMs = 500;
+
+// The band the calls are heard through as the main window's caption names it (" - SNR +10 dB");
+// empty for the clean sound.
+QString BandWords(const std::optional<channel::BandSettings>& band) {
+  BandOptions options;
+  options.on = band.has_value();
+  if (band) {
+    options.settings = *band;
+  }
+  return BandCaption(options);
+}
 
 }  // namespace
 
@@ -146,6 +158,7 @@ CallsignRunWindow::~CallsignRunWindow() {
 }
 
 void CallsignRunWindow::Open() {
+  ShowState();  // the main window's band may have changed since the window was last open
   show();
   raise();
   activateWindow();
@@ -178,7 +191,14 @@ void CallsignRunWindow::Begin() {
   copy_->clear();
   last_->clear();
   ShowState();
-  Announce(tr("Позывные: %1 позывных. Скорость %2 wpm.").arg(run_->CallCount()).arg(run_->Wpm()));
+  QString begun =
+      tr("Позывные: %1 позывных. Скорость %2 wpm.").arg(run_->CallCount()).arg(run_->Wpm());
+  if (band_) {
+    // The caption's words for the band, as a sentence of their own.
+    begun +=
+        QLatin1Char(' ') + BandWords(band_).mid(QStringLiteral(" - ").size()) + QLatin1Char('.');
+  }
+  Announce(begun);
   copy_->setFocus();
   PlayWhenHeard(announced_);
 }
@@ -299,6 +319,9 @@ std::uint64_t CallsignRunWindow::CallBandSeed(std::uint64_t runSeed, int call) {
 
 void CallsignRunWindow::ShowState() {
   const bool running = run_ != nullptr && !run_->Finished();
+  // The band of the run under way, or the one the next run takes.
+  setWindowTitle(tr("Позывные") +
+                 BandWords(running ? band_ : (sound_ ? sound_().band : std::nullopt)));
   const int number = run_ == nullptr ? 0 : std::min(run_->Answered() + 1, run_->CallCount());
   const int count = run_ == nullptr ? exercises::kCallsPerRun : run_->CallCount();
   progressLabel_->setText(tr("Позывной %1 из %2").arg(number).arg(count));

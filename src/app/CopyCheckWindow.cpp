@@ -466,7 +466,10 @@ void CopyCheckWindow::Scored(const std::string& sent, const std::string& copy,
                                    scoredCopy);
     const auto right = std::count_if(items.begin(), items.end(),
                                      [](const scoring::CheckedItem& i) { return i.right; });
-    const auto count = static_cast<qsizetype>(items.size());
+    // A word or call typed of extra characters alone is none of those sent: it is named apart.
+    const auto extra = std::count_if(items.begin(), items.end(),
+                                     [](const scoring::CheckedItem& i) { return i.sent.empty(); });
+    const auto count = static_cast<qsizetype>(items.size()) - (exercise->HasFields() ? 0 : extra);
     if (exercise->HasFields()) {
       lines << tr("Полей принято верно: %1 из %2.").arg(right).arg(count);
       QStringList wrong;
@@ -488,9 +491,19 @@ void CopyCheckWindow::Scored(const std::string& sent, const std::string& copy,
     } else if (exercise->kind == exercises::ExerciseKind::Callsigns) {
       lines << tr("Позывных принято верно: %1 из %2.").arg(right).arg(count);
       itemsSummary = tr("; позывных верно %1 из %2.").arg(right).arg(count);
+      if (extra > 0) {
+        lines << tr("Лишних позывных: %1.").arg(extra);
+        itemsSummary.chop(1);
+        itemsSummary += tr(", лишних позывных %1.").arg(extra);
+      }
     } else {
       lines << tr("Слов принято верно: %1 из %2.").arg(right).arg(count);
       itemsSummary = tr("; слов верно %1 из %2.").arg(right).arg(count);
+      if (extra > 0) {
+        lines << tr("Лишних слов: %1.").arg(extra);
+        itemsSummary.chop(1);
+        itemsSummary += tr(", лишних слов %1.").arg(extra);
+      }
     }
   }
   if (!fieldLines.isEmpty()) {

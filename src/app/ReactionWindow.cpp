@@ -12,6 +12,7 @@
 #include <chrono>
 
 #include "app/Accessibility.h"
+#include "app/BandDialog.h"
 #include "app/ErrorHandling.h"
 #include "app/ProgressKeeper.h"
 #include "channel/BandText.h"
@@ -38,6 +39,17 @@ QString Shown(unsigned char c) {
 }
 
 constexpr std::int64_t kNsPerMs = 1'000'000;
+
+// The band the characters are heard through as the main window's caption names it
+// (" - SNR +10 dB"); empty for the clean sound.
+QString BandWords(const std::optional<channel::BandSettings>& band) {
+  BandOptions options;
+  options.on = band.has_value();
+  if (band) {
+    options.settings = *band;
+  }
+  return BandCaption(options);
+}
 
 }  // namespace
 
@@ -160,6 +172,7 @@ void ReactionWindow::Open() {
   if (!Running() && sources_.speedWpm) {
     speed_->setValue(sources_.speedWpm());
   }
+  ShowBand();
   if (mainWindow_ != nullptr && !isVisible()) {
     move(mainWindow_->frameGeometry().topLeft() + QPoint(60, 60));
   }
@@ -222,6 +235,12 @@ void ReactionWindow::StartClick() {
     return;
   }
   state_ = State::Opening;
+  ShowBand();
+  if (band_ != nullptr) {
+    // The caption's words for the band, shown and said until the first answer.
+    status_->setText(BandWords(band_->Settings()).mid(QStringLiteral(" - ").size()));
+    announcer_->Announce(status_->text());
+  }
   start_->setText(tr("Стоп"));
   start_->setAccessibleName(tr("Стоп"));
   for (QWidget* w : std::initializer_list<QWidget*>{set_, typed_, speed_}) {
@@ -251,6 +270,9 @@ bool ReactionWindow::event(QEvent* e) {
     const auto* m = static_cast<WaveMessageEvent*>(e);
     RunHandler([this, m] { OnWaveMessage(m->Message, m->LParam); });
     return true;
+  }
+  if (e->type() == QEvent::WindowActivate && state_ == State::Idle) {
+    ShowBand();  // the band may have been changed in the main window meanwhile
   }
   return QWidget::event(e);
 }
@@ -319,6 +341,7 @@ void ReactionWindow::OnWaveMessage(UINT message, LPARAM lParam) {
         w->setEnabled(true);
       }
       typed_->setEnabled(set_->currentIndex() == kTyped);
+      ShowBand();
       status_->setText(tr("Остановлено. Ответов: %1, верно: %2.").arg(answers_).arg(right_));
       announcer_->Announce(status_->text());
       return;
@@ -473,6 +496,17 @@ void ReactionWindow::Answered(unsigned char pressed, std::optional<std::int64_t>
     state_ = State::Replaying;
     Play(current_, true);
   }
+}
+
+void ReactionWindow::ShowBand() {
+  // The drill's band while it runs; else the one the next drill takes.
+  std::optional<channel::BandSettings> band;
+  if (band_ != nullptr && state_ != State::Idle) {
+    band = band_->Settings();
+  } else if (sources_.band) {
+    band = sources_.band();
+  }
+  setWindowTitle(tr("Мгновенное узнавание") + BandWords(band));
 }
 
 void ReactionWindow::ShowStatus() {

@@ -100,6 +100,8 @@ class ReactionWindow : public QWidget {
   void PlayNext();
   void Play(unsigned char c, bool withSpokenName);
   void Answered(unsigned char pressed, std::optional<std::int64_t> keyNs);
+  // The caption, with the band's SNR while the band is on.
+  void ShowBand();
   void ShowStatus();
   std::string ChosenSet() const;
 

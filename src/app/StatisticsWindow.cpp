@@ -118,6 +118,8 @@ StatisticsWindow::StatisticsWindow(ProgressKeeper& progress, QWidget* mainWindow
 
   // Shown once a test has been heard through noise: accuracy against the SNR, with the copy
   // threshold under it.
+  // The callsign runs' calls and the drill's answers heard through noise have a column each
+  // while the period has any (Refresh).
   snr_ = new QTableWidget(0, 3, this);
   snr_->setHorizontalHeaderLabels({tr("ОСШ, дБ"), tr("Тестов"), tr("Точность")});
   snr_->setAccessibleName(tr("Точность по отношению сигнал/шум"));
@@ -283,12 +285,40 @@ void StatisticsWindow::Refresh() {
   auto signedDb = [](int db) {
     return (db > 0 ? QStringLiteral("+") : QString()) + QString::number(db);
   };
+  // A source's share right and how many it is of ("75,0 % из 4"); a dash where it has none.
+  auto outOf = [&inPercent](double percent, int count) {
+    return count > 0 ? tr("%1 из %2").arg(inPercent(percent)).arg(count) : QStringLiteral("—");
+  };
+  const bool anyCalls = std::any_of(bySnr.begin(), bySnr.end(),
+                                    [](const history::SnrAccuracy& g) { return g.calls > 0; });
+  const bool anyAnswers = std::any_of(bySnr.begin(), bySnr.end(),
+                                      [](const history::SnrAccuracy& g) { return g.answers > 0; });
+  QStringList headers = {tr("ОСШ, дБ"), tr("Тестов"), tr("Точность")};
+  if (anyCalls) {
+    headers << tr("Позывные");
+  }
+  if (anyAnswers) {
+    headers << tr("Знаки");
+  }
+  snr_->setColumnCount(static_cast<int>(headers.size()));
+  snr_->setHorizontalHeaderLabels(headers);
+  // Equal columns side by side hold the tests' figures; the sources' longer cells take their
+  // text's width, the last column the rest.
+  snr_->horizontalHeader()->setSectionResizeMode(
+      anyCalls || anyAnswers ? QHeaderView::ResizeToContents : QHeaderView::Stretch);
+  snr_->horizontalHeader()->setStretchLastSection(anyCalls || anyAnswers);
   snr_->setRowCount(static_cast<int>(bySnr.size()));
   for (std::size_t k = 0; k < bySnr.size(); ++k) {
     const history::SnrAccuracy& g = bySnr[k];
-    const QString cells[] = {signedDb(g.snrDb), QString::number(g.tests),
-                             inPercent(g.meanAccuracyPercent)};
-    for (int col = 0; col < 3; ++col) {
+    QStringList cells = {signedDb(g.snrDb), QString::number(g.tests),
+                         g.tests > 0 ? inPercent(g.meanAccuracyPercent) : QStringLiteral("—")};
+    if (anyCalls) {
+      cells << outOf(g.callsRightPercent, g.calls);
+    }
+    if (anyAnswers) {
+      cells << outOf(g.answersRightPercent, g.answers);
+    }
+    for (int col = 0; col < cells.size(); ++col) {
       snr_->setItem(static_cast<int>(k), col, new QTableWidgetItem(cells[col]));
     }
   }
@@ -307,7 +337,8 @@ void StatisticsWindow::Refresh() {
   snr_->setVisible(!bySnr.empty());
   threshold_->setVisible(!bySnr.empty());
   // A hidden column keeps its stretch in the row: the tests take the whole width without it.
-  tablesRow_->setStretch(1, bySnr.empty() ? 0 : 1);
+  // The runs' and the drill's columns widen it to the tests' width.
+  tablesRow_->setStretch(1, bySnr.empty() ? 0 : (anyCalls || anyAnswers ? 2 : 1));
 
   // Accuracy over time.
   if (charts_ != nullptr) {

@@ -1,5 +1,7 @@
 #include "exercises/Exercise.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -49,6 +51,55 @@ std::optional<std::string> GenerateExerciseText(const ExerciseChoice& choice,
   return std::nullopt;
 }
 
+namespace {
+
+// A sent group's word or call, and each word typed of extra characters alone in its place, in
+// the order typed. The copy's characters between two sent groups go to one of them, an extra
+// word typed between two words among them: it is a word of its own, not an error of the word it
+// stands beside, which is right when its own characters are.
+void AddGroupItems(const std::string& item, const scoring::ScoredGroup& g,
+                   std::vector<scoring::CheckedItem>& items) {
+  using scoring::Mark;
+  std::string own;  // what was typed for the group's own characters
+  bool right = true;
+  std::size_t ownAt = items.size();
+  bool ownPlaced = false;
+  for (auto word = g.positions.begin(); word != g.positions.end();) {
+    const auto end = std::find_if(word, g.positions.end(),
+                                  [](const scoring::AlignedChar& a) { return a.received == " "; });
+    if (word == end) {
+      word = std::next(end);
+      continue;
+    }
+    const bool extraWord =
+        std::all_of(word, end, [](const scoring::AlignedChar& a) { return a.mark == Mark::Extra; });
+    std::string typed;
+    for (auto a = word; a != end; ++a) {
+      typed += a->received;
+    }
+    if (extraWord) {
+      items.push_back({item, 0, std::string(), typed, false});
+    } else {
+      if (!ownPlaced) {
+        ownAt = items.size();
+        ownPlaced = true;
+      } else {
+        own += ' ';  // a space typed within the group's own characters: no error
+      }
+      own += typed;
+      right = right && std::none_of(word, end, [](const scoring::AlignedChar& a) {
+                return a.mark != Mark::Correct;
+              });
+    }
+    word = end == g.positions.end() ? end : std::next(end);
+  }
+  if (!g.sent.empty() || ownPlaced || g.positions.empty()) {
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(ownAt), {item, 0, g.sent, own, right});
+  }
+}
+
+}  // namespace
+
 std::vector<scoring::CheckedItem> ScoredItems(const ExerciseChoice& choice,
                                               std::string_view scoredText,
                                               const scoring::CopyScore& score, const Qso* contact,
@@ -57,7 +108,7 @@ std::vector<scoring::CheckedItem> ScoredItems(const ExerciseChoice& choice,
   if (!choice.HasFields()) {
     const std::string item = choice.kind == ExerciseKind::Callsigns ? "call" : "word";
     for (const scoring::ScoredGroup& g : score.groups) {
-      items.push_back({item, 0, g.sent, g.received, g.errors == 0});
+      AddGroupItems(item, g, items);
     }
     return items;
   }

@@ -206,11 +206,6 @@ void ReadBand(const Statement& statement, int first, std::optional<std::string>&
   }
 }
 
-// The group of an SNR: the nearest even dB, a whole odd number going to the even one above.
-int SnrGroup(double snrDb) {
-  return kSnrGroupDb * static_cast<int>(std::floor(snrDb / kSnrGroupDb + 0.5));
-}
-
 }  // namespace
 
 std::string Describe(const Notice& notice, const NoticeTexts& texts) {
@@ -747,21 +742,54 @@ std::vector<CharacterCount> History::CharacterTotalsSince(std::int64_t from,
 
 std::vector<SnrAccuracy> History::AccuracyBySnrSince(std::int64_t from) const {
   std::vector<SnrAccuracy> groups;
-  if (UserVersion(db_) < kBandVersion) {
+  const int version = UserVersion(db_);
+  if (version < kBandVersion) {
     return groups;
   }
-  std::map<int, std::pair<int, double>> by;  // group: tests, sum of their accuracies
-  Statement query(db_,
-                  "SELECT snr_db, accuracy FROM tests WHERE started_at >= ? AND snr_db IS NOT "
-                  "NULL");
+  // Each test, call and answer with its source (0, 1, 2) and accuracy, grouped by the SNR's
+  // nearest even dB, a whole odd number going to the even one above: 2 * floor(snr / 2 + 0.5),
+  // the floor taken by hand, as SQLite may be built without its mathematical functions.
+  const std::string step = std::to_string(kSnrGroupDb);
+  std::string heard =
+      "SELECT snr_db, 0 AS source, accuracy FROM tests WHERE started_at >= ?1 AND snr_db IS NOT "
+      "NULL";
+  if (version >= kRunBandVersion) {
+    heard +=
+        " UNION ALL SELECT r.snr_db, 1, CASE WHEN c.errors = 0 THEN 100.0 ELSE 0.0 END FROM "
+        "callsign_run_calls c JOIN callsign_runs r ON r.id = c.run_id WHERE r.started_at >= ?1 "
+        "AND r.snr_db IS NOT NULL"
+        " UNION ALL SELECT snr_db, 2, CASE WHEN correct <> 0 THEN 100.0 ELSE 0.0 END FROM "
+        "reactions WHERE answered_at >= ?1 * 1000 AND snr_db IS NOT NULL";
+  }
+  Statement query(db_, "WITH heard(snr_db, source, accuracy) AS (" + heard +
+                           "), halves(half, source, accuracy) AS (SELECT snr_db / " + step +
+                           ".0 + 0.5, source, accuracy FROM heard) SELECT " + step +
+                           " * (CAST(half AS INTEGER) - (CAST(half AS INTEGER) > half)) AS "
+                           "snr_group, source, COUNT(*), AVG(accuracy) FROM halves "
+                           "GROUP BY snr_group, source ORDER BY snr_group, source");
   query.Bind(1, from);
   while (query.Step()) {
-    auto& [count, sum] = by[SnrGroup(query.Real(0))];
-    ++count;
-    sum += query.Real(1);
-  }
-  for (const auto& [snr, entry] : by) {
-    groups.push_back(SnrAccuracy{snr, entry.first, entry.second / entry.first});
+    const int snr = query.Int32(0);
+    if (groups.empty() || groups.back().snrDb != snr) {
+      groups.push_back(SnrAccuracy{snr});
+    }
+    SnrAccuracy& group = groups.back();
+    const int count = query.Int32(2);
+    const double accuracy = query.Real(3);
+    switch (query.Int32(1)) {
+      case 0:
+        group.tests = count;
+        group.meanAccuracyPercent = accuracy;
+        break;
+      case 1:
+        group.calls = count;
+        group.callsRightPercent = accuracy;
+        break;
+      default:
+        group.answers = count;
+        group.answersRightPercent = accuracy;
+        break;
+    }
   }
   return groups;
 }

@@ -144,7 +144,7 @@ struct CharacterCount {
 struct ItemResult {
   std::string item;    // "word", "call", or the field's name ("name", "qth"...)
   int station = 0;     // of a field: 1 called CQ (or ran the contest), 2 answered; else 0
-  std::string sent;    // UTF-8
+  std::string sent;    // UTF-8; empty for a word or call typed of extra characters alone
   std::string copied;  // UTF-8, what was typed in its place
   bool right = false;
 
@@ -183,11 +183,16 @@ struct TestRecord {
   bool staircase = false;
 };
 
-// The scored tests heard at one signal-to-noise ratio (CopyThreshold says how they are grouped).
+// What was heard at one signal-to-noise ratio (CopyThreshold says how it is grouped): the scored
+// tests, the callsign runs' calls and the drill's answers, each source apart.
 struct SnrAccuracy {
-  int snrDb = 0;  // the even whole number of dB the tests' SNR rounds to
+  int snrDb = 0;  // the even whole number of dB the SNRs round to
   int tests = 0;
-  double meanAccuracyPercent = 0;
+  double meanAccuracyPercent = 0;  // of the tests; 0 without one
+  int calls = 0;
+  double callsRightPercent = 0;  // the calls copied without an error; 0 without a call
+  int answers = 0;
+  double answersRightPercent = 0;  // the drill's right answers; 0 without an answer
   bool operator==(const SnrAccuracy&) const = default;
 };
 
@@ -342,7 +347,9 @@ class History {
   // first `sentStartCharacters` characters sent.
   std::vector<TestSummary> TestSummariesSince(std::int64_t from,
                                               int sentStartCharacters = 24) const;
-  // The tests since `from` with an SNR, grouped as CopyThreshold says, the lowest SNR first.
+  // The tests, the runs' calls and the drill's answers since `from` with an SNR, grouped as
+  // CopyThreshold says, the lowest SNR first. The threshold is the tests' alone: a group with
+  // calls or answers and no test has none.
   std::vector<SnrAccuracy> AccuracyBySnrSince(std::int64_t from) const;
 
   // Stores one answer of the drill; its cost does not grow with the history.

@@ -9,11 +9,12 @@
 
 namespace vardoke::scoring {
 
-// One word, call or field of an exercise, right or wrong as copied.
+// One word, call or field of an exercise, right or wrong as copied. A word or call typed of
+// extra characters alone, between the sent ones, is an item of its own with nothing sent.
 struct CheckedItem {
   std::string item;    // "word", "call", or a field's name
   int station = 0;     // of a field: 1 or 2; else 0
-  std::string sent;    // UTF-8
+  std::string sent;    // UTF-8; empty for an extra word or call
   std::string copied;  // UTF-8
   bool right = false;
 };

@@ -331,6 +331,51 @@ TEST_F(CallsignRunWindowTest, WithTheBandOnEachCallIsHeardThroughItAndTheRunKeep
   EXPECT_EQ(runs[0].calls.size(), 50u);
 }
 
+// The run's caption names the band in effect in the main window's words, and the announcement
+// of a run's start says them; with the band off both are as they were.
+TEST_F(CallsignRunWindowTest, TheCaptionAndTheStartNameTheBandInEffect) {
+  struct Case {
+    bool on;
+    decltype(channel::BandSettings::noise) noise;
+    const char* caption;
+    const char* begun;
+  };
+  const Case cases[] = {
+      {false, {true, -3}, "Позывные", "Позывные: 50 позывных. Скорость 20 wpm."},
+      {true,
+       {true, -3},
+       "Позывные - SNR -3 dB",
+       "Позывные: 50 позывных. Скорость 20 wpm. SNR -3 dB."},
+      {true,
+       {true, 10},
+       "Позывные - SNR +10 dB",
+       "Позывные: 50 позывных. Скорость 20 wpm. SNR +10 dB."},
+      {true,
+       {false, 0},
+       "Позывные - band, no noise",
+       "Позывные: 50 позывных. Скорость 20 wpm. band, no noise."},
+  };
+  window_->SpeedTrackBar->setValue(20);
+  ShowActive();
+  for (const Case& c : cases) {
+    BandOptions options = window_->Band();
+    options.on = c.on;
+    options.settings = channel::BandSettings{};
+    options.settings.noise = c.noise;
+    window_->SetBandOptions(options);
+    CallsignRunWindow* run = Open();
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->windowTitle().toStdString(), c.caption) << "before the run";
+    run->SetNextSeed(kSeed);
+    run->Begin();
+    EXPECT_EQ(run->windowTitle().toStdString(), c.caption);
+    EXPECT_EQ(run->LastAnnouncement().toStdString(), c.begun);
+    Sound(*run);
+    run->close();  // the run given up
+    QCoreApplication::processEvents();
+  }
+}
+
 // With the Russian layout on, the keys of a call give Russian letters, and "." on the key of the
 // stroke: the copy takes the call all the same.
 TEST_F(CallsignRunWindowTest, ACallTypedInTheRussianLayoutIsTakenAsTheKeysLatinCall) {

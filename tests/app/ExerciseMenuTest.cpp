@@ -237,6 +237,37 @@ TEST_F(ExerciseMenuTest, AWordTestIsScoredWordByWord) {
   }
 }
 
+// A word typed between two sent words is an extra word, named apart in the result and the
+// summary and stored with nothing sent, and the words beside it stay right.
+TEST_F(ExerciseMenuTest, AWordTypedBetweenTwoWordsIsCountedAsAnExtraWord) {
+  Choose(ExerciseSetting::Words);
+  window_->RxSpinEdit1->setValue(10);
+  PlayTest();
+  const QStringList words =
+      QString::fromStdString(text::Cp1251ToUtf8(window_->Engine().Test().TestText))
+          .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  ASSERT_EQ(words.size(), 10);
+  QStringList typed = words;
+  typed.insert(3, QStringLiteral("55"));  // digits: no word has them
+  const auto [result, summary] = Check(typed.join(QLatin1Char(' ')).toLower());
+  EXPECT_TRUE(result.contains(QStringLiteral("Слов принято верно: 10 из 10.\nЛишних слов: 1.")))
+      << result.toStdString();
+  EXPECT_TRUE(summary.endsWith(QStringLiteral("; слов верно 10 из 10, лишних слов 1.")))
+      << summary.toStdString();
+
+  const std::vector<history::TestRecord> stored = Stored();
+  ASSERT_EQ(stored.size(), 1u);
+  ASSERT_EQ(stored[0].items.size(), 11u);
+  for (std::size_t k = 0; k < 11; ++k) {
+    const bool extra = k == 3;
+    EXPECT_EQ(
+        stored[0].items[k].sent,
+        extra ? std::string() : words[static_cast<qsizetype>(k < 3 ? k : k - 1)].toStdString());
+    EXPECT_EQ(stored[0].items[k].copied, typed[static_cast<qsizetype>(k)].toStdString()) << k;
+    EXPECT_EQ(stored[0].items[k].right, !extra) << k;
+  }
+}
+
 // With the Koch course on, the words follow its lesson; the lesson is not passed by them.
 TEST_F(ExerciseMenuTest, WordsFollowTheKochLessonWhenTheCourseIsOn) {
   CourseSettings course = window_->Course();

@@ -223,6 +223,46 @@ TEST_F(ReactionWindowTest, WithTheBandOnTheDrillIsHeardThroughItAndEachAnswerKee
   }
 }
 
+// The drill's caption names the band in effect in the main window's words (the one the next
+// drill takes, and while a drill runs its own), and a drill begun through the band shows and
+// says them until its first answer; with the band off the window is as it was.
+TEST_F(ReactionWindowTest, TheCaptionAndTheStartNameTheBandInEffect) {
+  struct Case {
+    bool on;
+    decltype(channel::BandSettings::noise) noise;
+    const char* caption;
+    const char* status;  // once the drill has begun
+  };
+  const Case cases[] = {
+      {false, {true, -3}, "Мгновенное узнавание", ""},
+      {true, {true, -3}, "Мгновенное узнавание - SNR -3 dB", "SNR -3 dB"},
+      {true, {true, 12.5}, "Мгновенное узнавание - SNR +12.5 dB", "SNR +12.5 dB"},
+      {true, {false, 0}, "Мгновенное узнавание - band, no noise", "band, no noise"},
+  };
+  for (const Case& c : cases) {
+    BandOptions options = window_->Band();
+    options.on = c.on;
+    options.settings = channel::BandSettings{};
+    options.settings.noise = c.noise;
+    window_->SetBandOptions(options);
+    window_->Menu().ReactionAction()->trigger();
+    ReactionWindow& w = window_->Reaction();
+    EXPECT_EQ(w.windowTitle().toStdString(), c.caption) << "before the drill";
+    w.StatusLabel()->clear();
+    OpenDrill(QStringLiteral("sh"));
+    EXPECT_EQ(w.windowTitle().toStdString(), c.caption);
+    EXPECT_EQ(w.StatusLabel()->text().toStdString(), c.status);
+    w.StartButton()->click();
+    for (int i = 0; i < 5 && device_.IsOpen(); ++i) {
+      device_.CompleteNext();
+      QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();  // its closed notification
+    ASSERT_FALSE(w.Running());
+    EXPECT_EQ(w.windowTitle().toStdString(), c.caption) << "after the drill";
+  }
+}
+
 // The set of weak characters: those copied worst, then those the drill finds slow or mistaken
 // (answered three times or more), as the statistics' test of weak characters takes them.
 TEST_F(ReactionWindowTest, TheWeakSetTakesTheCharactersTheDrillFindsSlowOrMistaken) {

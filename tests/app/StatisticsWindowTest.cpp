@@ -11,6 +11,7 @@
 #include <QGraphicsTextItem>
 #include <QLineSeries>
 #include <QSet>
+#include <QStyle>
 #include <QTest>
 #include <ctime>
 #include <filesystem>
@@ -258,6 +259,97 @@ TEST_F(StatisticsWindowTest, AccuracyAgainstSnrAndTheCopyThresholdOnceTheBandIsU
 
   stats.PeriodBox()->setCurrentIndex(0);  // the band tests are of yesterday: still within 7 days
   EXPECT_EQ(stats.SnrTable()->rowCount(), 6);
+}
+
+// The callsign runs' calls and the drill's answers heard through noise join the SNR table, a
+// column for each source named by it, shown while the period has any: the share right out of
+// how many, a dash where a source has none at that SNR. The threshold stays the tests'.
+TEST_F(StatisticsWindowTest, AccuracyAgainstSnrNamesTheRunsCallsAndTheDrillsAnswers) {
+  const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+  {
+    history::History::Opened opened = history::History::Open(history::History::DefaultPath());
+    ASSERT_NE(opened.history, nullptr);
+    for (const double accuracy : {100.0, 90.0, 95.0}) {
+      history::TestRecord r = Stored(1, accuracy, {{"5", 10, 0}});
+      r.band = "snr=2";
+      r.bandSeed = 7;
+      r.snrDb = 2;
+      opened.history->Add(r);
+    }
+    history::CallsignRunRecord run;
+    run.startedAt = now - 10 * 86400;  // outside the last 7 days
+    run.seed = 5;
+    run.band = "snr=-8";
+    run.bandSeed = 5;
+    run.snrDb = -8;
+    run.calls = {{"DL1ABC", "DL1ABC", 20, 0, 0, 10},
+                 {"UA3AA", "UA3AA", 21, 0, 0, 11},
+                 {"K1ZZ", "K1Z", 22, 0, 1, 0},
+                 {"G4XYZ", "G4XYZ", 21, 1, 0, 5}};
+    opened.history->AddCallsignRun(run);
+    const auto answer = [&](double snr, bool right) {
+      history::ReactionAnswer a{(now - 3600) * 1000, "К", right ? "К" : "Н", right, 400, 20};
+      a.band = "snr=0";
+      a.bandSeed = 9;
+      a.snrDb = snr;
+      return a;
+    };
+    opened.history->AddAnswer(answer(-8, true));
+    opened.history->AddAnswer(answer(-8, false));
+    opened.history->AddAnswer(answer(2, true));
+  }
+  StatisticsWindow& stats = window_->Statistics();
+  stats.Open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&stats));
+  const std::string threshold =
+      "Порог приёма: +2 дБ — наименьшее отношение сигнал/шум, при котором не меньше 3 тестов "
+      "приняты в среднем на 90 % и лучше.";
+  struct Case {
+    int period;  // the period box's index
+    QStringList headers;
+    std::vector<QStringList> rows;
+  };
+  const Case cases[] = {
+      {1,  // 30 days
+       {"ОСШ, дБ", "Тестов", "Точность", "Позывные", "Знаки"},
+       {{"-8", "0", "—", "75,0 % из 4", "50,0 % из 2"},
+        {"+2", "3", "95,0 %", "—", "100,0 % из 1"}}},
+      {0,  // 7 days: the run is older
+       {"ОСШ, дБ", "Тестов", "Точность", "Знаки"},
+       {{"-8", "0", "—", "50,0 % из 2"}, {"+2", "3", "95,0 %", "100,0 % из 1"}}},
+  };
+  for (const Case& c : cases) {
+    stats.PeriodBox()->setCurrentIndex(c.period);
+    stats.Refresh();
+    QTest::qWait(20);
+    const QTableWidget& table = *stats.SnrTable();
+    ASSERT_TRUE(table.isVisible()) << c.period;
+    ASSERT_EQ(table.columnCount(), c.headers.size()) << c.period;
+    for (int col = 0; col < table.columnCount(); ++col) {
+      EXPECT_EQ(table.horizontalHeaderItem(col)->text(), c.headers[col]) << c.period;
+    }
+    ASSERT_EQ(table.rowCount(), static_cast<int>(c.rows.size())) << c.period;
+    for (int row = 0; row < table.rowCount(); ++row) {
+      for (int col = 0; col < table.columnCount(); ++col) {
+        EXPECT_EQ(table.item(row, col)->text(), c.rows[static_cast<std::size_t>(row)][col])
+            << c.period << ": " << row;
+        // Each cell whole in the table, and its text whole in the cell.
+        const QRect cell = table.visualItemRect(table.item(row, col));
+        EXPECT_TRUE(table.viewport()->rect().contains(cell))
+            << c.period << ": " << row << ", " << col;
+        EXPECT_LE(
+            table.fontMetrics().horizontalAdvance(c.rows[static_cast<std::size_t>(row)][col]) +
+                2 * (table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1),
+            cell.width())
+            << c.period << ": " << row << ", " << col;
+      }
+    }
+    EXPECT_EQ(stats.ThresholdLabel()->text().toStdString(), threshold) << c.period;
+  }
+  std::filesystem::create_directories(VARDOKE_TEST_OUTPUT_DIR);
+  stats.PeriodBox()->setCurrentIndex(1);
+  EXPECT_TRUE(
+      stats.grab().save(QStringLiteral(VARDOKE_TEST_OUTPUT_DIR "/statistics-snr-sources.png")));
 }
 
 // A test stored while the window is open is in it at once; so is a file test, named by what it

@@ -139,6 +139,57 @@ TEST(ExerciseTest, WordsAndCallsAreScoredOneByOne) {
   }
 }
 
+// Word by word, the copy of "AS IF NO" with the word count's cases: a word is right when its own
+// characters were copied right, and extra characters typed as a word of their own between two
+// words (or before the first, after the last) are an extra word with nothing sent, in the place
+// typed, not an error of the word beside them. Extras glued to a word make it wrong; a space
+// typed inside a word or left out between two is no error.
+TEST(ExerciseTest, AWordTypedBetweenWordsIsAnExtraWordNotAnErrorOfTheNext) {
+  struct Item {
+    const char* sent;
+    const char* copied;
+    bool right;
+  };
+  struct Case {
+    const char* copy;
+    std::vector<Item> items;
+  };
+  const Case cases[] = {
+      {"as if no", {{"AS", "AS", true}, {"IF", "IF", true}, {"NO", "NO", true}}},
+      {"as i if no",
+       {{"AS", "AS", true}, {"", "I", false}, {"IF", "IF", true}, {"NO", "NO", true}}},
+      {"as if qq zz no",
+       {{"AS", "AS", true},
+        {"IF", "IF", true},
+        {"", "QQ", false},
+        {"", "ZZ", false},
+        {"NO", "NO", true}}},
+      {"x as if no",
+       {{"", "X", false}, {"AS", "AS", true}, {"IF", "IF", true}, {"NO", "NO", true}}},
+      {"as if no 55",
+       {{"AS", "AS", true}, {"IF", "IF", true}, {"NO", "NO", true}, {"", "55", false}}},
+      {"as ig no", {{"AS", "AS", true}, {"IF", "IG", false}, {"NO", "NO", true}}},
+      {"as iff no", {{"AS", "AS", true}, {"IF", "IFF", false}, {"NO", "NO", true}}},
+      {"as if", {{"AS", "AS", true}, {"IF", "IF", true}, {"NO", "", false}}},
+      {"asif n o", {{"AS", "AS", true}, {"IF", "IF", true}, {"NO", "N O", true}}},
+  };
+  for (const ExerciseKind kind : {ExerciseKind::Words, ExerciseKind::Callsigns}) {
+    const ExerciseChoice choice = Choice(kind);
+    for (const Case& c : cases) {
+      const scoring::CopyScore score = scoring::ScoreCopy("AS IF NO", c.copy);
+      const std::vector<scoring::CheckedItem> items =
+          ScoredItems(choice, "AS IF NO", score, nullptr, c.copy);
+      ASSERT_EQ(items.size(), c.items.size()) << c.copy;
+      for (std::size_t k = 0; k < items.size(); ++k) {
+        EXPECT_EQ(items[k].item, kind == ExerciseKind::Words ? "word" : "call") << c.copy;
+        EXPECT_EQ(items[k].sent, c.items[k].sent) << c.copy << ": " << k;
+        EXPECT_EQ(items[k].copied, c.items[k].copied) << c.copy << ": " << k;
+        EXPECT_EQ(items[k].right, c.items[k].right) << c.copy << ": " << k;
+      }
+    }
+  }
+}
+
 // The word course: a lesson without a word gives no text and says so.
 TEST(ExerciseTest, AWordCourseLessonWithoutAWordSaysSo) {
   ExerciseChoice choice = Choice(ExerciseKind::Words);

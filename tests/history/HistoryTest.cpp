@@ -618,6 +618,84 @@ TEST_F(HistoryTest, AccuracyAgainstSnrGivesTheCopyThreshold) {
   }
 }
 
+// The runs' calls and the drill's answers heard through noise join the tests in the groups by
+// SNR, each source counted apart: a call is right when copied without an error, an answer when
+// its key was right. Clean runs and answers, runs without noise and those before the period are
+// left out, and the threshold stays the tests' own. A file from before runs kept their band
+// groups its tests alone.
+TEST_F(HistoryTest, AccuracyAgainstSnrCountsRunCallsAndDrillAnswersApart) {
+  const auto run = [](std::int64_t startedAt, std::optional<double> snrDb,
+                      std::vector<int> errorsPerCall) {
+    CallsignRunRecord r;
+    r.startedAt = startedAt;
+    r.seed = 3;
+    if (snrDb) {
+      r.band = "snr=0";
+      r.bandSeed = 3;
+      r.snrDb = snrDb;
+    }
+    for (const int errors : errorsPerCall) {
+      r.calls.push_back({"DL1ABC", errors == 0 ? "DL1ABC" : "DL1AB", 20, 0, errors, 10});
+    }
+    return r;
+  };
+  const auto answer = [](std::int64_t answeredAtS, std::optional<double> snrDb, bool right) {
+    ReactionAnswer a{answeredAtS * 1000 + 999, "E", right ? "E" : "T", right, 300, 20};
+    if (snrDb) {
+      a.band = "snr=0";
+      a.bandSeed = 4;
+      a.snrDb = snrDb;
+    }
+    return a;
+  };
+  constexpr std::int64_t from = 5000;
+  {
+    auto history = OpenClean();
+    for (const double snr : {2.0, 2.0, 2.0, -3.0}) {
+      TestRecord t = Record(from + 1, 0);  // 100 %
+      t.band = "snr=0";
+      t.bandSeed = 1;
+      t.snrDb = snr;
+      history->Add(t);
+    }
+    history->AddCallsignRun(run(from, 1.0, {0, 1, 0, 2}));  // +2 dB: two of four right
+    history->AddCallsignRun(run(from + 2, -9.0, {0, 0}));   // -8 dB
+    history->AddCallsignRun(run(from + 3, std::nullopt, {0, 0}));
+    CallsignRunRecord noiseless = run(from + 4, std::nullopt, {1});
+    noiseless.band = "filter=500";
+    history->AddCallsignRun(noiseless);
+    history->AddCallsignRun(run(from - 1, 2.0, {3, 3}));  // before the period
+    for (const bool right : {true, true, false, true}) {
+      history->AddAnswer(answer(from + 5, -8.0, right));
+    }
+    history->AddAnswer(answer(from + 5, 30.0, false));
+    history->AddAnswer(answer(from + 5, std::nullopt, false));
+    history->AddAnswer(answer(from - 1, 2.0, false));  // 999 ms before the period
+  }
+  auto history = OpenClean();
+  const std::vector<SnrAccuracy> bySnr = history->AccuracyBySnrSince(from);
+  const std::vector<SnrAccuracy> expected = {
+      {-8, 0, 0.0, 2, 100.0, 4, 75.0},
+      {-2, 1, 100.0},
+      {2, 3, 100.0, 4, 50.0},
+      {30, 0, 0.0, 0, 0.0, 1, 0.0},
+  };
+  EXPECT_EQ(bySnr, expected);
+  EXPECT_EQ(CopyThreshold(bySnr), 2);  // the four right answers at -8 dB are not tests
+  history.reset();
+
+  // Back to the schema before runs and answers kept their band.
+  Sql(path_,
+      "ALTER TABLE callsign_runs DROP COLUMN band; ALTER TABLE callsign_runs DROP COLUMN "
+      "band_seed; ALTER TABLE callsign_runs DROP COLUMN snr_db; ALTER TABLE reactions DROP "
+      "COLUMN band; ALTER TABLE reactions DROP COLUMN band_seed; ALTER TABLE reactions DROP "
+      "COLUMN snr_db; PRAGMA user_version = 7;");
+  History::Opened old = History::OpenToRead(path_);
+  ASSERT_NE(old.history, nullptr);
+  EXPECT_EQ(old.history->AccuracyBySnrSince(from),
+            (std::vector<SnrAccuracy>{{-2, 1, 100.0}, {2, 3, 100.0}}));
+}
+
 TEST_F(HistoryTest, AFileOfANewerVersionIsReadButNotWritten) {
   { OpenClean()->Add(Record(100)); }
   Sql(path_, "PRAGMA user_version = 99;");

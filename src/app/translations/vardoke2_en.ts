@@ -525,6 +525,22 @@
         <source>С&amp;ледующий урок</source>
         <translation>&amp;Next lesson</translation>
     </message>
+    <message>
+        <source>Лишних позывных: %1.</source>
+        <translation>Extra calls: %1.</translation>
+    </message>
+    <message>
+        <source>, лишних позывных %1.</source>
+        <translation>, extra calls %1.</translation>
+    </message>
+    <message>
+        <source>Лишних слов: %1.</source>
+        <translation>Extra words: %1.</translation>
+    </message>
+    <message>
+        <source>, лишних слов %1.</source>
+        <translation>, extra words %1.</translation>
+    </message>
 </context>
 <context>
     <name>vardoke::app::ExerciseMenu</name>
@@ -1281,6 +1297,14 @@ User&apos;s manual: man vardoke2</translation>
     <message>
         <source>Графики не показаны: %1</source>
         <translation>The charts cannot be shown: %1</translation>
+    </message>
+    <message>
+        <source>%1 из %2</source>
+        <translation>%1 of %2</translation>
+    </message>
+    <message>
+        <source>Знаки</source>
+        <translation>Characters</translation>
     </message>
 </context>
 <context>
