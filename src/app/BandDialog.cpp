@@ -52,6 +52,15 @@ QString BandCaption(const BandOptions& options) {
          QString::number(snr, 'g', 3) + QStringLiteral(" dB");
 }
 
+QString BandCaption(const std::optional<channel::BandSettings>& band) {
+  BandOptions options;
+  options.on = band.has_value();
+  if (band) {
+    options.settings = *band;
+  }
+  return BandCaption(options);
+}
+
 BandDialog::BandDialog(const BandOptions& options, long double toneHz, std::int32_t volumeLevel,
                        const render::MorseTiming& timing, QWidget* parent)
     : QDialog(parent), shown_(options.settings), storeStaircase_(options.storeStaircase) {

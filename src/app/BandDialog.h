@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "app/BandOptions.h"
 #include "channel/BandSettings.h"
@@ -84,5 +85,7 @@ class BandDialog : public QDialog {
 
 // " - SNR +10 dB": what the window's caption gains while the band is on.
 QString BandCaption(const BandOptions& options);
+// The same for a band in effect (empty for the clean sound), as the exercise windows name theirs.
+QString BandCaption(const std::optional<channel::BandSettings>& band);
 
 }  // namespace vardoke::app

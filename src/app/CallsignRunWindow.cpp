@@ -63,17 +63,6 @@ constexpr int kSpelledCharacterWeight = 3;
 // and the reader's own start.
 constexpr int kSpeechStartMs = 500;
 
-// The band the calls are heard through as the main window's caption names it (" - SNR +10 dB");
-// empty for the clean sound.
-QString BandWords(const std::optional<channel::BandSettings>& band) {
-  BandOptions options;
-  options.on = band.has_value();
-  if (band) {
-    options.settings = *band;
-  }
-  return BandCaption(options);
-}
-
 }  // namespace
 
 CallsignRunWindow::CallsignRunWindow(ProgressKeeper& progress, std::function<Sound()> sound,
@@ -196,7 +185,7 @@ void CallsignRunWindow::Begin() {
   if (band_) {
     // The caption's words for the band, as a sentence of their own.
     begun +=
-        QLatin1Char(' ') + BandWords(band_).mid(QStringLiteral(" - ").size()) + QLatin1Char('.');
+        QLatin1Char(' ') + BandCaption(band_).mid(QStringLiteral(" - ").size()) + QLatin1Char('.');
   }
   Announce(begun);
   copy_->setFocus();
@@ -321,7 +310,7 @@ void CallsignRunWindow::ShowState() {
   const bool running = run_ != nullptr && !run_->Finished();
   // The band of the run under way, or the one the next run takes.
   setWindowTitle(tr("Позывные") +
-                 BandWords(running ? band_ : (sound_ ? sound_().band : std::nullopt)));
+                 BandCaption(running ? band_ : (sound_ ? sound_().band : std::nullopt)));
   const int number = run_ == nullptr ? 0 : std::min(run_->Answered() + 1, run_->CallCount());
   const int count = run_ == nullptr ? exercises::kCallsPerRun : run_->CallCount();
   progressLabel_->setText(tr("Позывной %1 из %2").arg(number).arg(count));

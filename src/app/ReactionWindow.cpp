@@ -40,17 +40,6 @@ QString Shown(unsigned char c) {
 
 constexpr std::int64_t kNsPerMs = 1'000'000;
 
-// The band the characters are heard through as the main window's caption names it
-// (" - SNR +10 dB"); empty for the clean sound.
-QString BandWords(const std::optional<channel::BandSettings>& band) {
-  BandOptions options;
-  options.on = band.has_value();
-  if (band) {
-    options.settings = *band;
-  }
-  return BandCaption(options);
-}
-
 }  // namespace
 
 std::int32_t ReactionWindow::SilenceAfterLastElement(const render::MorseTiming& timing,
@@ -238,7 +227,7 @@ void ReactionWindow::StartClick() {
   ShowBand();
   if (band_ != nullptr) {
     // The caption's words for the band, shown and said until the first answer.
-    status_->setText(BandWords(band_->Settings()).mid(QStringLiteral(" - ").size()));
+    status_->setText(BandCaption(band_->Settings()).mid(QStringLiteral(" - ").size()));
     announcer_->Announce(status_->text());
   }
   start_->setText(tr("Стоп"));
@@ -506,7 +495,7 @@ void ReactionWindow::ShowBand() {
   } else if (sources_.band) {
     band = sources_.band();
   }
-  setWindowTitle(tr("Мгновенное узнавание") + BandWords(band));
+  setWindowTitle(tr("Мгновенное узнавание") + BandCaption(band));
 }
 
 void ReactionWindow::ShowStatus() {
