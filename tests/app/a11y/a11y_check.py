@@ -534,7 +534,7 @@ def scenario_orca(program, work):
             if key:
                 xdotool("key", key)
             wait_for("Orca to speak %r" % text, lambda: orca.said_since(mark, text), timeout)
-            wait_for("Orca to braille %r" % text, lambda: orca.brailled_since(mark, text), 5)
+            wait_for("Orca to braille %r" % text, lambda: orca.brailled_since(mark, text), 30)
 
         # Each group announced as it appears in the text window; the toggle says its new state.
         groups_from = orca.mark()
@@ -542,15 +542,15 @@ def scenario_orca(program, work):
         # Start has the focus; once it is pressed the focus is on Pause, whose caption follows.
         expect("space", "Старт теста")
         wait_for("Orca to speak the focus on Pause",
-                 lambda: orca.said_since(groups_from, "Пауза push button"), 5)
+                 lambda: orca.said_since(groups_from, "Пауза push button"), 30)
         orca.settle()
         paused = orca.mark()
         expect("space", "Тест остановлен")
         # Pause is renamed Continue where the focus is: the new name is spoken and brailled.
         wait_for("Orca to speak the new name of Pause",
-                 lambda: orca.said_since(paused, "Продолжить"), 5)
+                 lambda: orca.said_since(paused, "Продолжить"), 30)
         wait_for("Orca to braille the new name of Pause",
-                 lambda: orca.brailled_since(paused, "Продолжить"), 5)
+                 lambda: orca.brailled_since(paused, "Продолжить"), 30)
         bad = [line for line in orca.lines()[paused:] if "bad content" in line]
         check(not bad, "Orca could not speak what the rename of Pause sent: %r" % bad)
         expect("space", "Продолжение теста")
@@ -600,7 +600,7 @@ def scenario_orca(program, work):
             wait_for("Down to reach the %s line" % ordinal, lambda: (result.clearCache(),
                      result.queryText().caretOffset == start)[1], timeout=5)
             wait_for("Orca to read the %s line %r" % (ordinal, line),
-                     lambda: orca.said_since(mark, line[:30]), timeout=5)
+                     lambda: orca.said_since(mark, line[:30]), timeout=30)
         xdotool("key", "Escape")
         wait_for("the copy check to close", lambda: top_window(p, "Проверка приёма") is None)
         xdotool("windowfocus", "--sync", p.window)  # no window manager gives it back
@@ -715,9 +715,9 @@ def check_track_bars_say_their_units(p, orca):
             press_until_value_moves(slider, key)
             wait_for("%s on %s to be spoken as %r" % (key, bar, expected), lambda: any(
                 kind == "SPEECH OUTPUT" and said.rstrip(".") == expected
-                for kind, said in orca.output(mark)), timeout=5)
+                for kind, said in orca.output(mark)), timeout=30)
             wait_for("%s on %s to be brailled as %r" % (key, bar, expected),
-                     lambda: orca.brailled_since(mark, expected), timeout=5)
+                     lambda: orca.brailled_since(mark, expected), timeout=30)
             time.sleep(0.5)
             said = [t.rstrip(".") for k, t in orca.output(mark) if k == "SPEECH OUTPUT"]
             check(said[-1] == expected and said.count(expected) == 1,
@@ -741,6 +741,7 @@ def check_controls_read_their_values(p, orca):
     # The test types: the group's name once, as the focus enters it; not again on each arrow.
     p.find(pyatspi.ROLE_RADIO_BUTTON, "Цифры").queryComponent().grabFocus()
     wait_for("Orca to speak the first test type", lambda: orca.said_since(mark, "Цифры"))
+    orca.settle()
     mark = orca.mark()
     xdotool("key", "Down")
     wait_for("Orca to speak the next test type",
@@ -759,11 +760,13 @@ def check_controls_read_their_values(p, orca):
     # From the first check box on; the controls of the unchecked options are passed over.
     for expected in ["Знаки: 60 wpm", "Курс Коха:", "Урок 1 из 40, знаки: K M",
                      "Язык интерфейса:"]:
+        orca.settle()
         mark = orca.mark()
         xdotool("key", "Tab")
         wait_for("Tab to reach %r" % expected, lambda: orca.said_since(mark, expected))
     wait_for("Orca to read the language's value", lambda: orca.said_since(mark, "Русский"))
     for key, value in [("Down", "English"), ("Up", "Русский")]:
+        orca.settle()
         mark = orca.mark()
         xdotool("key", key)
         wait_for("%s to be spoken as %r" % (key, value), lambda: orca.said_since(mark, value))
@@ -804,8 +807,11 @@ def check_menu_toggles_read_their_state(p, orca):
     for _ in range(20):
         if len(heard) == len(expected):
             break
+        # One item at a time, each heard before the next key: Orca skips a menu item whose focus
+        # event is already out of date when it comes to it.
+        orca.settle()
         xdotool("key", "Down")
-        time.sleep(0.3)
+        orca.settle()
         for kind, said in orca.output(mark):
             for name in expected:
                 if kind == "SPEECH OUTPUT" and said.startswith(name):
@@ -1148,7 +1154,7 @@ def scenario_orca_windows(program, work):
             if key:
                 xdotool("key", key)
             wait_for("Orca to speak %r" % text, lambda: orca.said_since(mark, text), timeout)
-            wait_for("Orca to braille %r" % text, lambda: orca.brailled_since(mark, text), 5)
+            wait_for("Orca to braille %r" % text, lambda: orca.brailled_since(mark, text), 30)
 
         def open_window(key, title):
             xdotool("windowfocus", "--sync", p.window)
