@@ -51,7 +51,7 @@ def check(condition, message):
         raise Failure(message)
 
 
-def wait_for(what, condition, timeout=20.0):
+def wait_for(what, condition, timeout=60.0):
     """Polls condition() until it returns something true; fails after `timeout` seconds."""
     deadline = time.monotonic() + timeout
     while True:
@@ -438,6 +438,12 @@ def scenario_keys(program, work):
           % len(TAB_ORDER))
 
 
+# How long Orca may take to say what a key changed. Under load Orca now and then stalls for about
+# 30 s in the middle of a key (its log: "Interrupting presentation", then "TOTAL PROCESSING TIME:
+# 29.7"), and then says everything it owes; a wait covers one such stall.
+ORCA_WAIT = 60.0
+
+
 class Orca:
     """Orca with a private configuration, writing everything it does to a debug log."""
 
@@ -449,7 +455,7 @@ class Orca:
              "-u", os.path.join(work, "orca-prefs"), "--debug-file=" + self.path],
             stdout=self.out, stderr=self.out)
         self.offset = 0
-        wait_for("Orca to start", lambda: self.said_since(0, "Screen reader on"), timeout=30)
+        wait_for("Orca to start", lambda: self.said_since(0, "Screen reader on"), timeout=ORCA_WAIT)
 
     def lines(self):
         try:
@@ -529,12 +535,12 @@ def scenario_orca(program, work):
         wait_for("Orca to speak the Start button",
                  lambda: orca.said_since(0, "Старт push button"))
 
-        def expect(key, text, timeout=20.0):
+        def expect(key, text, timeout=ORCA_WAIT):
             mark = orca.mark()
             if key:
                 xdotool("key", key)
             wait_for("Orca to speak %r" % text, lambda: orca.said_since(mark, text), timeout)
-            wait_for("Orca to braille %r" % text, lambda: orca.brailled_since(mark, text), 30)
+            wait_for("Orca to braille %r" % text, lambda: orca.brailled_since(mark, text), ORCA_WAIT)
 
         # Each group announced as it appears in the text window; the toggle says its new state.
         groups_from = orca.mark()
@@ -542,15 +548,15 @@ def scenario_orca(program, work):
         # Start has the focus; once it is pressed the focus is on Pause, whose caption follows.
         expect("space", "Старт теста")
         wait_for("Orca to speak the focus on Pause",
-                 lambda: orca.said_since(groups_from, "Пауза push button"), 30)
+                 lambda: orca.said_since(groups_from, "Пауза push button"), ORCA_WAIT)
         orca.settle()
         paused = orca.mark()
         expect("space", "Тест остановлен")
         # Pause is renamed Continue where the focus is: the new name is spoken and brailled.
         wait_for("Orca to speak the new name of Pause",
-                 lambda: orca.said_since(paused, "Продолжить"), 30)
+                 lambda: orca.said_since(paused, "Продолжить"), ORCA_WAIT)
         wait_for("Orca to braille the new name of Pause",
-                 lambda: orca.brailled_since(paused, "Продолжить"), 30)
+                 lambda: orca.brailled_since(paused, "Продолжить"), ORCA_WAIT)
         bad = [line for line in orca.lines()[paused:] if "bad content" in line]
         check(not bad, "Orca could not speak what the rename of Pause sent: %r" % bad)
         expect("space", "Продолжение теста")
@@ -581,7 +587,7 @@ def scenario_orca(program, work):
         mark = orca.mark()
         xdotool("key", "ctrl+Return")
         wait_for("Orca to speak the score",
-                 lambda: orca.said_since(mark, "Проверено: верно"), timeout=10)
+                 lambda: orca.said_since(mark, "Проверено: верно"), timeout=ORCA_WAIT)
         result = [a for a in walk(copy) if a.getRole() == pyatspi.ROLE_TEXT and
                   a.name == "Результат проверки"][0]
         result.queryComponent().grabFocus()
@@ -600,7 +606,7 @@ def scenario_orca(program, work):
             wait_for("Down to reach the %s line" % ordinal, lambda: (result.clearCache(),
                      result.queryText().caretOffset == start)[1], timeout=5)
             wait_for("Orca to read the %s line %r" % (ordinal, line),
-                     lambda: orca.said_since(mark, line[:30]), timeout=30)
+                     lambda: orca.said_since(mark, line[:30]), timeout=ORCA_WAIT)
         xdotool("key", "Escape")
         wait_for("the copy check to close", lambda: top_window(p, "Проверка приёма") is None)
         xdotool("windowfocus", "--sync", p.window)  # no window manager gives it back
@@ -715,9 +721,9 @@ def check_track_bars_say_their_units(p, orca):
             press_until_value_moves(slider, key)
             wait_for("%s on %s to be spoken as %r" % (key, bar, expected), lambda: any(
                 kind == "SPEECH OUTPUT" and said.rstrip(".") == expected
-                for kind, said in orca.output(mark)), timeout=30)
+                for kind, said in orca.output(mark)), timeout=ORCA_WAIT)
             wait_for("%s on %s to be brailled as %r" % (key, bar, expected),
-                     lambda: orca.brailled_since(mark, expected), timeout=30)
+                     lambda: orca.brailled_since(mark, expected), timeout=ORCA_WAIT)
             time.sleep(0.5)
             said = [t.rstrip(".") for k, t in orca.output(mark) if k == "SPEECH OUTPUT"]
             check(said[-1] == expected and said.count(expected) == 1,
@@ -1149,12 +1155,12 @@ def scenario_orca_windows(program, work):
     orca = Orca(work)
     p = Program(program, work, settings={"Speed": 30, "Test": 1})
     try:
-        def expect(key, text, timeout=20.0):
+        def expect(key, text, timeout=ORCA_WAIT):
             mark = orca.mark()
             if key:
                 xdotool("key", key)
             wait_for("Orca to speak %r" % text, lambda: orca.said_since(mark, text), timeout)
-            wait_for("Orca to braille %r" % text, lambda: orca.brailled_since(mark, text), 30)
+            wait_for("Orca to braille %r" % text, lambda: orca.brailled_since(mark, text), ORCA_WAIT)
 
         def open_window(key, title):
             xdotool("windowfocus", "--sync", p.window)
