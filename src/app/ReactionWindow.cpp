@@ -433,8 +433,8 @@ void ReactionWindow::Answered(unsigned char pressed, std::optional<std::int64_t>
   std::optional<reaction::milliseconds> reaction;
   if (keyNs && heardNs_) {
     // Whole milliseconds down, so that a key even a little before the heard moment is early.
-    const std::int64_t ns = *keyNs - *heardNs_;
-    reaction = reaction::milliseconds(ns >= 0 ? ns / kNsPerMs : -((kNsPerMs - 1 - ns) / kNsPerMs));
+    reaction = std::chrono::floor<reaction::milliseconds>(
+        std::chrono::nanoseconds(*keyNs - *heardNs_));
   }
   // A key before the character was heard is no reaction (reaction/Drill.h, rule 6).
   const bool early = reaction::Drill::Early(reaction);
